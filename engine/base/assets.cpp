@@ -1,0 +1,91 @@
+#include "engine/base/assets.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/log.h"
+
+namespace engine::assets {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path& rootPath() {
+  static fs::path p = ".";
+  return p;
+}
+
+bool isInside(const fs::path& child, const fs::path& parent) {
+  auto c = child.begin();
+  for (auto p = parent.begin(); p != parent.end(); ++p, ++c) {
+    if (p->empty()) continue;  // trailing separator
+    if (c == child.end() || *c != *p) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void setRoot(const fs::path& root) {
+  std::error_code ec;
+  fs::path canonical = fs::weakly_canonical(root, ec);
+  rootPath() = ec ? root : canonical;
+}
+
+const fs::path& root() { return rootPath(); }
+
+std::optional<fs::path> resolve(const std::string& relative) {
+  if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
+  fs::path rel(relative);
+  if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
+  fs::path lexical = (rootPath() / rel).lexically_normal();
+  if (!isInside(lexical, rootPath())) return std::nullopt;
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(lexical, ec);
+  if (ec || !isInside(real, rootPath())) return std::nullopt;
+  return real;
+}
+
+std::optional<std::string> siblingPath(const std::string& ownerFile, const std::string& reference) {
+  if (reference.empty()) return std::nullopt;
+  fs::path ref(reference);
+  if (ref.is_absolute() || ref.has_root_name()) return std::nullopt;
+  fs::path joined = (fs::path(ownerFile).parent_path() / ref).lexically_normal();
+  std::string text = joined.generic_string();
+  if (text.empty() || text == "." || text.rfind("..", 0) == 0) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> readFile(const std::string& relative, size_t maxBytes) {
+  auto path = resolve(relative);
+  if (!path) {
+    log::error("assets", "%s: path is empty or leaves the asset tree", relative.c_str());
+    return std::nullopt;
+  }
+  std::error_code ec;
+  auto size = fs::file_size(*path, ec);
+  if (ec) {
+    log::error("assets", "%s: cannot be read (%s)", relative.c_str(), ec.message().c_str());
+    return std::nullopt;
+  }
+  if (size > maxBytes) {
+    log::error("assets", "%s: %llu bytes is larger than the %zu allowed", relative.c_str(),
+               static_cast<unsigned long long>(size), maxBytes);
+    return std::nullopt;
+  }
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) {
+    log::error("assets", "%s: cannot be opened", relative.c_str());
+    return std::nullopt;
+  }
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool exists(const std::string& relative) {
+  auto path = resolve(relative);
+  std::error_code ec;
+  return path && fs::is_regular_file(*path, ec);
+}
+
+}  // namespace engine::assets

@@ -1,0 +1,83 @@
+#include "engine/base/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace engine::log {
+namespace {
+
+std::mutex& logMutex() {
+  static std::mutex m;
+  return m;
+}
+LogLevel& minLevel() {
+  static LogLevel level = LogLevel::Info;
+  return level;
+}
+Sink& sink() {
+  static Sink s;
+  return s;
+}
+
+std::string formatV(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return {};
+  std::string out(static_cast<size_t>(n), '\0');
+  std::vsnprintf(out.data(), out.size() + 1, format, args);
+  return out;
+}
+
+}  // namespace
+
+const char* levelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "DEBUG";
+    case LogLevel::Info: return "INFO";
+    case LogLevel::Warning: return "WARN";
+    case LogLevel::Error: return "ERROR";
+  }
+  return "?";
+}
+
+void write(LogLevel level, const char* tag, const std::string& text) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  if (level < minLevel()) return;
+  if (sink()) {
+    sink()(level, tag, text);
+    return;
+  }
+  std::fprintf(stderr, "%s %s: %s\n", levelName(level), tag, text.c_str());
+}
+
+#define FLIPSIDE_LOG_FN(name, level)                  \
+  void name(const char* tag, const char* format, ...) { \
+    if (level < minimumLevel()) return;                 \
+    va_list args;                                       \
+    va_start(args, format);                             \
+    std::string text = formatV(format, args);           \
+    va_end(args);                                       \
+    write(level, tag, text);                            \
+  }
+FLIPSIDE_LOG_FN(debug, LogLevel::Debug)
+FLIPSIDE_LOG_FN(info, LogLevel::Info)
+FLIPSIDE_LOG_FN(warning, LogLevel::Warning)
+FLIPSIDE_LOG_FN(error, LogLevel::Error)
+#undef FLIPSIDE_LOG_FN
+
+void setMinimumLevel(LogLevel level) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  minLevel() = level;
+}
+LogLevel minimumLevel() {
+  std::lock_guard<std::mutex> lock(logMutex());
+  return minLevel();
+}
+void setSink(Sink s) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  sink() = std::move(s);
+}
+
+}  // namespace engine::log

@@ -1,0 +1,34 @@
+#pragma once
+// The engine's log. Lines go to standard error as "LEVEL tag: text";
+// debug lines only when enabled (--verbose). Tests can capture lines.
+
+#include <cstdarg>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+namespace log {
+
+// Writes one line under a tag ("engine", "main", "tmx", ...).
+void write(LogLevel level, const char* tag, const std::string& text);
+void debug(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void info(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void warning(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void error(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Lowest level that is written; Info by default.
+void setMinimumLevel(LogLevel level);
+LogLevel minimumLevel();
+
+// Receives every line that passes the level filter, instead of standard error.
+// Pass an empty function to restore standard error.
+using Sink = std::function<void(LogLevel, const std::string& tag, const std::string& text)>;
+void setSink(Sink sink);
+
+const char* levelName(LogLevel level);
+
+}  // namespace log
+}  // namespace engine

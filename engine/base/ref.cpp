@@ -1,0 +1,32 @@
+#include "engine/base/ref.h"
+
+#include <cassert>
+
+namespace engine {
+
+void RefCounted::release() {
+  assert(refs_ > 0);
+  if (--refs_ == 0) delete this;
+}
+
+RefCounted* RefCounted::autorelease() {
+  ReleasePool::instance().add(this);
+  return this;
+}
+
+ReleasePool& ReleasePool::instance() {
+  static ReleasePool pool;
+  return pool;
+}
+
+void ReleasePool::drain() {
+  // Releasing can destroy objects whose destructors autorelease others;
+  // keep draining until nothing is left.
+  while (!objects_.empty()) {
+    draining_.swap(objects_);
+    for (RefCounted* object : draining_) object->release();
+    draining_.clear();
+  }
+}
+
+}  // namespace engine

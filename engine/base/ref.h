@@ -1,0 +1,144 @@
+#pragma once
+// Intrusive reference counting with a per-frame release pool.
+//
+// Factories hand out raw pointers that the release pool holds until the end
+// of the current frame; whoever wants to keep an object retains it (a parent
+// node, a RefList). Objects are never deleted while a callback of theirs runs:
+// the dispatchers retain the object for the duration of the call.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class RefCounted {
+ public:
+  RefCounted() = default;
+  RefCounted(const RefCounted&) = delete;
+  RefCounted& operator=(const RefCounted&) = delete;
+  virtual ~RefCounted() = default;
+
+  // Adds one owner.
+  void retain() { ++refs_; }
+  // Drops one owner; deletes the object when none is left.
+  void release();
+  // Hands one owner to the release pool: released when the frame ends.
+  RefCounted* autorelease();
+  // Number of owners, the pool's included.
+  uint32_t refCount() const { return refs_; }
+
+ private:
+  uint32_t refs_ = 1;
+};
+
+// Holds the objects that factories hand out until the frame ends.
+class ReleasePool {
+ public:
+  static ReleasePool& instance();
+  void add(RefCounted* object) { objects_.push_back(object); }
+  // Releases every object added so far, including those added while draining.
+  void drain();
+  size_t size() const { return objects_.size(); }
+
+ private:
+  std::vector<RefCounted*> objects_;
+  std::vector<RefCounted*> draining_;
+};
+
+// Allocates a T, runs its init(args...) and hands it to the release pool.
+// Returns null (and deletes the object) when init fails.
+template <typename T, typename... Args>
+T* makeAutoreleased(Args&&... args) {
+  T* object = new T();
+  if (!object->init(static_cast<Args&&>(args)...)) {
+    delete object;
+    return nullptr;
+  }
+  object->autorelease();
+  return object;
+}
+
+// An owning list: one reference per entry.
+template <typename T>
+class RefList {
+ public:
+  RefList() = default;
+  RefList(const RefList& other) : items_(other.items_) {
+    for (T* item : items_) item->retain();
+  }
+  RefList& operator=(const RefList& other) {
+    if (this != &other) {
+      RefList copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  ~RefList() { clear(); }
+
+  void pushBack(T* item) {
+    item->retain();
+    items_.push_back(item);
+  }
+  void insert(size_t index, T* item) {
+    item->retain();
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), item);
+  }
+  void erase(size_t index) {
+    T* item = items_[index];
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+    item->release();
+  }
+  // Removes the first entry equal to item; returns whether there was one.
+  bool eraseObject(T* item) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i] == item) {
+        erase(i);
+        return true;
+      }
+    }
+    return false;
+  }
+  bool contains(const T* item) const {
+    for (T* each : items_) {
+      if (each == item) return true;
+    }
+    return false;
+  }
+  void clear() {
+    std::vector<T*> old;
+    old.swap(items_);
+    for (T* item : old) item->release();
+  }
+  void reserve(size_t n) { items_.reserve(n); }
+  void swap(RefList& other) { items_.swap(other.items_); }
+
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  T* at(size_t index) const { return items_[index]; }
+  T* operator[](size_t index) const { return items_[index]; }
+  T* back() const { return items_.back(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::vector<T*> items_;
+};
+
+// Keeps an object alive for a scope (a callback's duration).
+class RetainScope {
+ public:
+  explicit RetainScope(RefCounted* object) : object_(object) {
+    if (object_) object_->retain();
+  }
+  RetainScope(const RetainScope&) = delete;
+  RetainScope& operator=(const RetainScope&) = delete;
+  ~RetainScope() {
+    if (object_) object_->release();
+  }
+
+ private:
+  RefCounted* object_;
+};
+
+}  // namespace engine

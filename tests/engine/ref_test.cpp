@@ -1,0 +1,43 @@
+#include "engine/base/ref.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+struct Counted : RefCounted {
+  static inline int alive = 0;
+  Counted() { ++alive; }
+  ~Counted() override { --alive; }
+  bool init() { return true; }
+};
+
+TEST(RefCounted, PoolReleasesUnretainedObjectsAtDrain) {
+  Counted* kept = makeAutoreleased<Counted>();
+  makeAutoreleased<Counted>();
+  kept->retain();
+  EXPECT_EQ(Counted::alive, 2);
+  ReleasePool::instance().drain();
+  EXPECT_EQ(Counted::alive, 1);
+  kept->release();
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(RefList, HoldsOneReferencePerEntry) {
+  RefList<Counted> list;
+  Counted* a = makeAutoreleased<Counted>();
+  list.pushBack(a);
+  list.pushBack(a);
+  ReleasePool::instance().drain();
+  EXPECT_EQ(a->refCount(), 2u);
+  EXPECT_TRUE(list.eraseObject(a));
+  EXPECT_EQ(a->refCount(), 1u);
+  RefList<Counted> copy = list;
+  EXPECT_EQ(a->refCount(), 2u);
+  list.clear();
+  copy.clear();
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+}  // namespace
+}  // namespace engine
