@@ -1,0 +1,114 @@
+#pragma once
+// Touch, key and contact listeners and the dispatcher that tells them.
+//
+// Touch listeners are attached to a node and hear only while that node is in
+// the running scene and not paused. A touch-began goes to the front-most node
+// first (the reverse of draw order); a listener that returns true from
+// onBegan claims the touch and gets its moves and its end; a swallowing
+// claimer hides the touch from the listeners behind it. Listeners may be
+// added or removed from inside any callback, their own included.
+
+#include <functional>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Node;
+class PhysicsBody;
+
+struct Touch {
+  int id = 0;
+  Vec2 location;       // design points, where the finger is now
+  Vec2 previous;       // where it was at the last event
+  Vec2 startLocation;  // where it went down
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+enum class KeyCode { Back, Space, Up, Down, S, P, Other };
+
+struct Contact {
+  PhysicsBody* bodyA = nullptr;
+  PhysicsBody* bodyB = nullptr;
+  Node* nodeA = nullptr;
+  Node* nodeB = nullptr;
+};
+
+class EventListener : public RefCounted {
+ public:
+  Node* node() const { return node_; }
+  bool isRemoved() const { return removed_; }
+
+ private:
+  friend class InputDispatcher;
+  Node* node_ = nullptr;
+  bool removed_ = false;
+};
+
+class TouchListener : public EventListener {
+ public:
+  static TouchListener* create();
+  bool init() { return true; }
+  // Return true to claim the touch.
+  std::function<bool(const Touch&)> onBegan;
+  std::function<void(const Touch&)> onMoved;
+  std::function<void(const Touch&)> onEnded;
+  std::function<void(const Touch&)> onCancelled;
+  // A claimed touch is not offered to listeners behind this one.
+  bool swallow = false;
+};
+
+class KeyListener : public EventListener {
+ public:
+  static KeyListener* create();
+  bool init() { return true; }
+  std::function<void(KeyCode)> onReleased;
+};
+
+class ContactListener : public EventListener {
+ public:
+  static ContactListener* create();
+  bool init() { return true; }
+  // Told once when two bodies start to touch; the answer does not change
+  // anything (bodies only report overlaps, nothing is ever pushed).
+  std::function<bool(const Contact&)> onBegin;
+};
+
+class InputDispatcher {
+ public:
+  // The process-wide dispatcher; lives until the process ends.
+  static InputDispatcher& instance();
+
+  // Attaches listener to node (retained until removed or the node is cleaned up).
+  void addListener(EventListener* listener, Node* node);
+  void removeListener(EventListener* listener);
+  // Every listener attached to node itself (not its children).
+  void removeListenersFor(const Node* node);
+  size_t listenerCount(const Node* node) const;
+
+  // Delivers a touch within the scene whose root is given.
+  void dispatchTouch(TouchPhase phase, const Touch& touch, Node* sceneRoot);
+  void dispatchKeyReleased(KeyCode key);
+  void dispatchContactBegin(const Contact& contact);
+  // Forgets every listener and claim (a stage shutting down).
+  void clear();
+
+ private:
+  struct Claim {
+    int touchId;
+    TouchListener* listener;
+  };
+  template <typename T>
+  std::vector<T*> snapshot() const;
+  void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) const;
+  void compact();
+
+  std::vector<EventListener*> listeners_;
+  std::vector<Claim> claims_;
+  int dispatching_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#include "engine/scene/node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/action/action.h"
+#include "engine/input/input.h"
+#include "engine/time/scheduler.h"
+
+namespace engine {
+
+Node* Node::create() { return makeAutoreleased<Node>(); }
+
+Node::Node() = default;
+
+Node::~Node() {
+  // Managers keep raw pointers; forget this node before it goes.
+  ActionManager::instance().removeAll(this);
+  Scheduler::instance().unscheduleAll(this);
+  InputDispatcher::instance().removeListenersFor(this);
+  for (Node* child : children_) {
+    child->parent_ = nullptr;
+    child->release();
+  }
+}
+
+void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->tag()); }
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+  if (!child || child == this || child->parent_) return;
+  child->retain();
+  child->tag_ = tag;
+  child->parent_ = this;
+  insertChild(child, localZOrder);
+  if (running_) child->onEnter();
+}
+
+void Node::insertChild(Node* child, int z) {
+  child->z_ = z;
+  auto at = std::upper_bound(children_.begin(), children_.end(), z,
+                             [](int value, const Node* n) { return value < n->z_; });
+  children_.insert(at, child);
+}
+
+void Node::setLocalZOrder(int z) {
+  if (!parent_) {
+    z_ = z;
+    return;
+  }
+  auto& siblings = parent_->children_;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  parent_->insertChild(this, z);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  detachChild(static_cast<size_t>(it - children_.begin()), cleanup);
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+  Node* child = children_[index];
+  RetainScope keep(child);
+  if (child->running_) child->onExit();
+  if (cleanup) child->cleanup();
+  // onExit may have rearranged the children; find the child again.
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  child->parent_ = nullptr;
+  child->release();
+}
+
+void Node::removeFromParent(bool cleanup) {
+  if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+  while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
+}
+
+Node* Node::childByTag(int tag) const {
+  for (Node* child : children_) {
+    if (child->tag_ == tag) return child;
+  }
+  return nullptr;
+}
+
+Node* Node::findByTag(int tag) const {
+  for (Node* child : children_) {
+    if (child->tag_ == tag) return child;
+    if (Node* found = child->findByTag(tag)) return found;
+  }
+  return nullptr;
+}
+
+bool Node::isVisibleInTree() const {
+  for (const Node* n = this; n; n = n->parent_) {
+    if (!n->visible_) return false;
+  }
+  return true;
+}
+
+uint8_t Node::displayedOpacity() const {
+  unsigned value = opacity_;
+  for (const Node* n = parent_; n; n = n->parent_) value = value * n->opacity_ / 255;
+  return static_cast<uint8_t>(value);
+}
+
+Transform Node::localTransform() const {
+  float radians = -rotation_ * std::numbers::pi_v<float> / 180.0f;
+  float cosr = std::cos(radians), sinr = std::sin(radians);
+  Vec2 pivot{anchor_.x * size_.width, anchor_.y * size_.height};
+  Transform t;
+  t.a = cosr * scaleX_;
+  t.b = sinr * scaleX_;
+  t.c = -sinr * scaleY_;
+  t.d = cosr * scaleY_;
+  t.tx = position_.x - (t.a * pivot.x + t.c * pivot.y);
+  t.ty = position_.y - (t.b * pivot.x + t.d * pivot.y);
+  return t;
+}
+
+Transform Node::worldTransform() const {
+  Transform t = localTransform();
+  for (const Node* n = parent_; n; n = n->parent_) t = n->localTransform() * t;
+  return t;
+}
+
+Rect Node::boundingBox() const {
+  Transform t = localTransform();
+  Vec2 corners[4] = {t.apply({0, 0}), t.apply({size_.width, 0}), t.apply({0, size_.height}),
+                     t.apply({size_.width, size_.height})};
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const Vec2& c : corners) {
+    minX = std::min(minX, c.x);
+    maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y);
+    maxY = std::max(maxY, c.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void Node::onEnter() {
+  running_ = true;
+  // A child's onEnter may add or remove siblings; walk a held snapshot.
+  RefList<Node> snapshot;
+  for (Node* child : children_) snapshot.pushBack(child);
+  for (Node* child : snapshot) {
+    if (child->parent_ == this && !child->running_) child->onEnter();
+  }
+}
+
+void Node::onExit() {
+  running_ = false;
+  RefList<Node> snapshot;
+  for (Node* child : children_) snapshot.pushBack(child);
+  for (Node* child : snapshot) {
+    if (child->parent_ == this && child->running_) child->onExit();
+  }
+}
+
+void Node::cleanup() {
+  stopAllActions();
+  unscheduleAll();
+  InputDispatcher::instance().removeListenersFor(this);
+  RefList<Node> snapshot;
+  for (Node* child : children_) snapshot.pushBack(child);
+  for (Node* child : snapshot) child->cleanup();
+}
+
+Action* Node::runAction(Action* action) {
+  if (action) ActionManager::instance().add(action, this);
+  return action;
+}
+void Node::stopAllActions() { ActionManager::instance().removeAll(this); }
+void Node::stopAction(Action* action) { ActionManager::instance().remove(action); }
+void Node::stopActionByTag(int tag) { ActionManager::instance().removeByTag(this, tag); }
+Action* Node::actionByTag(int tag) const { return ActionManager::instance().byTag(this, tag); }
+size_t Node::runningActionCount() const { return ActionManager::instance().count(this); }
+
+void Node::scheduleUpdate(int priority) { Scheduler::instance().scheduleUpdate(this, priority); }
+void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }
+void Node::schedule(const std::string& key, std::function<void(float)> callback, double interval,
+                    unsigned repeat) {
+  Scheduler::instance().schedule(this, key, std::move(callback), interval, repeat);
+}
+void Node::scheduleOnce(const std::string& key, std::function<void(float)> callback, double delay) {
+  Scheduler::instance().schedule(this, key, std::move(callback), delay, 1);
+}
+void Node::unschedule(const std::string& key) { Scheduler::instance().unschedule(this, key); }
+void Node::unscheduleAll() { Scheduler::instance().unscheduleAll(this); }
+bool Node::isScheduled(const std::string& key) const {
+  return Scheduler::instance().isScheduled(this, key);
+}
+
+void Node::visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity) {
+  if (!visible_) return;
+  Transform world = parentWorld * localTransform();
+  auto opacity = static_cast<uint8_t>(unsigned(parentOpacity) * opacity_ / 255);
+  size_t i = 0;
+  for (; i < children_.size() && children_[i]->z_ < 0; ++i) {
+    children_[i]->visit(renderer, world, opacity);
+  }
+  draw(renderer, world, opacity);
+  for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, opacity);
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// The node tree: every drawable and every layer is a Node.
+//
+// A node owns its children (one reference each). Local z-order decides the
+// draw order among siblings; ties keep the order in which they were added.
+// Position is where the anchor point sits in the parent's space; rotation is
+// in degrees, clockwise. Opacity cascades: a node is drawn with the product of
+// its own and every ancestor's opacity.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class EventListener;
+
+class Node : public RefCounted {
+ public:
+  // A plain, empty node, autoreleased.
+  static Node* create();
+
+  Node();
+  ~Node() override;
+  // Runs once from create(); false means the node is unusable.
+  virtual bool init() { return true; }
+
+  // --- tree ---
+  // Adds and retains child; z decides the draw order, ties keep insertion order.
+  void addChild(Node* child, int localZOrder = 0);
+  void addChild(Node* child, int localZOrder, int tag);
+  // Detaches child; cleanup also stops its actions, timers and listeners.
+  void removeChild(Node* child, bool cleanup = true);
+  void removeFromParent(bool cleanup = true);
+  void removeAllChildren(bool cleanup = true);
+  Node* parent() const { return parent_; }
+  // Children in draw order.
+  const std::vector<Node*>& children() const { return children_; }
+  // First child with that tag, or null.
+  Node* childByTag(int tag) const;
+  // First node with that tag in the whole subtree below this one, depth first.
+  Node* findByTag(int tag) const;
+  void setLocalZOrder(int z);
+  int localZOrder() const { return z_; }
+
+  void setTag(int tag) { tag_ = tag; }
+  int tag() const { return tag_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return name_; }
+
+  // --- placement ---
+  void setPosition(Vec2 p) { position_ = p; }
+  void setPosition(float x, float y) { position_ = {x, y}; }
+  Vec2 position() const { return position_; }
+  void setPositionX(float x) { position_.x = x; }
+  void setPositionY(float y) { position_.y = y; }
+  // Anchor as a fraction of the content size, (0.5, 0.5) is the centre.
+  void setAnchor(Vec2 a) { anchor_ = a; }
+  Vec2 anchor() const { return anchor_; }
+  virtual void setContentSize(Size s) { size_ = s; }
+  Size contentSize() const { return size_; }
+  void setScale(float s) { scaleX_ = scaleY_ = s; }
+  void setScaleX(float s) { scaleX_ = s; }
+  void setScaleY(float s) { scaleY_ = s; }
+  float scaleX() const { return scaleX_; }
+  float scaleY() const { return scaleY_; }
+  // Degrees, clockwise.
+  void setRotation(float degrees) { rotation_ = degrees; }
+  float rotation() const { return rotation_; }
+
+  // --- look ---
+  virtual void setVisible(bool v) { visible_ = v; }
+  bool isVisible() const { return visible_; }
+  // True when this node and every ancestor are visible.
+  bool isVisibleInTree() const;
+  virtual void setOpacity(uint8_t o) { opacity_ = o; }
+  uint8_t opacity() const { return opacity_; }
+  // Own opacity times every ancestor's, 0..255.
+  uint8_t displayedOpacity() const;
+  virtual void setColor(Color3 c) { color_ = c; }
+  Color3 color() const { return color_; }
+
+  // --- geometry ---
+  // Parent space <- node space.
+  Transform localTransform() const;
+  // World (scene) space <- node space.
+  Transform worldTransform() const;
+  Vec2 toWorld(Vec2 local) const { return worldTransform().apply(local); }
+  Vec2 toLocal(Vec2 world) const { return worldTransform().inverse().apply(world); }
+  // The content rectangle in the parent's space (axis-aligned hull).
+  Rect boundingBox() const;
+
+  // --- life in the running scene ---
+  // Called when the node joins the running scene (and for its children).
+  virtual void onEnter();
+  // Called when the node leaves the running scene (and for its children).
+  virtual void onExit();
+  bool isRunning() const { return running_; }
+  // Running and not paused: actions and timers advance, listeners hear.
+  bool isActive() const { return running_ && !paused_; }
+  // Freezes this node's actions, timers and listeners (not its children's).
+  void pause() { paused_ = true; }
+  // Lets them continue exactly where they stood.
+  void resume() { paused_ = false; }
+  bool isPaused() const { return paused_; }
+  // Stops actions, timers and listeners of this node and its children.
+  virtual void cleanup();
+
+  // --- actions ---
+  // Runs action on this node; it starts when the node is active.
+  Action* runAction(Action* action);
+  void stopAllActions();
+  void stopAction(Action* action);
+  void stopActionByTag(int tag);
+  Action* actionByTag(int tag) const;
+  size_t runningActionCount() const;
+
+  // --- timers ---
+  // Calls update(dt) every frame with the frame interval as dt.
+  void scheduleUpdate(int priority = 0);
+  void unscheduleUpdate();
+  // Calls callback(interval) each time a whole interval has passed (seconds).
+  // repeat = 0 fires forever, otherwise that many times. Same key replaces.
+  void schedule(const std::string& key, std::function<void(float)> callback, double interval,
+                unsigned repeat = 0);
+  void scheduleOnce(const std::string& key, std::function<void(float)> callback, double delay);
+  void unschedule(const std::string& key);
+  void unscheduleAll();
+  bool isScheduled(const std::string& key) const;
+  // Per-frame update, when scheduled.
+  virtual void update(float dt) { (void)dt; }
+
+  // --- drawing ---
+  // Draws this node alone (not its children) with the given world transform.
+  virtual void draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
+    (void)renderer, (void)world, (void)opacity;
+  }
+  // Draws this node and its subtree in z-order.
+  void visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity);
+
+ private:
+  void insertChild(Node* child, int z);
+  void detachChild(size_t index, bool cleanup);
+
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  int z_ = 0;
+  int tag_ = -1;
+  std::string name_;
+  Vec2 position_;
+  Vec2 anchor_;
+  Size size_;
+  float scaleX_ = 1, scaleY_ = 1;
+  float rotation_ = 0;
+  bool visible_ = true;
+  bool running_ = false;
+  bool paused_ = false;
+  uint8_t opacity_ = 255;
+  Color3 color_;
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#pragma once
+// The frame loop: owns the one running scene and advances it in fixed steps.
+//
+// One step: deliver queued input, advance a scene switch, actions, per-frame
+// updates, interval timers, the physics contacts of the running scene, draw
+// (when a renderer is attached), drain the release pool.
+// A switch with a fade goes through black: the old scene runs and is drawn
+// during the first half and is released at the midpoint; the new scene enters
+// at the midpoint and runs from then on. No input is delivered during a fade.
+
+#include <deque>
+#include <unordered_map>
+#include <functional>
+
+#include "engine/base/geometry.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+class Renderer;
+
+class Stage {
+ public:
+  static constexpr Size kDefaultDesignSize{960, 540};
+  static constexpr double kDefaultFrameInterval = 1.0 / 60.0;
+
+  Stage();
+  ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  // The stage that exists now, or null. At most one exists at a time.
+  static Stage* current();
+
+  // --- view ---
+  void setDesignSize(Size size) { designSize_ = size; }
+  Size designSize() const { return designSize_; }
+  // With the stretch policy the visible area is the whole design area.
+  Size visibleSize() const { return designSize_; }
+  // Window pixels (top-left origin) of a window of the given size -> design points.
+  Vec2 toDesign(Vec2 windowPoint, Size windowSize) const;
+
+  // --- time ---
+  // Seconds per step; 1/60 by default.
+  void setFrameInterval(double seconds);
+  double frameInterval() const { return frameInterval_; }
+  // While stopped, steps do nothing: no input, no actions, no timers, no drawing.
+  void stopFrames() { framesRunning_ = false; }
+  void startFrames() { framesRunning_ = true; }
+  bool framesRunning() const { return framesRunning_; }
+  // Steps taken while frames were running, and the simulated seconds they add up to.
+  uint64_t frameCount() const { return frames_; }
+  double elapsedSeconds() const { return frames_ * frameInterval_; }
+
+  // --- scenes ---
+  // Starts the first scene at once.
+  void runFirst(Scene* scene);
+  // Switches to scene at the start of the next step, through black when fadeSeconds > 0.
+  void replace(Scene* scene, float fadeSeconds);
+  Scene* runningScene() const { return running_; }
+  bool isFading() const { return fadeLength_ > 0; }
+  // Opacity of the black cover of a fade, 0 when none.
+  uint8_t fadeOpacity() const;
+  // Told after every scene change (the new scene; null when the stage ends).
+  void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+
+  // --- input, delivered at the start of the next step ---
+  void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
+  void queueKeyReleased(KeyCode key);
+
+  // --- the loop ---
+  // Draws each step into renderer (not owned; null for none).
+  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  // Runs one fixed step.
+  void step();
+  // Runs steps for the given simulated seconds (rounded to whole steps).
+  void advance(double seconds);
+  // Draws the current picture into renderer (the running scene and any fade).
+  void draw(Renderer& renderer);
+
+ private:
+  struct QueuedInput {
+    bool isKey;
+    TouchPhase phase;
+    int id;
+    Vec2 point;
+    KeyCode key;
+  };
+  void deliverInput();
+  void advanceSwitch(float dt);
+  void enter(Scene* scene);
+  void leaveRunning();
+
+  Size designSize_ = kDefaultDesignSize;
+  double frameInterval_ = kDefaultFrameInterval;
+  bool framesRunning_ = true;
+  uint64_t frames_ = 0;
+  Scene* running_ = nullptr;
+  Scene* incoming_ = nullptr;
+  Scene* pending_ = nullptr;  // asked for while a fade was past its midpoint
+  float pendingFade_ = 0;
+  float fadeLength_ = 0;
+  double fadeElapsed_ = 0;
+  bool switched_ = false;
+  std::deque<QueuedInput> input_;
+  std::unordered_map<int, Touch> touches_;
+  Renderer* renderer_ = nullptr;
+  std::function<void(Scene*)> sceneObserver_;
+};
+
+}  // namespace engine
