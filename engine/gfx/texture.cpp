@@ -1,0 +1,96 @@
+#include "engine/gfx/texture.h"
+
+#include <SDL2/SDL_image.h>
+
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+// A picture larger than this is a mistake in the asset tree, not a picture.
+constexpr int kMaxSide = 8192;
+}  // namespace
+
+Texture::Texture(SDL_Surface* surface, std::string name)
+    : surface_(surface), name_(std::move(name)) {}
+
+Texture::~Texture() {
+  if (device_) SDL_DestroyTexture(device_);
+  SDL_FreeSurface(surface_);
+}
+
+Texture* Texture::fromSurface(SDL_Surface* surface, std::string name) {
+  if (!surface) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  if (!rgba) {
+    log::error("gfx", "%s: cannot convert pixels (%s)", name.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  auto* texture = new Texture(rgba, std::move(name));
+  texture->autorelease();
+  return texture;
+}
+
+Texture* Texture::load(const std::string& path) {
+  auto bytes = assets::readFile(path);
+  if (!bytes) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+  if (!surface) {
+    log::error("gfx", "%s: not a readable PNG (%s)", path.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  if (surface->w <= 0 || surface->h <= 0 || surface->w > kMaxSide || surface->h > kMaxSide) {
+    log::error("gfx", "%s: %d x %d pixels is out of range", path.c_str(), surface->w, surface->h);
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return fromSurface(surface, path);
+}
+
+SDL_Texture* Texture::deviceTexture(SDL_Renderer* renderer) const {
+  if (device_ && deviceOwner_ == renderer) return device_;
+  if (device_) SDL_DestroyTexture(device_);
+  device_ = SDL_CreateTextureFromSurface(renderer, surface_);
+  deviceOwner_ = renderer;
+  if (device_) SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
+  return device_;
+}
+
+TextureCache& TextureCache::instance() {
+  static TextureCache* cache = new TextureCache();
+  return *cache;
+}
+
+Texture* TextureCache::get(const std::string& path) {
+  auto it = textures_.find(path);
+  if (it != textures_.end()) return it->second;
+  Texture* texture = Texture::load(path);
+  if (texture) add(path, texture);
+  return texture;
+}
+
+void TextureCache::add(const std::string& path, Texture* texture) {
+  texture->retain();
+  auto [it, inserted] = textures_.try_emplace(path, texture);
+  if (!inserted) {
+    it->second->release();
+    it->second = texture;
+  }
+}
+
+void TextureCache::removeUnused() {
+  std::erase_if(textures_, [](auto& entry) {
+    if (entry.second->refCount() > 1) return false;
+    entry.second->release();
+    return true;
+  });
+}
+
+void TextureCache::clear() {
+  for (auto& [path, texture] : textures_) texture->release();
+  textures_.clear();
+}
+
+}  // namespace engine
