@@ -1,0 +1,194 @@
+#include "engine/action/action.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/node.h"
+#include "support/stage_harness.h"
+
+namespace engine {
+namespace {
+
+using testing::StageHarness;
+
+TEST(Actions, AMoveLandsOnItsTargetInTheStepItsTimeRunsOutAndTheCallRunsThen) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  node->setPosition(0.1f, 0.3f);
+  int calledAtFrame = -1;
+  node->runAction(sequence({moveTo(1.0f, {123.4f, -7.7f}),
+                            call([&] { calledAtFrame = static_cast<int>(h.stage().frameCount()); })}));
+  h.frames(59);
+  EXPECT_NE(node->position(), Vec2(123.4f, -7.7f));
+  EXPECT_EQ(calledAtFrame, -1);
+  h.frames(1);
+  EXPECT_EQ(node->position(), Vec2(123.4f, -7.7f));
+  EXPECT_EQ(calledAtFrame, 59);  // counted before the step finished: the 60th step
+  EXPECT_EQ(node->runningActionCount(), 0u);
+}
+
+TEST(Actions, ZeroLengthActionsFinishOnTheirFirstStep) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  bool called = false;
+  node->runAction(sequence({moveTo(0, {5, 5}), scaleTo(0, 2), fadeTo(0, 10),
+                            call([&] { called = true; })}));
+  h.frames(1);
+  EXPECT_EQ(node->position(), Vec2(5, 5));
+  EXPECT_EQ(node->scaleX(), 2);
+  EXPECT_EQ(node->opacity(), 10);
+  EXPECT_TRUE(called);
+}
+
+TEST(Actions, StartValuesAreReadWhenTheActionFirstRuns) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  node->runAction(sequence({delay(0.5f), moveTo(0.5f, {100, 0})}));
+  h.frames(15);
+  node->setPosition(50, 0);  // the move has not started yet
+  h.frames(30);              // halfway through the move
+  EXPECT_NEAR(node->position().x, 75, 0.01);
+}
+
+TEST(Actions, EveryKindEndsExactlyOnItsEndValue) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  node->setPosition(10, 10);
+  node->runAction(together(bezierBy(0.3f, {{0, 50}, {30, 50}, {40, 0}}), rotateBy(0.3f, 90)));
+  node->runAction(sequence({scaleTo(0.2f, -1, 2), fadeOut(0.25f)}));
+  h.seconds(1);
+  EXPECT_EQ(node->position(), Vec2(50, 10));
+  EXPECT_EQ(node->rotation(), 90);
+  EXPECT_EQ(node->scaleX(), -1);
+  EXPECT_EQ(node->scaleY(), 2);
+  EXPECT_EQ(node->opacity(), 0);
+}
+
+TEST(Actions, ForeverRestartsWithTheLeftOverTime) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  int loops = 0;
+  node->runAction(forever(sequence({rotateBy(0.1f, 10), call([&] { ++loops; })})));
+  h.seconds(1);
+  EXPECT_EQ(loops, 10);
+  EXPECT_NEAR(node->rotation(), 100, 1e-3);
+}
+
+struct EasingCase {
+  const char* name;
+  float (*curve)(float);
+  float atHalf;
+};
+
+TEST(Easing, KeyPoints) {
+  const EasingCase cases[] = {
+      {"sine in", easing::sineIn, 0.29289f},
+      {"sine out", easing::sineOut, 0.70711f},
+      {"exponential out", easing::expoOut, 0.96875f},
+      {"bounce out", easing::bounceOut, 0.765625f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.curve(0), 0) << c.name;
+    EXPECT_EQ(c.curve(1), 1) << c.name;
+    EXPECT_NEAR(c.curve(0.5f), c.atHalf, 1e-4) << c.name;
+  }
+  EXPECT_NEAR(easing::bounceOut(1 / 2.75f), 1, 1e-5);  // first bounce touches the ground
+}
+
+TEST(Easing, AnEasedMoveStillLandsOnTarget) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  node->runAction(bounceOut(moveTo(0.5f, {3, 4})));
+  h.frames(15);
+  EXPECT_NEAR(node->position().x, 3 * easing::bounceOut(0.5f), 1e-4);
+  h.frames(15);
+  EXPECT_EQ(node->position(), Vec2(3, 4));
+}
+
+TEST(Actions, PausingFreezesAndResumingContinuesExactly) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  node->runAction(moveTo(1.0f, {60, 0}));
+  h.frames(30);
+  node->pause();
+  h.seconds(3);
+  EXPECT_NEAR(node->position().x, 30, 1e-3);
+  node->resume();
+  h.frames(29);
+  EXPECT_NEAR(node->position().x, 59, 1e-3);
+  h.frames(1);
+  EXPECT_EQ(node->position().x, 60);
+}
+
+TEST(Actions, ActionsOnANodeOutsideTheRunningSceneWaitUntilItEnters) {
+  StageHarness h;
+  Node* node = Node::create();
+  node->retain();
+  node->runAction(moveTo(0.5f, {30, 0}));
+  h.seconds(2);
+  EXPECT_EQ(node->position().x, 0);
+  h.scene()->addChild(node);
+  h.frames(15);
+  EXPECT_NEAR(node->position().x, 15, 1e-3);
+  node->release();
+}
+
+TEST(Actions, CallBacksMayStopTheirOwnActionOrRemoveTheirNode) {
+  struct Case {
+    const char* name;
+    std::function<void(Node* self, Node* sibling)> inCall;
+    bool selfKept;
+    bool siblingKept;
+  };
+  const Case cases[] = {
+      {"stops its own sequence", [](Node* self, Node*) { self->stopAllActions(); }, true, true},
+      {"removes its own node", [](Node* self, Node*) { self->removeFromParent(true); }, false, true},
+      {"removes a sibling", [](Node*, Node* sibling) { sibling->removeFromParent(true); }, true,
+       false},
+  };
+  for (const auto& c : cases) {
+    StageHarness h;
+    Node* self = Node::create();
+    Node* sibling = Node::create();
+    h.scene()->addChild(self);
+    h.scene()->addChild(sibling);
+    RefList<Node> inspected;  // kept to look at after their removal
+    inspected.pushBack(self);
+    inspected.pushBack(sibling);
+    int afterCall = 0, siblingSteps = 0;
+    self->runAction(sequence({call([&] { c.inCall(self, sibling); }), call([&] { ++afterCall; })}));
+    sibling->runAction(forever(sequence({delay(0.1f), call([&] { ++siblingSteps; })})));
+    h.seconds(1);
+    EXPECT_EQ(self->parent() != nullptr, c.selfKept) << c.name;
+    EXPECT_EQ(sibling->parent() != nullptr, c.siblingKept) << c.name;
+    EXPECT_EQ(afterCall, c.name == std::string("removes a sibling") ? 1 : 0) << c.name;
+    EXPECT_EQ(siblingSteps, c.siblingKept ? 10 : 0) << c.name;
+  }
+}
+
+TEST(Actions, RemovalWithCleanupStopsActionsAndWithoutKeepsThem) {
+  StageHarness h;
+  Node* kept = Node::create();
+  Node* cleaned = Node::create();
+  h.scene()->addChild(kept);
+  h.scene()->addChild(cleaned);
+  kept->runAction(moveTo(1, {10, 0}));
+  cleaned->runAction(moveTo(1, {10, 0}));
+  kept->retain();
+  kept->removeFromParent(false);
+  cleaned->removeFromParent(true);
+  EXPECT_EQ(kept->runningActionCount(), 1u);
+  h.scene()->addChild(kept);
+  h.seconds(1);
+  EXPECT_EQ(kept->position().x, 10);
+  kept->release();
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/input/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/stage_harness.h"
+
+namespace engine {
+namespace {
+
+using testing::StageHarness;
+
+// A listener on node that records "began <name>" etc. into log.
+TouchListener* listen(Node* node, const std::string& name, std::vector<std::string>& log,
+                      bool claim, bool swallow = false) {
+  auto* l = TouchListener::create();
+  l->swallow = swallow;
+  l->onBegan = [&log, name, claim](const Touch&) {
+    log.push_back("began " + name);
+    return claim;
+  };
+  l->onMoved = [&log, name](const Touch&) { log.push_back("moved " + name); };
+  l->onEnded = [&log, name](const Touch&) { log.push_back("ended " + name); };
+  InputDispatcher::instance().addListener(l, node);
+  return l;
+}
+
+Node* child(Node* parent, int z) {
+  Node* n = Node::create();
+  parent->addChild(n, z);
+  return n;
+}
+
+TEST(TouchDispatch, FrontMostFirstByZThenChildOrder) {
+  StageHarness h;
+  std::vector<std::string> log;
+  Node* back = child(h.scene(), -1);
+  Node* first = child(h.scene(), 0);
+  Node* second = child(h.scene(), 0);
+  Node* front = child(h.scene(), 5);
+  Node* insideFirst = child(first, 1);
+  Node* behindFirst = child(first, -1);
+  for (auto [node, name] : {std::pair{back, "back"}, {first, "first"}, {second, "second"},
+                            {front, "front"}, {insideFirst, "insideFirst"},
+                            {behindFirst, "behindFirst"}, {h.scene(), "scene"}}) {
+    listen(node, name, log, false);
+  }
+  h.tap({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"began front", "began second", "began insideFirst",
+                                           "began first", "began behindFirst", "began scene",
+                                           "began back"}));
+}
+
+TEST(TouchDispatch, ClaimsSwallowingAndWhoHearsTheEnd) {
+  struct Case {
+    const char* name;
+    bool frontClaims, frontSwallows, backClaims;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"front claims and swallows", true, true, true,
+       {"began front", "moved front", "ended front"}},
+      {"front claims without swallowing", true, false, true,
+       {"began front", "began back", "moved front", "moved back", "ended front", "ended back"}},
+      {"front passes, back claims", false, false, true,
+       {"began front", "began back", "moved back", "ended back"}},
+      {"nobody claims", false, false, false, {"began front", "began back"}},
+  };
+  for (const auto& c : cases) {
+    StageHarness h;
+    std::vector<std::string> log;
+    listen(child(h.scene(), 0), "back", log, c.backClaims);
+    listen(child(h.scene(), 1), "front", log, c.frontClaims, c.frontSwallows);
+    h.stage().queueTouch(TouchPhase::Began, 0, {1, 1});
+    h.stage().queueTouch(TouchPhase::Moved, 0, {2, 2});
+    h.stage().queueTouch(TouchPhase::Ended, 0, {3, 3});
+    h.frames(1);
+    EXPECT_EQ(log, c.expected) << c.name;
+  }
+}
+
+TEST(TouchDispatch, PausedOrDetachedNodesDoNotHear) {
+  StageHarness h;
+  std::vector<std::string> log;
+  Node* paused = child(h.scene(), 0);
+  Node* detached = Node::create();
+  detached->retain();
+  listen(paused, "paused", log, true);
+  listen(detached, "detached", log, true);
+  paused->pause();
+  h.tap({1, 1});
+  EXPECT_TRUE(log.empty());
+  paused->resume();
+  h.tap({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"began paused", "ended paused"}));
+  detached->release();
+}
+
+TEST(TouchDispatch, HandlersMayRemoveListenersAndNodesTheirOwnIncluded) {
+  StageHarness h;
+  std::vector<std::string> log;
+  Node* front = child(h.scene(), 2);
+  Node* middle = child(h.scene(), 1);
+  Node* back = child(h.scene(), 0);
+  TouchListener* self = listen(front, "front", log, false);
+  self->onBegan = [&](const Touch&) {
+    log.push_back("front removes itself and middle");
+    InputDispatcher::instance().removeListener(self);
+    middle->removeFromParent(true);
+    front->removeFromParent(true);
+    return false;
+  };
+  listen(middle, "middle", log, true);
+  listen(back, "back", log, true);
+  h.tap({1, 1});
+  h.tap({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"front removes itself and middle", "began back",
+                                           "ended back", "began back", "ended back"}));
+}
+
+TEST(TouchDispatch, ReplacingTheSceneFromATouchHandlerIsSafe) {
+  StageHarness h;
+  std::vector<std::string> log;
+  Node* button = child(h.scene(), 0);
+  TouchListener* l = listen(button, "button", log, true);
+  l->onEnded = [&](const Touch&) {
+    log.push_back("ended button");
+    h.stage().replace(Scene::create(), 0);
+  };
+  listen(child(h.scene(), -1), "behind", log, true);
+  h.tap({1, 1});
+  h.frames(1);
+  EXPECT_NE(h.stage().runningScene(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"began button", "began behind", "ended button",
+                                           "ended behind"}));
+}
+
+TEST(KeyDispatch, ReleasedKeysReachActiveListeners) {
+  StageHarness h;
+  std::vector<KeyCode> heard;
+  auto* l = KeyListener::create();
+  l->onReleased = [&](KeyCode k) { heard.push_back(k); };
+  InputDispatcher::instance().addListener(l, h.scene());
+  h.key(KeyCode::Back);
+  h.scene()->pause();
+  h.key(KeyCode::Space);
+  h.scene()->resume();
+  h.key(KeyCode::Down);
+  EXPECT_EQ(heard, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Down}));
+}
+
+}  // namespace
+}  // namespace engine

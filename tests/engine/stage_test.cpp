@@ -1,0 +1,170 @@
+#include "engine/scene/stage.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/action/action.h"
+#include "support/stage_harness.h"
+
+namespace engine {
+namespace {
+
+using testing::StageHarness;
+
+struct Tracked : Scene {
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  static Tracked* make(std::vector<std::string>& log, std::string name) {
+    auto* s = makeAutoreleased<Tracked>();
+    s->log = &log;
+    s->name = std::move(name);
+    return s;
+  }
+  void onEnter() override {
+    Scene::onEnter();
+    log->push_back("enter " + name);
+  }
+  void onExit() override {
+    Scene::onExit();
+    log->push_back("exit " + name);
+  }
+  ~Tracked() override { log->push_back("released " + name); }
+};
+
+TEST(Stage, AFadeRunsTheOldSceneForHalfAndTheNewOneFromTheMidpoint) {
+  std::vector<std::string> log;
+  {
+    Stage stage;
+    stage.runFirst(Tracked::make(log, "menu"));
+    stage.step();
+    stage.replace(Tracked::make(log, "game"), 1.0f);
+    stage.advance(0.5 - 1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter menu"}));
+    EXPECT_TRUE(stage.isFading());
+    EXPECT_GT(stage.fadeOpacity(), 240);
+    stage.step();  // the midpoint
+    EXPECT_EQ(log, (std::vector<std::string>{"enter menu", "exit menu", "released menu",
+                                             "enter game"}));
+    EXPECT_EQ(stage.fadeOpacity(), 255);
+    stage.advance(0.5);
+    EXPECT_FALSE(stage.isFading());
+    EXPECT_EQ(stage.fadeOpacity(), 0);
+  }
+  EXPECT_EQ(log.back(), "released game");
+}
+
+TEST(Stage, NoInputIsDeliveredDuringAFade) {
+  StageHarness h;
+  int began = 0;
+  Scene* next = Scene::create();
+  auto* l = TouchListener::create();
+  l->onBegan = [&](const Touch&) { return ++began, true; };
+  InputDispatcher::instance().addListener(l, next);
+  h.stage().replace(next, 0.5f);
+  for (int i = 0; i < 15; ++i) h.tap({1, 1});  // 30 steps: the whole fade
+  EXPECT_EQ(began, 0);
+  h.tap({1, 1});
+  EXPECT_EQ(began, 1);
+}
+
+TEST(Stage, StoppedFramesFreezeEverythingAndStartingContinues) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  node->runAction(moveTo(1, {60, 0}));
+  int ticks = 0;
+  node->schedule("t", [&](float) { ++ticks; }, 0.04);
+  h.frames(30);
+  h.stage().stopFrames();
+  h.seconds(10);
+  EXPECT_EQ(h.stage().frameCount(), 30u);
+  EXPECT_NEAR(node->position().x, 30, 1e-3);
+  EXPECT_EQ(ticks, 12);
+  h.stage().startFrames();
+  h.frames(30);
+  EXPECT_EQ(node->position().x, 60);
+  EXPECT_EQ(ticks, 25);
+}
+
+TEST(Stage, DesignSizeAndWindowMapping) {
+  StageHarness h;
+  EXPECT_EQ(h.stage().designSize(), Size(960, 540));
+  EXPECT_EQ(h.stage().visibleSize(), Size(960, 540));
+  EXPECT_EQ(h.stage().frameInterval(), 1.0 / 60.0);
+  EXPECT_EQ(h.stage().toDesign({0, 0}, {1920, 1080}), Vec2(0, 540));
+  EXPECT_EQ(h.stage().toDesign({1920, 1080}, {1920, 1080}), Vec2(960, 0));
+  EXPECT_EQ(h.stage().toDesign({512, 384}, {1024, 768}), Vec2(480, 270));  // 4:3 stretched
+}
+
+TEST(NodeTree, ZOrderKeepsInsertionOrderForTies) {
+  Node* root = Node::create();
+  std::vector<int> tags;
+  for (auto [tag, z] : {std::pair{1, 0}, {2, -1}, {3, 0}, {4, 2}, {5, -1}, {6, 0}}) {
+    Node* n = Node::create();
+    root->addChild(n, z, tag);
+  }
+  root->childByTag(1)->setLocalZOrder(0);  // a re-order goes behind the others of its z
+  for (Node* n : root->children()) tags.push_back(n->tag());
+  EXPECT_EQ(tags, (std::vector<int>{2, 5, 3, 6, 1, 4}));
+  ReleasePool::instance().drain();
+}
+
+TEST(NodeTree, OpacityCascadesAndTransformsCompose) {
+  Node* parent = Node::create();
+  Node* kid = Node::create();
+  parent->addChild(kid);
+  parent->setOpacity(128);
+  kid->setOpacity(128);
+  EXPECT_EQ(kid->displayedOpacity(), 64);
+
+  parent->setPosition(100, 50);
+  parent->setScaleX(-1);  // mirrored
+  kid->setContentSize({20, 10});
+  kid->setAnchor({0.5f, 0.5f});
+  kid->setPosition(10, 0);
+  kid->setRotation(90);  // clockwise
+  Vec2 corner = kid->toWorld({20, 10});  // top right of the kid's content
+  EXPECT_NEAR(corner.x, 100 - (10 + 5), 1e-4);
+  EXPECT_NEAR(corner.y, 50 - 10, 1e-4);
+  EXPECT_NEAR(kid->toLocal(corner).x, 20, 1e-4);
+  Rect box = kid->boundingBox();
+  EXPECT_NEAR(box.size.width, 10, 1e-4);
+  EXPECT_NEAR(box.size.height, 20, 1e-4);
+  ReleasePool::instance().drain();
+}
+
+TEST(NodeTree, EnterAndExitFollowTheRunningScene) {
+  StageHarness h;
+  Node* parent = Node::create();
+  Node* kid = Node::create();
+  parent->addChild(kid);
+  EXPECT_FALSE(kid->isRunning());
+  h.scene()->addChild(parent);
+  EXPECT_TRUE(kid->isRunning());
+  parent->retain();
+  parent->removeFromParent(false);
+  EXPECT_FALSE(kid->isRunning());
+  parent->release();
+}
+
+struct Counted : Node {
+  static inline int alive = 0;
+  Counted() { ++alive; }
+  ~Counted() override { --alive; }
+};
+
+TEST(NodeTree, ChildrenAreReleasedWithTheirParent) {
+  {
+    StageHarness h;
+    Node* parent = Node::create();
+    h.scene()->addChild(parent);
+    for (int i = 0; i < 3; ++i) parent->addChild(makeAutoreleased<Counted>());
+    h.frames(1);
+    EXPECT_EQ(Counted::alive, 3);
+    parent->removeFromParent();
+    h.frames(1);
+    EXPECT_EQ(Counted::alive, 0);
+  }
+}
+
+}  // namespace
+}  // namespace engine
