@@ -1,0 +1,87 @@
+#pragma once
+// Sprite frames: a picture that is a rectangle of a texture, and the cache of
+// the frames that sprite sheets describe.
+//
+// Sheets are Apple property-list XML files as sheet packers write them
+// (format 2 or 3): a "frames" dictionary of frame name -> placement, and a
+// "metadata" dictionary naming the texture next to the sheet. Packers trim
+// transparent borders and may turn a frame 90 degrees clockwise to pack it
+// tighter; a frame remembers both so a sprite still shows the original picture.
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Texture;
+
+class SpriteFrame : public RefCounted {
+ public:
+  // A frame of texture (retained). rect: the picture's top-left corner in the
+  // texture and its upright width and height, in pixels; rotated: the picture
+  // is stored turned 90 degrees clockwise, covering rect.height x rect.width
+  // pixels from that corner. offset: how far the centre of the trimmed picture
+  // lies from the centre of the original (pixels, y up). originalSize: the
+  // picture before trimming. Null when texture is null. Autoreleased.
+  static SpriteFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
+                             Size originalSize);
+  // The whole texture as one upright, untrimmed frame.
+  static SpriteFrame* createWhole(Texture* texture);
+
+  SpriteFrame() = default;
+  ~SpriteFrame() override;
+  bool init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);
+
+  Texture* texture() const { return texture_; }
+  Rect rect() const { return rect_; }
+  bool rotated() const { return rotated_; }
+  Vec2 offset() const { return offset_; }
+  Size originalSize() const { return originalSize_; }
+  // The pixels the frame covers in its texture (rect with the size swapped when rotated).
+  Rect textureRegion() const;
+  // Where the trimmed picture sits inside the original one (points, y up, origin bottom-left).
+  Rect placement() const;
+
+ private:
+  Texture* texture_ = nullptr;
+  Rect rect_;
+  bool rotated_ = false;
+  Vec2 offset_;
+  Size originalSize_;
+};
+
+// Frames of the loaded sheets, by frame name.
+class SpriteFrameCache {
+ public:
+  // The process-wide cache; lives until the process ends.
+  static SpriteFrameCache& instance();
+
+  // Adds every frame of the sheet at plistPath (asset-tree relative), with the
+  // texture its metadata names, looked up next to the sheet. True when the
+  // sheet is loaded (now or before). On any fault nothing is added, one line is
+  // logged naming the file and the reason, and the result is false.
+  bool addSheet(const std::string& plistPath);
+  // The same with the texture given explicitly (asset-tree relative); the
+  // metadata's texture name, if any, is then not used.
+  bool addSheet(const std::string& plistPath, const std::string& texturePath);
+  bool hasSheet(const std::string& plistPath) const;
+
+  // The frame with that name, or null. A later sheet's frame replaces an
+  // earlier one of the same name.
+  SpriteFrame* frame(const std::string& name) const;
+  // Adds (and retains) one frame under name, replacing any of that name.
+  void addFrame(const std::string& name, SpriteFrame* frame);
+  size_t frameCount() const { return frames_.size(); }
+  // Forgets every frame and sheet.
+  void removeAll();
+
+ private:
+  std::unordered_map<std::string, SpriteFrame*> frames_;
+  std::unordered_set<std::string> sheets_;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/scene/sprite.h"
+
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/texture.h"
+
+namespace engine {
+
+Sprite* Sprite::create(const std::string& path) {
+  Texture* texture = TextureCache::instance().get(path);
+  return texture ? createWithTexture(texture) : nullptr;
+}
+
+Sprite* Sprite::createWithFrameName(const std::string& name) {
+  SpriteFrame* frame = SpriteFrameCache::instance().frame(name);
+  if (!frame) {
+    log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
+    return nullptr;
+  }
+  return createWithFrame(frame);
+}
+
+Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
+  return frame ? makeAutoreleased<Sprite>(frame) : nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture) {
+  return createWithFrame(SpriteFrame::createWhole(texture));
+}
+
+Sprite::Sprite() { setAnchor({0.5f, 0.5f}); }
+
+Sprite::~Sprite() {
+  if (frame_) frame_->release();
+}
+
+bool Sprite::init(SpriteFrame* frame) {
+  setFrame(frame);
+  return true;
+}
+
+void Sprite::setFrame(SpriteFrame* frame) {
+  if (!frame) return;
+  frame->retain();
+  if (frame_) frame_->release();
+  frame_ = frame;
+  setContentSize(frame->originalSize());
+}
+
+bool Sprite::setFrameName(const std::string& name) {
+  SpriteFrame* frame = SpriteFrameCache::instance().frame(name);
+  if (!frame) {
+    log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
+    return false;
+  }
+  setFrame(frame);
+  return true;
+}
+
+Texture* Sprite::texture() const { return frame_ ? frame_->texture() : nullptr; }
+
+void Sprite::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
+  if (!frame_ || opacity == 0) return;
+  Size size = contentSize();
+  Rect placed = frame_->placement();
+  float left = placed.minX(), right = placed.maxX();
+  float bottom = placed.minY(), top = placed.maxY();
+  if (flipX_) left = size.width - placed.maxX(), right = size.width - placed.minX();
+  if (flipY_) bottom = size.height - placed.maxY(), top = size.height - placed.minY();
+
+  // Texture coordinates of the picture's corners as it stands upright.
+  Size textureSize = frame_->texture()->size();
+  Rect region = frame_->textureRegion();
+  float u0 = region.minX() / textureSize.width, u1 = region.maxX() / textureSize.width;
+  float v0 = region.minY() / textureSize.height, v1 = region.maxY() / textureSize.height;
+  Vec2 uvBL{u0, v1}, uvBR{u1, v1}, uvTL{u0, v0}, uvTR{u1, v0};
+  if (frame_->rotated()) {
+    // Stored turned clockwise: the picture's left edge runs along the region's top.
+    uvBL = {u0, v0}, uvBR = {u0, v1}, uvTL = {u1, v0}, uvTR = {u1, v1};
+  }
+  if (flipX_) std::swap(uvBL, uvBR), std::swap(uvTL, uvTR);
+  if (flipY_) std::swap(uvBL, uvTL), std::swap(uvBR, uvTR);
+
+  Color3 tint = color();
+  Color4 c{tint.r, tint.g, tint.b, opacity};
+  Vertex bl{world.apply({left, bottom}), uvBL, c};
+  Vertex br{world.apply({right, bottom}), uvBR, c};
+  Vertex tl{world.apply({left, top}), uvTL, c};
+  Vertex tr{world.apply({right, top}), uvTR, c};
+  Vertex quad[6] = {bl, br, tr, bl, tr, tl};
+  renderer.drawTriangles(frame_->texture(), quad, 6);
+}
+
+}  // namespace engine
