@@ -1,0 +1,172 @@
+#pragma once
+// Music and sound effects. The game talks to one process-wide backend: the
+// silent one (headless runs, tests, --mute) or the SDL_mixer one (a sound
+// device, or SDL's dummy driver where no device opens).
+//
+// Every path is relative to the asset tree. A path that leaves the tree or
+// names no file logs one line and is ignored; so is a file that does not
+// decode. Nothing here throws or reports failure to the caller beyond the
+// return values below. Main thread only.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What was asked of the audio layer.
+enum class AudioOp {
+  PreloadMusic,
+  PlayMusic,
+  PauseMusic,
+  ResumeMusic,
+  StopMusic,
+  PreloadEffect,
+  PlayEffect,
+};
+
+// Stable lower-case name of an operation ("play-effect"), for traces.
+const char* audioOpName(AudioOp op);
+
+// One request. Fields that do not apply to the operation keep their defaults
+// (an empty path for pause/resume/stop; pitch, pan and gain for music).
+struct AudioEvent {
+  AudioOp op = AudioOp::PlayEffect;
+  std::string path;    // asset-tree relative, exactly as the caller gave it
+  float pitch = 1.0f;  // playback-rate factor; 1 is unchanged
+  float pan = 0.0f;    // -1 full left, 0 centre, +1 full right
+  float gain = 1.0f;   // 0 silent to 1 full volume
+  bool loop = false;   // music only: start again at the end
+  bool operator==(const AudioEvent&) const = default;
+};
+
+// A sound output. The public calls check paths and tell the observer, then
+// hand over to the backend's hooks, so every backend behaves the same at the
+// edges.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  AudioBackend(const AudioBackend&) = delete;
+  AudioBackend& operator=(const AudioBackend&) = delete;
+
+  // Loads a tune ahead of its first play. True when it is ready to play.
+  bool preloadMusic(const std::string& path);
+  // Starts a tune from its beginning, replacing any current one. A refused
+  // path leaves the current tune as it was.
+  void playMusic(const std::string& path, bool loop);
+  // Pauses the current tune where it is; nothing when none plays.
+  void pauseMusic();
+  // Continues a paused tune where it was; nothing when none is paused.
+  void resumeMusic();
+  // Ends the current tune; a later resume does nothing.
+  void stopMusic();
+  // True while a tune is started, not paused and not finished.
+  virtual bool isMusicPlaying() const = 0;
+
+  // Loads an effect ahead of its first play. True when it is ready to play.
+  bool preloadEffect(const std::string& path);
+  // Plays an effect once (loading it on first use). pitch is a rate factor,
+  // pan -1 (left) to +1 (right), gain 0 to 1; out-of-range values are
+  // clamped. Returns an id for the playing sound, or -1 when nothing plays.
+  int playEffect(const std::string& path, float pitch, float pan, float gain);
+
+ protected:
+  AudioBackend() = default;
+
+  // The hooks receive both the caller's relative path (for records and log
+  // lines) and the checked full path of an existing file.
+  virtual bool onPreloadMusic(const std::string& path, const std::filesystem::path& file) = 0;
+  virtual void onPlayMusic(const std::string& path, const std::filesystem::path& file,
+                           bool loop) = 0;
+  virtual void onPauseMusic() = 0;
+  virtual void onResumeMusic() = 0;
+  virtual void onStopMusic() = 0;
+  virtual bool onPreloadEffect(const std::string& path, const std::filesystem::path& file) = 0;
+  virtual int onPlayEffect(const std::string& path, const std::filesystem::path& file, float pitch,
+                           float pan, float gain) = 0;
+
+ private:
+  // Full path of an existing asset file, or nothing with one log line.
+  static std::optional<std::filesystem::path> locate(const std::string& path);
+};
+
+// Plays nothing; records every call it carries out and keeps the music state
+// as a device would, so game logic that asks isMusicPlaying behaves the same.
+// A tune never ends on its own here: it has no length.
+class SilentAudio final : public AudioBackend {
+ public:
+  SilentAudio() = default;
+
+  bool isMusicPlaying() const override;
+
+  // Every accepted call in order (refused paths are not recorded).
+  const std::vector<AudioEvent>& calls() const { return calls_; }
+  void clearCalls() { calls_.clear(); }
+
+ private:
+  enum class Music { Stopped, Playing, Paused };
+
+  bool onPreloadMusic(const std::string& path, const std::filesystem::path& file) override;
+  void onPlayMusic(const std::string& path, const std::filesystem::path& file, bool loop) override;
+  void onPauseMusic() override;
+  void onResumeMusic() override;
+  void onStopMusic() override;
+  bool onPreloadEffect(const std::string& path, const std::filesystem::path& file) override;
+  int onPlayEffect(const std::string& path, const std::filesystem::path& file, float pitch,
+                   float pan, float gain) override;
+
+  std::vector<AudioEvent> calls_;
+  Music music_ = Music::Stopped;
+  int nextEffectId_ = 0;
+};
+
+// Plays WAV, MP3 and MIDI (through FluidSynth and a General MIDI soundfont)
+// with SDL_mixer. Decoded effects and opened tunes are kept per file until the
+// backend is destroyed, which halts everything and closes the device. At most
+// one exists at a time, since SDL_mixer's state is process-wide.
+class MixerAudio final : public AudioBackend {
+ public:
+  // Opens the default audio device, or SDL's dummy driver when that fails
+  // (saying so once in the log). Null, with a log line, when SDL audio cannot
+  // start at all or another MixerAudio is open.
+  static std::unique_ptr<MixerAudio> open();
+  ~MixerAudio() override;
+
+  bool isMusicPlaying() const override;
+
+  // True when the device fell back to SDL's dummy driver.
+  bool usesDummyDriver() const;
+
+ private:
+  struct Device;
+  explicit MixerAudio(std::unique_ptr<Device> device);
+
+  bool onPreloadMusic(const std::string& path, const std::filesystem::path& file) override;
+  void onPlayMusic(const std::string& path, const std::filesystem::path& file, bool loop) override;
+  void onPauseMusic() override;
+  void onResumeMusic() override;
+  void onStopMusic() override;
+  bool onPreloadEffect(const std::string& path, const std::filesystem::path& file) override;
+  int onPlayEffect(const std::string& path, const std::filesystem::path& file, float pitch,
+                   float pan, float gain) override;
+
+  std::unique_ptr<Device> device_;
+};
+
+// The current backend; a SilentAudio until one is set. The reference stays
+// valid until the next setAudioBackend.
+AudioBackend& audio();
+
+// Makes backend the current one and destroys the previous one. Null restores
+// a fresh SilentAudio.
+void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+
+// Called with every music play, pause, resume and stop and every effect play
+// asked of the current backend, whatever the backend and whether or not the
+// file could be played. An empty function removes the observer.
+void setAudioObserver(std::function<void(const AudioEvent&)> observer);
+
+}  // namespace engine

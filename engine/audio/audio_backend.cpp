@@ -1,0 +1,106 @@
+#include "engine/audio/audio.h"
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+std::function<void(const AudioEvent&)>& observer() {
+  static std::function<void(const AudioEvent&)> o;
+  return o;
+}
+
+std::unique_ptr<AudioBackend>& current() {
+  static std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudio>();
+  return backend;
+}
+
+void tell(const AudioEvent& event) {
+  if (observer()) observer()(event);
+}
+
+}  // namespace
+
+const char* audioOpName(AudioOp op) {
+  switch (op) {
+    case AudioOp::PreloadMusic:
+      return "preload-music";
+    case AudioOp::PlayMusic:
+      return "play-music";
+    case AudioOp::PauseMusic:
+      return "pause-music";
+    case AudioOp::ResumeMusic:
+      return "resume-music";
+    case AudioOp::StopMusic:
+      return "stop-music";
+    case AudioOp::PreloadEffect:
+      return "preload-effect";
+    case AudioOp::PlayEffect:
+      return "play-effect";
+  }
+  return "?";
+}
+
+std::optional<std::filesystem::path> AudioBackend::locate(const std::string& path) {
+  auto file = assets::resolve(path);
+  if (!file) {
+    log::error("audio", "%s: path is empty or leaves the asset tree", path.c_str());
+    return std::nullopt;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*file, ec)) {
+    log::error("audio", "%s: no such sound file", path.c_str());
+    return std::nullopt;
+  }
+  return file;
+}
+
+bool AudioBackend::preloadMusic(const std::string& path) {
+  auto file = locate(path);
+  return file && onPreloadMusic(path, *file);
+}
+
+void AudioBackend::playMusic(const std::string& path, bool loop) {
+  tell({.op = AudioOp::PlayMusic, .path = path, .loop = loop});
+  if (auto file = locate(path)) onPlayMusic(path, *file, loop);
+}
+
+void AudioBackend::pauseMusic() {
+  tell({.op = AudioOp::PauseMusic, .path = {}});
+  onPauseMusic();
+}
+
+void AudioBackend::resumeMusic() {
+  tell({.op = AudioOp::ResumeMusic, .path = {}});
+  onResumeMusic();
+}
+
+void AudioBackend::stopMusic() {
+  tell({.op = AudioOp::StopMusic, .path = {}});
+  onStopMusic();
+}
+
+bool AudioBackend::preloadEffect(const std::string& path) {
+  auto file = locate(path);
+  return file && onPreloadEffect(path, *file);
+}
+
+int AudioBackend::playEffect(const std::string& path, float pitch, float pan, float gain) {
+  tell({.op = AudioOp::PlayEffect, .path = path, .pitch = pitch, .pan = pan, .gain = gain});
+  auto file = locate(path);
+  return file ? onPlayEffect(path, *file, pitch, pan, gain) : -1;
+}
+
+AudioBackend& audio() { return *current(); }
+
+void setAudioBackend(std::unique_ptr<AudioBackend> backend) {
+  // The old backend dies only once the new one is in place, so nothing can
+  // reach a half-destroyed backend through audio() from its destructor.
+  std::unique_ptr<AudioBackend> old = std::move(current());
+  current() = backend ? std::move(backend) : std::make_unique<SilentAudio>();
+  old.reset();
+}
+
+void setAudioObserver(std::function<void(const AudioEvent&)> o) { observer() = std::move(o); }
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/mixer_device.h"
+#include "engine/base/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+// Effects are decoded whole into memory; a few seconds of sound is all an
+// effect needs, and the cap keeps a misplaced long file from eating memory.
+constexpr std::uintmax_t kMaxEffectBytes = 4u << 20;
+
+// value clamped to [low, high]; a NaN becomes fallback.
+float clampedOr(float value, float fallback, float low, float high) {
+  return std::isnan(value) ? fallback : std::clamp(value, low, high);
+}
+
+}  // namespace
+
+struct MixerAudio::Device {
+  bool open = false;
+  mixer::DeviceInfo info;
+  // Keyed by full path. A null entry is a file that did not decode: it was
+  // reported once and is not tried again.
+  std::unordered_map<std::string, Mix_Chunk*> effects;
+  std::unordered_map<std::string, Mix_Music*> tunes;
+
+  ~Device() {
+    if (!open) return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [file, tune] : tunes) Mix_FreeMusic(tune);
+    for (auto& [file, chunk] : effects) Mix_FreeChunk(chunk);
+    mixer::closeDevice(info);
+  }
+
+  Mix_Chunk* effect(const std::string& path, const fs::path& file) {
+    auto [entry, fresh] = effects.try_emplace(file.string(), nullptr);
+    if (!fresh) return entry->second;
+    std::error_code ec;
+    std::uintmax_t bytes = fs::file_size(file, ec);
+    if (ec) {
+      log::error("audio", "%s: cannot be read (%s)", path.c_str(), ec.message().c_str());
+    } else if (bytes > kMaxEffectBytes) {
+      log::error("audio", "%s: %ju bytes is more than the %ju an effect may have", path.c_str(),
+                 bytes, kMaxEffectBytes);
+    } else if (!(entry->second = Mix_LoadWAV(file.c_str()))) {
+      log::error("audio", "%s: cannot be decoded (%s)", path.c_str(), Mix_GetError());
+    }
+    return entry->second;
+  }
+
+  Mix_Music* tune(const std::string& path, const fs::path& file) {
+    auto [entry, fresh] = tunes.try_emplace(file.string(), nullptr);
+    if (!fresh) return entry->second;
+    if (!(entry->second = Mix_LoadMUS(file.c_str()))) {
+      log::error("audio", "%s: cannot be decoded (%s)", path.c_str(), Mix_GetError());
+    }
+    return entry->second;
+  }
+};
+
+std::unique_ptr<MixerAudio> MixerAudio::open() {
+  auto device = std::make_unique<Device>();
+  device->open = mixer::openDevice(device->info);
+  if (!device->open) return nullptr;
+  return std::unique_ptr<MixerAudio>(new MixerAudio(std::move(device)));
+}
+
+MixerAudio::MixerAudio(std::unique_ptr<Device> device) : device_(std::move(device)) {}
+
+MixerAudio::~MixerAudio() = default;
+
+bool MixerAudio::usesDummyDriver() const { return mixer::usesDummyDriver(); }
+
+bool MixerAudio::isMusicPlaying() const {
+  // SDL_mixer counts a paused tune as playing.
+  return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+bool MixerAudio::onPreloadMusic(const std::string& path, const fs::path& file) {
+  return device_->tune(path, file) != nullptr;
+}
+
+void MixerAudio::onPlayMusic(const std::string& path, const fs::path& file, bool loop) {
+  Mix_Music* tune = device_->tune(path, file);
+  if (tune && Mix_PlayMusic(tune, loop ? -1 : 0) != 0) {
+    log::error("audio", "%s: cannot be played (%s)", path.c_str(), Mix_GetError());
+  }
+}
+
+void MixerAudio::onPauseMusic() { Mix_PauseMusic(); }
+
+void MixerAudio::onResumeMusic() { Mix_ResumeMusic(); }
+
+void MixerAudio::onStopMusic() { Mix_HaltMusic(); }
+
+bool MixerAudio::onPreloadEffect(const std::string& path, const fs::path& file) {
+  return device_->effect(path, file) != nullptr;
+}
+
+int MixerAudio::onPlayEffect(const std::string& path, const fs::path& file, float /*pitch*/,
+                             float pan, float gain) {
+  // SDL_mixer has no playback-rate control, and every effect the game plays
+  // is at pitch 1; a resampled copy per distinct pitch would cost memory and
+  // code for a sound nobody asks for, so the pitch is accepted and not applied.
+  Mix_Chunk* chunk = device_->effect(path, file);
+  if (!chunk) return -1;
+  // Settings go on a channel before it starts, so no sample is mixed with the
+  // previous effect's pan or volume; only the main thread starts channels.
+  int channel = 0;
+  while (channel < mixer::kEffectChannels && Mix_Playing(channel)) ++channel;
+  if (channel == mixer::kEffectChannels) {
+    log::debug("audio", "%s: all %d effect channels busy", path.c_str(), mixer::kEffectChannels);
+    return -1;
+  }
+  // Balance rather than constant power: the far side fades, the near side
+  // stays full, so a centred effect is exactly as loud as an unpanned one.
+  float p = clampedOr(pan, 0.0f, -1.0f, 1.0f);
+  auto side = [](float level) { return static_cast<Uint8>(std::lround(255.0f * level)); };
+  Mix_SetPanning(channel, side(std::min(1.0f, 1.0f - p)), side(std::min(1.0f, 1.0f + p)));
+  Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * clampedOr(gain, 1, 0, 1))));
+  if (Mix_PlayChannel(channel, chunk, 0) < 0) {
+    log::error("audio", "%s: cannot be played (%s)", path.c_str(), Mix_GetError());
+    return -1;
+  }
+  return channel;
+}
+
+}  // namespace engine
