@@ -1,0 +1,95 @@
+#pragma once
+// Bitmap fonts in the AngelCode BMFont text format (.fnt), and laying out
+// strings in them.
+//
+// A font is a set of glyph rectangles on one or more page pictures, which are
+// PNG files next to the .fnt inside the asset tree. Loaded fonts are shared
+// through a cache.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Texture;
+
+// One character's picture and metrics, in pixels of its page (y down, as the
+// format writes them).
+struct Glyph {
+  Rect rect;          // where the picture is on its page
+  Vec2 offset;        // from the pen position to the picture's top-left corner
+  float advance = 0;  // how far the pen moves after the glyph
+  int page = 0;
+};
+
+class BitmapFont : public RefCounted {
+ public:
+  // Reads the .fnt at an asset-tree path and loads its pages; null, with one
+  // log line naming the file and the reason, on any fault. Autoreleased; use
+  // BitmapFontCache to share fonts.
+  static BitmapFont* load(const std::string& path);
+
+  BitmapFont() = default;
+  ~BitmapFont() override;
+  bool init(const std::string& path);
+
+  const std::string& path() const { return path_; }
+  // Distance between baselines of consecutive lines, pixels.
+  float lineHeight() const { return lineHeight_; }
+  // From the top of a line to its baseline, pixels.
+  float base() const { return base_; }
+  // The glyph of a Unicode code point, or null when the font has none.
+  const Glyph* glyph(uint32_t codePoint) const;
+  // Extra advance between two code points (usually negative), 0 when none.
+  float kerning(uint32_t first, uint32_t second) const;
+  // The page pictures, in page-id order (retained by the font).
+  const std::vector<Texture*>& pages() const { return pages_; }
+
+ private:
+  friend class FntReader;
+  std::string path_;
+  float lineHeight_ = 0;
+  float base_ = 0;
+  std::unordered_map<uint32_t, Glyph> glyphs_;
+  std::unordered_map<uint64_t, float> kernings_;
+  std::vector<Texture*> pages_;
+};
+
+// Fonts by asset path, loaded once.
+class BitmapFontCache {
+ public:
+  // The process-wide cache; lives until the process ends.
+  static BitmapFontCache& instance();
+  // The cached font for path, loading it on first use; null when it cannot be loaded.
+  BitmapFont* get(const std::string& path);
+  void clear();
+
+ private:
+  std::unordered_map<std::string, BitmapFont*> fonts_;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// A string laid out in a font: one quad per drawn glyph.
+struct TextLayout {
+  struct Quad {
+    Rect rect;  // in the text's space: points, y up, origin at the bottom left
+    Rect uv;    // 0..1 on the page, top-left origin
+    int page = 0;
+  };
+  std::vector<Quad> quads;
+  // Widest line's advance by the line count times the line height.
+  Size size;
+};
+
+// Lays out UTF-8 text, lines split at '\n', each line aligned inside the widest.
+// Characters the font lacks and bytes that are not UTF-8 are skipped.
+TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlign align);
+
+}  // namespace engine

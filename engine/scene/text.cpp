@@ -1,0 +1,68 @@
+#include "engine/scene/text.h"
+
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/texture.h"
+
+namespace engine {
+
+Text* Text::create(const std::string& fontPath, const std::string& text) {
+  BitmapFont* font = BitmapFontCache::instance().get(fontPath);
+  return font ? makeAutoreleased<Text>(font, text) : nullptr;
+}
+
+Text::Text() { setAnchor({0.5f, 0.5f}); }
+
+Text::~Text() {
+  if (font_) font_->release();
+}
+
+bool Text::init(BitmapFont* font, const std::string& text) {
+  if (!font) return false;
+  font->retain();
+  font_ = font;
+  text_ = text;
+  relayout();
+  return true;
+}
+
+void Text::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  relayout();
+}
+
+void Text::setAlignment(TextAlign align) {
+  if (align == align_) return;
+  align_ = align;
+  relayout();
+}
+
+void Text::relayout() {
+  layout_ = layoutText(*font_, text_, align_);
+  setContentSize(layout_.size);
+}
+
+void Text::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
+  if (layout_.quads.empty() || opacity == 0) return;
+  Color3 tint = color();
+  Color4 c{tint.r, tint.g, tint.b, opacity};
+  // One call per page picture; most fonts have a single page.
+  const auto& pages = font_->pages();
+  std::vector<Vertex> vertices;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    vertices.clear();
+    for (const TextLayout::Quad& quad : layout_.quads) {
+      if (static_cast<size_t>(quad.page) != page) continue;
+      const Rect& r = quad.rect;
+      const Rect& uv = quad.uv;
+      Vertex bl{world.apply({r.minX(), r.minY()}), {uv.minX(), uv.maxY()}, c};
+      Vertex br{world.apply({r.maxX(), r.minY()}), {uv.maxX(), uv.maxY()}, c};
+      Vertex tl{world.apply({r.minX(), r.maxY()}), {uv.minX(), uv.minY()}, c};
+      Vertex tr{world.apply({r.maxX(), r.maxY()}), {uv.maxX(), uv.minY()}, c};
+      vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
+    }
+    if (!vertices.empty()) renderer.drawTriangles(pages[page], vertices.data(), vertices.size());
+  }
+}
+
+}  // namespace engine
