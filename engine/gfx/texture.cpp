@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <unordered_set>
+
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 
@@ -9,12 +11,21 @@ namespace engine {
 namespace {
 // A picture larger than this is a mistake in the asset tree, not a picture.
 constexpr int kMaxSide = 8192;
+
+// Every live texture, so a renderer going away can take its device copies back.
+std::unordered_set<const Texture*>& liveTextures() {
+  static auto* live = new std::unordered_set<const Texture*>();
+  return *live;
+}
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name)
-    : surface_(surface), name_(std::move(name)) {}
+    : surface_(surface), name_(std::move(name)) {
+  liveTextures().insert(this);
+}
 
 Texture::~Texture() {
+  liveTextures().erase(this);
   if (device_) SDL_DestroyTexture(device_);
   SDL_FreeSurface(surface_);
 }
@@ -56,6 +67,15 @@ SDL_Texture* Texture::deviceTexture(SDL_Renderer* renderer) const {
   deviceOwner_ = renderer;
   if (device_) SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
   return device_;
+}
+
+void Texture::dropDeviceTextures(SDL_Renderer* renderer) {
+  for (const Texture* texture : liveTextures()) {
+    if (texture->deviceOwner_ != renderer || !texture->device_) continue;
+    SDL_DestroyTexture(texture->device_);
+    texture->device_ = nullptr;
+    texture->deviceOwner_ = nullptr;
+  }
 }
 
 TextureCache& TextureCache::instance() {

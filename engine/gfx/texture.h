@@ -32,6 +32,9 @@ class Texture : public RefCounted {
   // A device copy made by a renderer; freed with the texture or when another
   // renderer takes the slot.
   SDL_Texture* deviceTexture(SDL_Renderer* renderer) const;
+  // Frees every texture's device copy made on renderer; call it before
+  // destroying that renderer, whose textures die with it.
+  static void dropDeviceTextures(SDL_Renderer* renderer);
 
  private:
   Texture(SDL_Surface* surface, std::string name);
