@@ -1,0 +1,195 @@
+#pragma once
+// The SDL2 backend: a window with a renderer that stretches the design area
+// over it, the input pump that turns mouse and keys into stage input, frame
+// pacing by the wall clock, and pictures drawn by SDL's software renderer
+// (no display needed). Everything here runs on the main thread.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/base/geometry.h"
+#include "engine/gfx/renderer.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+class Stage;
+
+// A design point (origin bottom-left) -> output pixel (origin top-left), each
+// axis stretched on its own so the design area covers the whole output.
+SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize);
+
+// Draws design-point triangles through an SDL_Renderer.
+class SdlRenderer final : public Renderer {
+ public:
+  // renderer is not owned and must outlive this object.
+  SdlRenderer(SDL_Renderer* renderer, Size designSize);
+  // Design points across the output (the stage's design size).
+  void setDesignSize(Size designSize) { design_ = designSize; }
+  // Clears the output to black and takes its current pixel size; call at the
+  // start of every frame.
+  void beginFrame();
+  void drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) override;
+  SDL_Renderer* device() const { return device_; }
+  // Output pixels as of the last beginFrame.
+  Size outputSize() const { return output_; }
+
+ private:
+  static bool quarterTurned(const SDL_Vertex* triangle);
+  void submit(SDL_Texture* texture, size_t first, size_t count);
+  SDL_Renderer* device_;
+  bool software_ = false;
+  Size design_;
+  Size output_;
+  std::vector<SDL_Vertex> scratch_;
+};
+
+// Writes an RGBA32 surface as a PNG file; false with one log line.
+bool savePng(SDL_Surface* surface, const std::string& file);
+
+// Draws stage pictures with SDL's software renderer into an RGBA32 surface of
+// the design size. Needs no display; the same frame always gives the same pixels.
+class SoftwareCanvas {
+ public:
+  // Null, with one log line, when SDL cannot make the surface or renderer.
+  static std::unique_ptr<SoftwareCanvas> create(Size designSize);
+  ~SoftwareCanvas();
+  SoftwareCanvas(const SoftwareCanvas&) = delete;
+  SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
+
+  // Draws the stage's current picture (the stage is not stepped).
+  void draw(Stage& stage);
+  // The picture, owned by the canvas.
+  SDL_Surface* surface() const { return surface_; }
+  // The pixel at (x, y), origin top-left; transparent black outside.
+  Color4 pixel(int x, int y) const;
+  bool savePng(const std::string& file) const { return engine::savePng(surface_, file); }
+
+ private:
+  SoftwareCanvas(SDL_Surface* surface, SDL_Renderer* device, Size designSize);
+  SDL_Surface* surface_;
+  SDL_Renderer* device_;
+  SdlRenderer renderer_;
+};
+
+struct WindowOptions {
+  std::string title = "My Game";
+  int width = 960;  // window units (the units of mouse events)
+  int height = 540;
+  bool fullscreen = false;  // desktop-sized, no mode change
+};
+
+// A resizable window with an accelerated renderer where there is one, else
+// SDL's software renderer. Starts SDL's video on open and stops it when destroyed.
+class SdlWindow {
+ public:
+  // Null, with one log line, when no window can be opened.
+  static std::unique_ptr<SdlWindow> open(const WindowOptions& options, Size designSize);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  SdlRenderer& renderer() { return *renderer_; }
+  bool isAccelerated() const { return accelerated_; }
+  // Current size in window units, as mouse positions are given.
+  Size size() const;
+  // Draws the stage's current picture and shows it.
+  void present(Stage& stage);
+  // Draws the stage's current picture and writes it, at the window's pixel
+  // size, as a PNG; false with one log line.
+  bool savePicture(Stage& stage, const std::string& file);
+
+ private:
+  SdlWindow(SDL_Window* window, SDL_Renderer* device, bool accelerated, Size designSize);
+  void drawFrame(Stage& stage);
+  SDL_Window* window_;
+  SDL_Renderer* device_;
+  bool accelerated_;
+  std::unique_ptr<SdlRenderer> renderer_;
+};
+
+// What the pump tells its owner besides the stage's own input.
+struct PumpHooks {
+  std::function<void()> enteredBackground;    // the window was minimised
+  std::function<void()> willEnterForeground;  // it was restored after that
+  // Space, Up, Down, S or P went down (repeats ignored), between steps; the
+  // game taps the matching button when it is visible and enabled.
+  std::function<void(KeyCode)> keyToButton;
+};
+
+// Turns SDL events into stage input: the left mouse button is touch 0
+// (began / moved while held / ended), Escape is the back key, and the game's
+// keys are also handed to the key-to-button hook.
+class InputPump {
+ public:
+  // stage must outlive the pump.
+  InputPump(Stage& stage, PumpHooks hooks);
+  // Handles one event; windowSize in window units (SdlWindow::size()).
+  void handle(const SDL_Event& event, Size windowSize);
+  // The window was closed or the program asked to quit.
+  bool quitRequested() const { return quit_; }
+  bool inBackground() const { return background_; }
+  PumpHooks& hooks() { return hooks_; }
+
+ private:
+  void enterBackground();
+  void enterForeground();
+  Stage& stage_;
+  PumpHooks hooks_;
+  bool mouseDown_ = false;
+  bool quit_ = false;
+  bool background_ = false;
+};
+
+// Fixed steps paced by a clock: an accumulator of elapsed time, with a stall
+// longer than maxStall counted as maxStall (never replayed in full).
+class FramePacer {
+ public:
+  // Seconds on a monotonic clock.
+  using Clock = std::function<double()>;
+  static constexpr double kDefaultMaxStall = 0.25;
+  // The wall clock (SDL's performance counter) by default.
+  explicit FramePacer(Clock clock = {}, double maxStall = kDefaultMaxStall);
+  // Whole steps of interval seconds due since the last call; the rest carries over.
+  int stepsDue(double interval);
+  // Forgets the time so far (after frames were stopped).
+  void reset();
+
+ private:
+  Clock clock_;
+  double maxStall_;
+  double last_;
+  double accumulated_ = 0;
+};
+
+// The windowed frame loop: pumps events, steps the stage as the pacer says
+// and shows a picture after the steps of each turn.
+class WindowLoop {
+ public:
+  // stage and window must outlive the loop.
+  WindowLoop(Stage& stage, SdlWindow& window, PumpHooks hooks);
+  // Called after every stage step, before it is shown (pictures, run limits).
+  void setAfterStep(std::function<void()> afterStep) { afterStep_ = std::move(afterStep); }
+  // Runs until the window is closed or stop() is called.
+  void run();
+  // Ends run() after the current step.
+  void stop() { stopped_ = true; }
+  InputPump& pump() { return pump_; }
+
+ private:
+  Stage& stage_;
+  SdlWindow& window_;
+  InputPump pump_;
+  FramePacer pacer_;
+  std::function<void()> afterStep_;
+  bool stopped_ = false;
+};
+
+}  // namespace engine

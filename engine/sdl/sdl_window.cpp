@@ -1,0 +1,88 @@
+#include "engine/base/log.h"
+#include "engine/gfx/texture.h"
+#include "engine/scene/stage.h"
+#include "engine/sdl/sdl.h"
+
+namespace engine {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, Size designSize) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::error("sdl", "cannot start video (%s)", SDL_GetError());
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, flags);
+  if (!window) {
+    log::error("sdl", "cannot open a window (%s)", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  bool accelerated = true;
+  SDL_Renderer* device =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!device) {
+    log::info("sdl", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+    accelerated = false;
+    device = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!device) {
+    log::error("sdl", "cannot make a renderer (%s)", SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlWindow>(new SdlWindow(window, device, accelerated, designSize));
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* device, bool accelerated, Size designSize)
+    : window_(window),
+      device_(device),
+      accelerated_(accelerated),
+      renderer_(std::make_unique<SdlRenderer>(device, designSize)) {}
+
+SdlWindow::~SdlWindow() {
+  Texture::dropDeviceTextures(device_);
+  SDL_DestroyRenderer(device_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlWindow::size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlWindow::drawFrame(Stage& stage) {
+  renderer_->setDesignSize(stage.designSize());
+  renderer_->beginFrame();
+  stage.draw(*renderer_);
+}
+
+void SdlWindow::present(Stage& stage) {
+  drawFrame(stage);
+  SDL_RenderPresent(device_);
+}
+
+bool SdlWindow::savePicture(Stage& stage, const std::string& file) {
+  drawFrame(stage);
+  Size out = renderer_->outputSize();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+      0, static_cast<int>(out.width), static_cast<int>(out.height), 32, SDL_PIXELFORMAT_RGBA32);
+  bool saved = false;
+  if (!surface) {
+    log::error("sdl", "%s: no memory for the picture (%s)", file.c_str(), SDL_GetError());
+  } else if (SDL_RenderReadPixels(device_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                  surface->pitch) != 0) {
+    log::error("sdl", "%s: cannot read the window back (%s)", file.c_str(), SDL_GetError());
+  } else {
+    saved = savePng(surface, file);
+  }
+  SDL_FreeSurface(surface);
+  return saved;
+}
+
+}  // namespace engine

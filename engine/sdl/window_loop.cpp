@@ -1,0 +1,39 @@
+#include "engine/scene/stage.h"
+#include "engine/sdl/sdl.h"
+
+namespace engine {
+namespace {
+// How long a loop with nothing to do waits for the next event (ms); short
+// enough to notice a stop, long enough not to spin.
+constexpr int kIdleWaitMs = 50;
+}  // namespace
+
+WindowLoop::WindowLoop(Stage& stage, SdlWindow& window, PumpHooks hooks)
+    : stage_(stage), window_(window), pump_(stage, std::move(hooks)) {}
+
+void WindowLoop::run() {
+  pacer_.reset();
+  while (!stopped_ && !pump_.quitRequested()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) pump_.handle(event, window_.size());
+    if (pump_.quitRequested()) break;
+    if (!stage_.framesRunning() || pump_.inBackground()) {
+      // Nothing advances or draws; a return must not replay the time away.
+      SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+      pacer_.reset();
+      continue;
+    }
+    int steps = pacer_.stepsDue(stage_.frameInterval());
+    for (int i = 0; i < steps && !stopped_; ++i) {
+      stage_.step();
+      if (afterStep_) afterStep_();
+    }
+    if (steps > 0) {
+      window_.present(stage_);
+    } else {
+      SDL_Delay(1);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,467 @@
+// The SDL backend: design-to-pixel stretch, frame pacing, software pictures,
+// the input pump and the window loop (on SDL's dummy video driver).
+#include "engine/sdl/sdl.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/log.h"
+#include "engine/gfx/texture.h"
+#include "support/stage_harness.h"
+
+namespace engine {
+namespace {
+
+// ---------------------------------------------------------------- mapping
+
+struct StretchCase {
+  Size window;
+};
+
+class DesignToPixel : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(DesignToPixel, StretchesEachAxisOverTheWholeOutput) {
+  const Size design = Stage::kDefaultDesignSize;
+  const Size w = GetParam().window;
+  struct Probe {
+    Vec2 design;
+    float fx, fy;  // expected pixel as a fraction of the output, top-left origin
+  };
+  for (Probe p : {Probe{{0, 0}, 0, 1}, Probe{{960, 540}, 1, 0}, Probe{{480, 270}, 0.5f, 0.5f},
+                  Probe{{240, 135}, 0.25f, 0.75f}, Probe{{960, 0}, 1, 1}}) {
+    SDL_FPoint px = designToPixel(p.design, design, w);
+    EXPECT_NEAR(px.x, p.fx * w.width, 1e-3) << p.design.x << "," << p.design.y;
+    EXPECT_NEAR(px.y, p.fy * w.height, 1e-3) << p.design.x << "," << p.design.y;
+  }
+}
+
+TEST_P(DesignToPixel, IsTheInverseOfTheStagesWindowMapping) {
+  testing::StageHarness h;
+  const Size w = GetParam().window;
+  for (Vec2 p : {Vec2{12, 34}, Vec2{480, 270}, Vec2{959, 1}, Vec2{100, 500}}) {
+    SDL_FPoint px = designToPixel(p, h.stage().designSize(), w);
+    Vec2 back = h.stage().toDesign({px.x, px.y}, w);
+    EXPECT_NEAR(back.x, p.x, 1e-3);
+    EXPECT_NEAR(back.y, p.y, 1e-3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, DesignToPixel,
+                         ::testing::Values(StretchCase{{960, 540}}, StretchCase{{1920, 1080}},
+                                           StretchCase{{480, 270}}, StretchCase{{1024, 768}},
+                                           StretchCase{{800, 600}}, StretchCase{{2560, 540}},
+                                           StretchCase{{333, 777}}));
+
+// ---------------------------------------------------------------- pacing
+
+struct FakeClock {
+  double now = 100;
+  FramePacer::Clock clock() {
+    return [this] { return now; };
+  }
+};
+
+struct PacingCase {
+  const char* name;
+  double tick;   // wall seconds between calls
+  double total;  // wall seconds in all
+  int expected;  // steps of 1/60 s in all
+};
+
+class Pacing : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(Pacing, StepsFollowTheWallClock) {
+  const PacingCase& c = GetParam();
+  FakeClock fake;
+  FramePacer pacer(fake.clock());
+  int steps = 0;
+  for (double t = 0; t < c.total - 1e-9; t += c.tick) {
+    fake.now += c.tick;
+    steps += pacer.stepsDue(1.0 / 60);
+  }
+  EXPECT_EQ(steps, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, Pacing,
+    ::testing::Values(PacingCase{"at60Hz", 1.0 / 60, 1, 60},
+                      PacingCase{"at144Hz", 1.0 / 144, 1, 60},
+                      PacingCase{"at30Hz", 1.0 / 30, 1, 60}, PacingCase{"at59Hz", 1.0 / 59, 2, 120},
+                      PacingCase{"tenSeconds", 0.004, 10, 600},
+                      // Each call is a stall longer than the clamp: 0.25 s of steps each.
+                      PacingCase{"everyCallStalls", 1.0, 4, 60}),
+    [](const ::testing::TestParamInfo<PacingCase>& c) { return std::string(c.param.name); });
+
+TEST(Pacing, AStallIsClampedNotReplayed) {
+  FakeClock fake;
+  FramePacer pacer(fake.clock());
+  fake.now += 1.0 / 60;
+  EXPECT_EQ(pacer.stepsDue(1.0 / 60), 1);
+  fake.now += 5.0;  // the process was stopped for five seconds
+  EXPECT_EQ(pacer.stepsDue(1.0 / 60), 15);
+  fake.now += 1.0 / 60;
+  EXPECT_EQ(pacer.stepsDue(1.0 / 60), 1);
+}
+
+TEST(Pacing, ResetForgetsTheTimeSoFarAndABackwardClockGivesNothing) {
+  FakeClock fake;
+  FramePacer pacer(fake.clock());
+  fake.now += 0.1;
+  pacer.reset();
+  fake.now += 0.5 / 60;
+  EXPECT_EQ(pacer.stepsDue(1.0 / 60), 0);
+  fake.now -= 3;
+  EXPECT_EQ(pacer.stepsDue(1.0 / 60), 0);
+  fake.now += 0.5 / 60;
+  EXPECT_EQ(pacer.stepsDue(1.0 / 60), 1);  // the two halves add up
+}
+
+// ---------------------------------------------------------------- pictures
+
+// A node that shows a whole texture over its content size.
+class Picture : public Node {
+ public:
+  static Picture* create(Texture* texture, Size size) {
+    return makeAutoreleased<Picture>(texture, size);
+  }
+  bool init(Texture* texture, Size size) {
+    texture_ = texture;
+    texture_->retain();
+    setContentSize(size);
+    return true;
+  }
+  ~Picture() override {
+    if (texture_) texture_->release();
+  }
+  void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override {
+    Color3 c = color();
+    Size s = contentSize();
+    renderer.drawTexturedRect(texture_, world, Rect(0, 0, s.width, s.height), Rect(0, 0, 1, 1),
+                              {c.r, c.g, c.b, opacity});
+  }
+
+ private:
+  Texture* texture_ = nullptr;
+};
+
+// A 64 x 64 picture in quarters: red, green on top; blue, white below.
+Texture* checker() {
+  constexpr int kSide = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+  const Uint32 quarters[4] = {
+      SDL_MapRGBA(s->format, 255, 0, 0, 255), SDL_MapRGBA(s->format, 0, 255, 0, 255),
+      SDL_MapRGBA(s->format, 0, 0, 255, 255), SDL_MapRGBA(s->format, 255, 255, 255, 255)};
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      Uint32 c = quarters[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
+      SDL_memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, &c, 4);
+    }
+  }
+  return Texture::fromSurface(s, "checker");
+}
+
+ColorLayer* box(Color4 colour, Rect where) {
+  ColorLayer* layer = ColorLayer::create(colour);
+  layer->setContentSize(where.size);
+  layer->setPosition(where.origin);
+  return layer;
+}
+
+// Design point -> canvas pixel of the 960 x 540 canvas.
+Color4 at(const SoftwareCanvas& canvas, int x, int y) { return canvas.pixel(x, 539 - y); }
+
+TEST(SoftwareCanvas, DrawsLayersWhereTheDesignPutsThemOverBlack) {
+  testing::StageHarness h;
+  h.scene()->addChild(box({200, 30, 40, 255}, Rect(100, 50, 200, 100)));
+  h.scene()->addChild(box({0, 0, 255, 128}, Rect(250, 50, 100, 100)));  // half over the red
+  auto canvas = SoftwareCanvas::create(h.stage().designSize());
+  ASSERT_TRUE(canvas);
+  canvas->draw(h.stage());
+  EXPECT_EQ(canvas->surface()->w, 960);
+  EXPECT_EQ(canvas->surface()->h, 540);
+  EXPECT_EQ(at(*canvas, 5, 5), (Color4{0, 0, 0, 255}));
+  EXPECT_EQ(at(*canvas, 150, 100), (Color4{200, 30, 40, 255}));
+  EXPECT_EQ(at(*canvas, 100, 50), (Color4{200, 30, 40, 255}));  // bottom-left corner included
+  EXPECT_EQ(at(*canvas, 99, 100), (Color4{0, 0, 0, 255}));
+  EXPECT_EQ(at(*canvas, 150, 150), (Color4{0, 0, 0, 255}));  // top edge excluded
+  Color4 blended = at(*canvas, 275, 100);
+  EXPECT_NEAR(blended.r, 100, 2);
+  EXPECT_NEAR(blended.b, 148, 2);
+  Color4 overBlack = at(*canvas, 320, 100);
+  EXPECT_NEAR(overBlack.b, 128, 2);
+  EXPECT_EQ(overBlack.r, 0);
+}
+
+TEST(SoftwareCanvas, TexturesAreTintedFadedRotatedAndMirrored) {
+  testing::StageHarness h;
+  Picture* plain = Picture::create(checker(), {100, 100});
+  plain->setPosition(100, 100);
+  Picture* mirrored = Picture::create(checker(), {100, 100});
+  mirrored->setAnchor({0.5f, 0.5f});
+  mirrored->setPosition(450, 150);
+  mirrored->setScaleX(-1);
+  Picture* turned = Picture::create(checker(), {100, 100});
+  turned->setAnchor({0.5f, 0.5f});
+  turned->setPosition(650, 150);
+  turned->setRotation(90);  // clockwise: the top-left quarter goes to the top right
+  Picture* tinted = Picture::create(checker(), {100, 100});
+  tinted->setPosition(100, 300);
+  tinted->setColor({255, 0, 0});
+  tinted->setOpacity(128);
+  for (Node* n : {static_cast<Node*>(plain), static_cast<Node*>(mirrored),
+                  static_cast<Node*>(turned), static_cast<Node*>(tinted)}) {
+    h.scene()->addChild(n);
+  }
+  auto canvas = SoftwareCanvas::create(h.stage().designSize());
+  ASSERT_TRUE(canvas);
+  canvas->draw(h.stage());
+  const Color4 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+      white{255, 255, 255, 255};
+  EXPECT_EQ(at(*canvas, 125, 175), red);
+  EXPECT_EQ(at(*canvas, 175, 175), green);
+  EXPECT_EQ(at(*canvas, 125, 125), blue);
+  EXPECT_EQ(at(*canvas, 175, 125), white);
+  EXPECT_EQ(at(*canvas, 425, 175), green);  // mirrored
+  EXPECT_EQ(at(*canvas, 475, 175), red);
+  EXPECT_EQ(at(*canvas, 675, 175), red);  // turned
+  EXPECT_EQ(at(*canvas, 675, 125), green);
+  EXPECT_EQ(at(*canvas, 625, 175), blue);
+  Color4 fadedWhite = at(*canvas, 175, 325);  // white tinted red at half opacity over black
+  EXPECT_NEAR(fadedWhite.r, 128, 2);
+  EXPECT_EQ(fadedWhite.g, 0);
+  Color4 fadedGreen = at(*canvas, 175, 375);
+  EXPECT_EQ(fadedGreen.r, 0);
+  EXPECT_EQ(fadedGreen.g, 0);
+}
+
+std::string fileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(SoftwareCanvas, TheSameFrameGivesTheSameBytesFromAnyCanvas) {
+  testing::StageHarness h;
+  Texture* tex = checker();
+  for (int i = 0; i < 20; ++i) {
+    Picture* p = Picture::create(tex, {60, 40});
+    p->setAnchor({0.5f, 0.5f});
+    p->setPosition(40.0f + i * 45, 100.0f + i * 17);
+    p->setRotation(i * 13.0f);
+    p->setScale(0.5f + i * 0.1f);
+    p->setOpacity(static_cast<uint8_t>(80 + i * 8));
+    h.scene()->addChild(p);
+  }
+  auto dir = std::filesystem::temp_directory_path() / "flipside_sdl_test";
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> pictures;
+  for (int round = 0; round < 2; ++round) {
+    // A new canvas each time: the texture's device copy moves from one to the next.
+    auto canvas = SoftwareCanvas::create(h.stage().designSize());
+    ASSERT_TRUE(canvas);
+    canvas->draw(h.stage());
+    auto file = dir / ("same" + std::to_string(round) + ".png");
+    ASSERT_TRUE(canvas->savePng(file.string()));
+    pictures.push_back(fileBytes(file));
+  }
+  EXPECT_GT(pictures[0].size(), 100u);
+  EXPECT_EQ(pictures[0], pictures[1]);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
+  testing::StageHarness h;
+  auto canvas = SoftwareCanvas::create(h.stage().designSize());
+  ASSERT_TRUE(canvas);
+  int lines = 0;
+  log::setSink([&](LogLevel, const std::string&, const std::string&) { ++lines; });
+  EXPECT_FALSE(canvas->savePng("/nonexistent-folder/x.png"));
+  log::setSink({});
+  EXPECT_EQ(lines, 1);
+}
+
+// ---------------------------------------------------------------- window
+
+TEST(SdlWindow, StretchesTheDesignOverA4To3Window) {
+  testing::StageHarness h;
+  h.scene()->addChild(box({10, 200, 30, 255}, Rect(0, 0, 480, 270)));
+  auto window = SdlWindow::open({"stretch", 1024, 768, false}, h.stage().designSize());
+  ASSERT_TRUE(window) << "the dummy video driver opens windows";
+  auto file = std::filesystem::temp_directory_path() / "flipside_window_stretch.png";
+  ASSERT_TRUE(window->savePicture(h.stage(), file.string()));
+  SDL_Surface* raw = IMG_Load(file.string().c_str());
+  ASSERT_TRUE(raw);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_EQ(shot->w, 1024);
+  ASSERT_EQ(shot->h, 768);
+  auto pixel = [&](int x, int y) {
+    const auto* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+    return Color4{p[0], p[1], p[2], p[3]};
+  };
+  const Color4 green{10, 200, 30, 255}, black{0, 0, 0, 255};
+  EXPECT_EQ(pixel(0, 767), green);
+  EXPECT_EQ(pixel(511, 384), green);
+  EXPECT_EQ(pixel(512, 384), black);
+  EXPECT_EQ(pixel(511, 383), black);
+  SDL_FreeSurface(shot);
+  std::filesystem::remove(file);
+}
+
+// ---------------------------------------------------------------- input pump
+
+struct Heard {
+  std::vector<std::pair<TouchPhase, Vec2>> touches;
+  std::vector<KeyCode> keys;
+};
+
+void listen(testing::StageHarness& h, Heard& heard) {
+  auto* touch = TouchListener::create();
+  touch->onBegan = [&](const Touch& t) {
+    heard.touches.push_back({TouchPhase::Began, t.location});
+    return true;
+  };
+  touch->onMoved = [&](const Touch& t) {
+    heard.touches.push_back({TouchPhase::Moved, t.location});
+  };
+  touch->onEnded = [&](const Touch& t) {
+    heard.touches.push_back({TouchPhase::Ended, t.location});
+  };
+  InputDispatcher::instance().addListener(touch, h.scene());
+  auto* keys = KeyListener::create();
+  keys->onReleased = [&](KeyCode k) { heard.keys.push_back(k); };
+  InputDispatcher::instance().addListener(keys, h.scene());
+}
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+TEST(InputPump, TheLeftButtonIsTouchZeroInDesignPoints) {
+  testing::StageHarness h;
+  Heard heard;
+  listen(h, heard);
+  InputPump pump(h.stage(), {});
+  const Size window{1920, 1080};
+  pump.handle(mouseMotion(10, 10), window);  // not held: no touch
+  pump.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 200, 200, SDL_BUTTON_RIGHT), window);
+  pump.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 960, 540), window);
+  pump.handle(mouseMotion(1000, 1080), window);
+  pump.handle(mouseButton(SDL_MOUSEBUTTONUP, 0, 0), window);
+  pump.handle(mouseMotion(500, 500), window);  // released: no touch
+  h.frames(1);
+  ASSERT_EQ(heard.touches.size(), 3u);
+  EXPECT_EQ(heard.touches[0], (std::pair{TouchPhase::Began, Vec2{480, 270}}));
+  EXPECT_EQ(heard.touches[1], (std::pair{TouchPhase::Moved, Vec2{500, 0}}));
+  EXPECT_EQ(heard.touches[2], (std::pair{TouchPhase::Ended, Vec2{0, 540}}));
+}
+
+TEST(InputPump, KeysGoToTheButtonHookOnPressAndToTheStageOnRelease) {
+  testing::StageHarness h;
+  Heard heard;
+  listen(h, heard);
+  std::vector<KeyCode> buttons;
+  PumpHooks hooks;
+  hooks.keyToButton = [&](KeyCode k) { buttons.push_back(k); };
+  InputPump pump(h.stage(), hooks);
+  const Size window{960, 540};
+  const struct {
+    SDL_Keycode sym;
+    KeyCode code;
+  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space},
+                  {SDLK_UP, KeyCode::Up},
+                  {SDLK_DOWN, KeyCode::Down},
+                  {SDLK_s, KeyCode::S},
+                  {SDLK_p, KeyCode::P}};
+  std::vector<KeyCode> expected;
+  for (auto k : gameKeys) {
+    pump.handle(key(SDL_KEYDOWN, k.sym), window);
+    pump.handle(key(SDL_KEYDOWN, k.sym, true), window);  // auto-repeat
+    pump.handle(key(SDL_KEYUP, k.sym), window);
+    expected.push_back(k.code);
+  }
+  pump.handle(key(SDL_KEYDOWN, SDLK_ESCAPE), window);
+  pump.handle(key(SDL_KEYUP, SDLK_ESCAPE), window);
+  pump.handle(key(SDL_KEYDOWN, SDLK_q), window);
+  pump.handle(key(SDL_KEYUP, SDLK_q), window);
+  h.frames(1);
+  EXPECT_EQ(buttons, expected);
+  expected.push_back(KeyCode::Back);
+  EXPECT_EQ(heard.keys, expected);
+}
+
+TEST(InputPump, MinimiseAndRestoreCallTheAppOnceEachAndCloseQuits) {
+  testing::StageHarness h;
+  std::vector<std::string> calls;
+  PumpHooks hooks;
+  hooks.enteredBackground = [&] { calls.push_back("background"); };
+  hooks.willEnterForeground = [&] { calls.push_back("foreground"); };
+  InputPump pump(h.stage(), hooks);
+  const Size window{960, 540};
+  pump.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), window);  // after a maximise: not a return
+  pump.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED), window);
+  EXPECT_TRUE(pump.inBackground());
+  pump.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED), window);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), window);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), window);
+  EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground"}));
+  EXPECT_FALSE(pump.quitRequested());
+  pump.handle(windowEvent(SDL_WINDOWEVENT_CLOSE), window);
+  EXPECT_TRUE(pump.quitRequested());
+}
+
+// ---------------------------------------------------------------- loop
+
+TEST(WindowLoop, StepsTheStageUntilStoppedAndEndsWhenTheWindowCloses) {
+  testing::StageHarness h;
+  auto window = SdlWindow::open({}, h.stage().designSize());
+  ASSERT_TRUE(window);
+  WindowLoop loop(h.stage(), *window, {});
+  loop.setAfterStep([&] {
+    if (h.stage().frameCount() == 3) loop.stop();
+  });
+  loop.run();
+  EXPECT_EQ(h.stage().frameCount(), 3u);
+
+  WindowLoop closing(h.stage(), *window, {});
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  closing.run();
+  EXPECT_TRUE(closing.pump().quitRequested());
+  EXPECT_EQ(h.stage().frameCount(), 3u);
+}
+
+}  // namespace
+}  // namespace engine
