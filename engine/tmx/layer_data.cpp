@@ -1,0 +1,104 @@
+#include "engine/tmx/layer_data.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "engine/tmx/base64.h"
+#include "engine/tmx/inflate.h"
+#include "engine/tmx/load_support.h"
+
+namespace engine::tmx {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+void requireCount(size_t found, size_t cellCount) {
+  if (found != cellCount) fail("data holds %zu cells, the layer has %zu", found, cellCount);
+}
+
+// Comma-separated decimal GIDs, wrapped over lines; a trailing comma is allowed.
+std::vector<uint32_t> decodeCsv(std::string_view text, size_t cellCount) {
+  std::vector<uint32_t> cells;
+  cells.reserve(cellCount);
+  const char* p = text.data();
+  const char* end = p + text.size();
+  auto skipBlanks = [&] {
+    while (p != end && isBlank(*p)) ++p;
+  };
+  skipBlanks();
+  while (p != end) {
+    uint32_t gid = 0;
+    auto [next, ec] = std::from_chars(p, end, gid);
+    if (ec != std::errc()) fail("csv value %zu is not a tile number", cells.size() + 1);
+    if (cells.size() == cellCount) fail("data holds more than the layer's %zu cells", cellCount);
+    cells.push_back(gid);
+    p = next;
+    skipBlanks();
+    if (p == end) break;
+    if (*p != ',') fail("csv value %zu is not a tile number", cells.size());
+    ++p;
+    skipBlanks();
+  }
+  requireCount(cells.size(), cellCount);
+  return cells;
+}
+
+// The old XML form: one <tile gid="..."/> per cell, gid absent for an empty one.
+std::vector<uint32_t> decodeTileElements(const pugi::xml_node& data, size_t cellCount) {
+  std::vector<uint32_t> cells;
+  cells.reserve(cellCount);
+  for (pugi::xml_node tile : data.children("tile")) {
+    if (cells.size() == cellCount) fail("data holds more than the layer's %zu cells", cellCount);
+    cells.push_back(static_cast<uint32_t>(intAttribute(tile, "gid", 0, UINT32_MAX, 0)));
+  }
+  requireCount(cells.size(), cellCount);
+  return cells;
+}
+
+// Little-endian 32-bit GIDs.
+std::vector<uint32_t> unpackGids(const std::string& bytes, size_t cellCount) {
+  if (bytes.size() != cellCount * 4) {
+    fail("data is %zu bytes, the layer's %zu cells need %zu", bytes.size(), cellCount,
+         cellCount * 4);
+  }
+  std::vector<uint32_t> cells(cellCount);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t i = 0; i < cellCount; ++i, b += 4) {
+    cells[i] = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+               static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  }
+  return cells;
+}
+
+std::vector<uint32_t> decodeBase64Cells(std::string_view text, std::string_view compression,
+                                        size_t cellCount) {
+  auto bytes = decodeBase64(text);
+  if (!bytes) fail("data is not valid base64");
+  if (compression.empty()) return unpackGids(*bytes, cellCount);
+  Compression format;
+  if (compression == "zlib") {
+    format = Compression::Zlib;
+  } else if (compression == "gzip") {
+    format = Compression::Gzip;
+  } else {
+    fail("unknown compression \"%.32s\"", compression.data());
+  }
+  return unpackGids(inflateExactly(*bytes, format, cellCount * 4), cellCount);
+}
+
+}  // namespace
+
+std::vector<uint32_t> decodeLayerData(const pugi::xml_node& data, size_t cellCount) {
+  std::string_view encoding = data.attribute("encoding").value();
+  std::string_view compression = data.attribute("compression").value();
+  if (encoding == "base64") return decodeBase64Cells(data.child_value(), compression, cellCount);
+  if (!compression.empty()) {
+    fail("compression \"%.32s\" needs base64 encoding", compression.data());
+  }
+  if (encoding == "csv") return decodeCsv(data.child_value(), cellCount);
+  if (encoding.empty()) return decodeTileElements(data, cellCount);
+  fail("unknown encoding \"%.32s\"", encoding.data());
+}
+
+}  // namespace engine::tmx

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers the map and tileset readers share. A reader stops at the first
+// problem by throwing LoadError; Map::load turns it into its one log line.
+
+#include <cstdint>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "engine/tmx/tmx.h"
+
+namespace engine::tmx {
+
+// Why a file is not a usable map; the text is the reason part of the log line.
+class LoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws LoadError with a printf-formatted reason.
+[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Contents of an asset-tree relative file of at most maxBytes bytes.
+std::string readAssetText(const std::string& path, size_t maxBytes);
+
+// Parses XML text into doc and returns its root element of the given name.
+pugi::xml_node parseDocument(const std::string& text, pugi::xml_document& doc, const char* root);
+
+// A whole decimal integer attribute within [min, max]; must be present.
+int64_t intAttribute(const pugi::xml_node& node, const char* name, int64_t min, int64_t max);
+// Like intAttribute, but fallback when the attribute is absent.
+int64_t intAttribute(const pugi::xml_node& node, const char* name, int64_t min, int64_t max,
+                     int64_t fallback);
+
+// The <property> children of a <properties> element (which may be absent).
+Properties readProperties(const pugi::xml_node& properties);
+
+}  // namespace engine::tmx

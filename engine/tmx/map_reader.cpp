@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <string_view>
+
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+#include "engine/tmx/layer_data.h"
+#include "engine/tmx/load_support.h"
+#include "engine/tmx/tileset_reader.h"
+#include "engine/tmx/tmx.h"
+
+namespace engine::tmx {
+namespace {
+
+// Files larger than these are not maps a designer made.
+constexpr size_t kMaxMapBytes = 16u << 20;
+constexpr size_t kMaxTilesetBytes = 4u << 20;
+// The largest GID the bits below the flip bits can hold.
+constexpr int64_t kMaxGid = (int64_t{1} << 29) - 1;
+
+}  // namespace
+
+// Builds a Map from its file, checking each part as it goes.
+class MapReader {
+ public:
+  explicit MapReader(const std::string& path) { map_.path_ = path; }
+
+  Map read() {
+    std::string text = readAssetText(map_.path_, kMaxMapBytes);
+    pugi::xml_document doc;
+    pugi::xml_node root = parseDocument(text, doc, "map");
+    readHeader(root);
+    for (pugi::xml_node node : root.children("tileset")) readTileset(node);
+    checkTilesetRanges();
+    int64_t cells = 0;
+    for (pugi::xml_node node : root.children("layer")) {
+      cells += int64_t{map_.width_} * map_.height_;
+      if (cells > kMaxTotalCells)
+        fail("layers hold more than %lld cells", static_cast<long long>(kMaxTotalCells));
+      readLayer(node);
+    }
+    return std::move(map_);
+  }
+
+ private:
+  void readHeader(const pugi::xml_node& root) {
+    std::string_view orientation = root.attribute("orientation").value();
+    if (orientation != "orthogonal") {
+      fail("orientation \"%.32s\" is not orthogonal", orientation.data());
+    }
+    if (intAttribute(root, "infinite", 0, 1, 0) == 1) fail("infinite maps are not supported");
+    map_.width_ = static_cast<int>(intAttribute(root, "width", 1, kMaxMapTiles));
+    map_.height_ = static_cast<int>(intAttribute(root, "height", 1, kMaxMapTiles));
+    if (int64_t{map_.width_} * map_.height_ > kMaxMapTiles) {
+      fail("%d x %d tiles is more than the %lld allowed", map_.width_, map_.height_,
+           static_cast<long long>(kMaxMapTiles));
+    }
+    map_.tileWidth_ = static_cast<int>(intAttribute(root, "tilewidth", 1, kMaxTileSide));
+    map_.tileHeight_ = static_cast<int>(intAttribute(root, "tileheight", 1, kMaxTileSide));
+    map_.properties_ = readProperties(root.child("properties"));
+  }
+
+  void readTileset(const pugi::xml_node& node) {
+    auto firstGid = static_cast<uint32_t>(intAttribute(node, "firstgid", 1, kMaxGid));
+    pugi::xml_attribute source = node.attribute("source");
+    if (!source) {
+      map_.tilesets_.push_back(TilesetReader::read(node, firstGid, {}));
+      return;
+    }
+    auto path = assets::siblingPath(map_.path_, source.value());
+    if (!path) fail("tileset \"%.64s\" leaves the asset tree", source.value());
+    try {
+      std::string text = readAssetText(*path, kMaxTilesetBytes);
+      pugi::xml_document doc;
+      pugi::xml_node root = parseDocument(text, doc, "tileset");
+      map_.tilesets_.push_back(TilesetReader::read(root, firstGid, *path));
+    } catch (const LoadError& error) {
+      fail("tileset %s: %s", path->c_str(), error.what());
+    }
+  }
+
+  // Every GID must have exactly one owner, and fit below the flip bits.
+  void checkTilesetRanges() {
+    auto& sets = map_.tilesets_;
+    std::stable_sort(sets.begin(), sets.end(), [](const Tileset& a, const Tileset& b) {
+      return a.firstGid() < b.firstGid();
+    });
+    for (size_t i = 0; i < sets.size(); ++i) {
+      int64_t end = int64_t{sets[i].firstGid()} + sets[i].tileCount();  // one past its last GID
+      if (end - 1 > kMaxGid)
+        fail("tileset \"%s\" runs past the largest GID", sets[i].name().c_str());
+      if (i + 1 < sets.size() && end > sets[i + 1].firstGid()) {
+        fail("tilesets \"%s\" and \"%s\" share GIDs", sets[i].name().c_str(),
+             sets[i + 1].name().c_str());
+      }
+    }
+  }
+
+  void readLayer(const pugi::xml_node& node) {
+    TileLayer layer;
+    layer.name_ = node.attribute("name").value();
+    const char* name = layer.name_.c_str();
+    layer.width_ = static_cast<int>(intAttribute(node, "width", 1, kMaxMapTiles));
+    layer.height_ = static_cast<int>(intAttribute(node, "height", 1, kMaxMapTiles));
+    if (layer.width_ != map_.width_ || layer.height_ != map_.height_) {
+      fail("layer \"%s\" is %d x %d, the map %d x %d", name, layer.width_, layer.height_,
+           map_.width_, map_.height_);
+    }
+    pugi::xml_node data = node.child("data");
+    if (!data) fail("layer \"%s\" has no <data>", name);
+    std::vector<uint32_t> raw;
+    try {
+      raw = decodeLayerData(data, static_cast<size_t>(map_.width_) * map_.height_);
+    } catch (const LoadError& error) {
+      fail("layer \"%s\": %s", name, error.what());
+    }
+    layer.gids_.resize(raw.size());
+    layer.flips_.resize(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+      uint32_t gid = raw[i] & ~kFlipMask;
+      if (gid != 0 && !map_.tilesetFor(gid)) {
+        fail("layer \"%s\": GID %u at column %zu, row %zu is in no tileset", name, gid,
+             i % static_cast<size_t>(map_.width_), i / static_cast<size_t>(map_.width_));
+      }
+      layer.gids_[i] = gid;
+      layer.flips_[i] = static_cast<uint8_t>(raw[i] >> 29);
+    }
+    map_.layers_.push_back(std::move(layer));
+  }
+
+  Map map_;
+};
+
+std::optional<Map> Map::load(const std::string& path) {
+  try {
+    return MapReader(path).read();
+  } catch (const LoadError& error) {
+    log::error("tmx", "%s: %s", path.c_str(), error.what());
+    return std::nullopt;
+  }
+}
+
+}  // namespace engine::tmx
