@@ -1,0 +1,172 @@
+#include "engine/store/store.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/log.h"
+#include "engine/store/store_files.h"
+#include "engine/store/store_load.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "store";
+
+// A refused key as it may be shown on one log line: control and non-ASCII
+// bytes escaped, long keys cut.
+std::string printable(std::string_view key) {
+  constexpr size_t kShown = store::kMaxKeyLength + 16;
+  std::string out;
+  for (unsigned char c : key.substr(0, kShown)) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    }
+  }
+  if (key.size() > kShown) out += "...";
+  return out;
+}
+
+}  // namespace
+
+KeyValueStore& KeyValueStore::instance() {
+  static KeyValueStore* store = new KeyValueStore;
+  return *store;
+}
+
+StoreOpen KeyValueStore::open(const std::filesystem::path& folder) {
+  std::lock_guard<std::mutex> files(fileMutex_);
+  std::string why;
+  store::Loaded loaded{StoreOpen::NoFolder, {}};
+  if (store::makeFolder(folder, &why)) {
+    loaded = store::loadStoreFile(folder / kFileName);
+  } else {
+    log::error(kTag, "cannot use %s as the store folder: %s; values will not be saved",
+               folder.c_str(), why.c_str());
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  folder_ = folder;
+  values_ = std::move(loaded.values);
+  return loaded.outcome;
+}
+
+std::filesystem::path KeyValueStore::folder() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return folder_;
+}
+
+std::filesystem::path KeyValueStore::filePath() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return folder_.empty() ? std::filesystem::path() : folder_ / kFileName;
+}
+
+bool KeyValueStore::getBool(std::string_view key, bool defaultValue) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const bool* flag = std::get_if<bool>(&it->second);
+  return flag ? *flag : defaultValue;
+}
+
+int KeyValueStore::getInt(std::string_view key, int defaultValue) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const int* number = std::get_if<int>(&it->second);
+  return number ? *number : defaultValue;
+}
+
+bool KeyValueStore::has(std::string_view key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return values_.find(key) != values_.end();
+}
+
+bool KeyValueStore::setBool(std::string_view key, bool value) { return set(key, value); }
+
+bool KeyValueStore::setInt(std::string_view key, int value) { return set(key, value); }
+
+bool KeyValueStore::set(std::string_view key, store::Value value) {
+  if (!store::isValidKey(key)) {
+    log::error(kTag, "refused key \"%s\": only letters, digits, '_', '.', '-' (1 to %zu)",
+               printable(key).c_str(), store::kMaxKeyLength);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  values_.insert_or_assign(std::string(key), value);
+  return true;
+}
+
+bool KeyValueStore::flush() {
+  std::lock_guard<std::mutex> files(fileMutex_);
+  std::string bytes;
+  std::filesystem::path folder;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folder = folder_;
+    bytes = store::encode(values_);
+  }
+  if (folder.empty()) {
+    log::error(kTag, "flush before open(): no store folder, nothing saved");
+    return false;
+  }
+  std::filesystem::path path = folder / kFileName;
+  std::string why;
+  if (!store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix),
+                             store::withSuffix(path, store::kTempSuffix), bytes, &why)) {
+    log::error(kTag, "could not save %s: %s", path.c_str(), why.c_str());
+    return false;
+  }
+  std::function<void()> listener;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listener = flushListener_;
+  }
+  if (listener) listener();
+  return true;
+}
+
+void KeyValueStore::setFlushListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  flushListener_ = std::move(listener);
+}
+
+namespace store {
+
+bool isValidKey(std::string_view key) {
+  if (key.empty() || key.size() > kMaxKeyLength) return false;
+  for (char c : key) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '.' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::filesystem::path defaultFolder(const std::string& appName) {
+  // Relative XDG values are to be ignored, by the base-directory rules.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') return std::filesystem::path(dataHome) / appName;
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
+    home = env;
+  } else {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr) {
+      home = found->pw_dir;
+    }
+  }
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / ".local" / "share" / appName;
+}
+
+}  // namespace store
+}  // namespace engine

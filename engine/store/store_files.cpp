@@ -1,0 +1,169 @@
+#include "engine/store/store_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace engine::store {
+namespace {
+
+// The calling step and errno as "step: reason" (strerror_r: flush may run on
+// any thread).
+std::string fault(const char* step) {
+  char buffer[128];
+  return std::string(step) + ": " + strerror_r(errno, buffer, sizeof buffer);
+}
+
+bool fail(std::string* whyNot, std::string reason) {
+  *whyNot = std::move(reason);
+  return false;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool syncFolder(const std::filesystem::path& folder, std::string* whyNot) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(whyNot, fault("open folder for sync"));
+  bool synced = ::fsync(fd) == 0;
+  if (!synced) *whyNot = fault("sync folder");
+  ::close(fd);
+  return synced;
+}
+
+// Writes and syncs the new contents; the temp file is gone again on failure.
+bool writeTemp(const std::filesystem::path& temp, std::string_view bytes, std::string* whyNot) {
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(whyNot, fault("create temp file"));
+  std::string reason;
+  if (!writeAll(fd, bytes)) {
+    reason = fault("write temp file");
+  } else if (::fsync(fd) != 0) {
+    reason = fault("sync temp file");
+  }
+  // close() reports delayed write errors on some file systems.
+  if (::close(fd) != 0 && reason.empty()) reason = fault("close temp file");
+  if (reason.empty()) return true;
+  ::unlink(temp.c_str());
+  return fail(whyNot, std::move(reason));
+}
+
+// Links the file about to be replaced as the backup. With no such file (first
+// save, or the file was set aside as damaged) the existing backup is the last
+// good copy and stays.
+bool keepBackup(const std::filesystem::path& path, const std::filesystem::path& backup,
+                std::string* whyNot) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? true : fail(whyNot, fault("look for the old file"));
+  }
+  if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+    return fail(whyNot, fault("remove old backup"));
+  }
+  if (::link(path.c_str(), backup.c_str()) != 0) return fail(whyNot, fault("keep backup"));
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path withSuffix(std::filesystem::path path, const char* suffix) {
+  path += suffix;
+  return path;
+}
+
+ReadStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std::string* bytes,
+                         std::string* whyNot) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadStatus::Missing;
+    *whyNot = fault("open");
+    return ReadStatus::Failed;
+  }
+  struct stat info {};
+  ReadStatus status = ReadStatus::Ok;
+  if (::fstat(fd, &info) != 0) {
+    *whyNot = fault("stat");
+    status = ReadStatus::Failed;
+  } else if (!S_ISREG(info.st_mode)) {
+    *whyNot = "not a regular file";
+    status = ReadStatus::Failed;
+  } else if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+    *whyNot = "larger than " + std::to_string(maxBytes) + " bytes";
+    status = ReadStatus::Failed;
+  } else {
+    bytes->clear();
+    char chunk[4096];
+    for (;;) {
+      ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *whyNot = fault("read");
+        status = ReadStatus::Failed;
+        break;
+      }
+      if (n == 0) break;
+      bytes->append(chunk, static_cast<size_t>(n));
+      if (bytes->size() > maxBytes) {
+        *whyNot = "larger than " + std::to_string(maxBytes) + " bytes";
+        status = ReadStatus::Failed;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return status;
+}
+
+bool replaceDurably(const std::filesystem::path& path, const std::filesystem::path& backup,
+                    const std::filesystem::path& temp, std::string_view bytes,
+                    std::string* whyNot) {
+  if (!writeTemp(temp, bytes, whyNot)) return false;
+  bool replaced = keepBackup(path, backup, whyNot);
+  if (replaced && ::rename(temp.c_str(), path.c_str()) != 0) {
+    replaced = fail(whyNot, fault("rename temp file"));
+  }
+  if (!replaced) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return syncFolder(path.parent_path(), whyNot);
+}
+
+std::filesystem::path moveAside(const std::filesystem::path& path, std::string* whyNot) {
+  struct stat info {};
+  for (int n = 1;; ++n) {
+    std::filesystem::path aside = withSuffix(path, (".corrupt-" + std::to_string(n)).c_str());
+    if (::lstat(aside.c_str(), &info) == 0) continue;
+    if (errno != ENOENT) break;
+    if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    break;
+  }
+  *whyNot = fault("set aside");
+  return {};
+}
+
+bool makeFolder(const std::filesystem::path& folder, std::string* whyNot) {
+  if (folder.empty()) return fail(whyNot, "no folder given");
+  std::filesystem::path prefix;
+  for (const std::filesystem::path& part : folder) {
+    prefix /= part;
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return fail(whyNot, fault("create"));
+  }
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return fail(whyNot, fault("stat"));
+  if (!S_ISDIR(info.st_mode)) return fail(whyNot, "not a folder");
+  return true;
+}
+
+}  // namespace engine::store
