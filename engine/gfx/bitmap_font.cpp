@@ -118,15 +118,18 @@ class FntReader {
   bool readLine(std::string_view text) {
     FntLine line;
     if (!splitLine(text, &line)) return failLine("malformed key=value pair");
-    if (line.tag.empty() || line.tag == "info") return true;
-    if (line.tag == "common") return readCommon(line);
-    if (!common_) return failLine(line.tag + " before the common line");
-    if (line.tag == "page") return readPage(line);
-    if (line.tag == "chars") return readCount(line, &declaredChars_);
-    if (line.tag == "char") return readChar(line);
-    if (line.tag == "kernings") return readCount(line, &declaredKernings_);
-    if (line.tag == "kerning") return readKerning(line);
-    return failLine("unknown line \"" + line.tag + "\"");
+    const std::string& tag = line.tag;
+    if (tag.empty() || tag == "info") return true;
+    if (tag == "common") return readCommon(line);
+    bool known = tag == "page" || tag == "chars" || tag == "char" || tag == "kernings" ||
+                 tag == "kerning";
+    if (!known) return failLine("unknown line \"" + tag + "\"");
+    if (!common_) return failLine(tag + " before the common line");
+    if (tag == "page") return readPage(line);
+    if (tag == "chars") return readCount(line, &declaredChars_);
+    if (tag == "char") return readChar(line);
+    if (tag == "kernings") return readCount(line, &declaredKernings_);
+    return readKerning(line);
   }
 
   bool readCommon(const FntLine& line) {

@@ -1,0 +1,121 @@
+#include "engine/scene/streak.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene.h"
+#include "engine/scene/stage.h"
+#include "gfx_test_support.h"
+
+namespace engine::gfxtest {
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+class StreakTest : public GfxTest {
+ protected:
+  Streak* make(float fade = 0.5f, float minSegment = 1) {
+    Streak* streak = Streak::create(fade, minSegment, 10, {255, 128, 0}, "ribbon.png");
+    EXPECT_NE(streak, nullptr);
+    return streak;
+  }
+};
+
+TEST_F(StreakTest, KeepsAPointWhenTheHeadMovedFarEnoughAndForgetsOldOnes) {
+  Streak* streak = make(0.09f, 2);
+  streak->update(kStep);
+  ASSERT_EQ(streak->points().size(), 1u) << "the first position is always kept";
+
+  streak->setPosition(1, 0);  // less than the minimum segment
+  streak->update(kStep);
+  EXPECT_EQ(streak->points().size(), 1u);
+  streak->setPosition(2, 0);
+  streak->update(kStep);
+  ASSERT_EQ(streak->points().size(), 2u);
+  EXPECT_EQ(streak->points().back().position, Vec2(2, 0));
+  EXPECT_FLOAT_EQ(streak->points().front().age, 2 * kStep);
+
+  // Standing still, a point older than 0.09 s dies: on its sixth step.
+  for (int i = 0; i < 3; ++i) streak->update(kStep);
+  EXPECT_EQ(streak->points().size(), 2u);
+  streak->update(kStep);
+  ASSERT_EQ(streak->points().size(), 1u) << "the first point is 6 steps old";
+  EXPECT_EQ(streak->points().front().position, Vec2(2, 0));
+
+  streak->reset();
+  EXPECT_TRUE(streak->points().empty());
+}
+
+TEST_F(StreakTest, UpdatesItselfEveryFrameInTheRunningScene) {
+  Stage stage;
+  Scene* scene = Scene::create();
+  stage.runFirst(scene);
+  Streak* streak = make();
+  scene->addChild(streak);
+  for (int i = 0; i < 5; ++i) {
+    streak->setPosition(static_cast<float>(10 * i), 0);
+    stage.step();
+  }
+  EXPECT_EQ(streak->points().size(), 5u);
+  EXPECT_EQ(streak->points().back().position, Vec2(40, 0));
+}
+
+TEST_F(StreakTest, DrawsAStripInTheParentsSpaceFadingTowardTheTail) {
+  Node* parent = Node::create();
+  parent->setPosition(100, 0);
+  Streak* streak = make(1.0f);
+  parent->addChild(streak);
+  for (float x : {0.0f, 10.0f, 20.0f}) {
+    streak->setPosition(x, 5);
+    streak->update(0.25f);
+  }
+  // Ages now 0.5, 0.25 and 0: the tail is half gone.
+  RecordingRenderer renderer;
+  parent->visit(renderer, Transform::identity(), 255);
+  ASSERT_EQ(renderer.calls.size(), 1u);
+  const DrawCall& call = renderer.calls[0];
+  EXPECT_EQ(call.texture, streak->texture());
+  ASSERT_EQ(call.vertices.size(), 12u) << "two segments, two triangles each";
+
+  // First triangle: tail left, tail right, next left. Stroke 10 across a ribbon
+  // running along +x; the parent's offset applies once, the streak's own none.
+  const Vertex& tailLeft = call.vertices[0];
+  const Vertex& tailRight = call.vertices[1];
+  EXPECT_EQ(tailLeft.position, Vec2(100, 10));
+  EXPECT_EQ(tailRight.position, Vec2(100, 0));
+  EXPECT_EQ(tailLeft.uv, Vec2(0, 1));
+  EXPECT_EQ(tailRight.uv, Vec2(1, 1));
+  EXPECT_EQ(tailLeft.color, (Color4{255, 128, 0, 128}));
+  const Vertex& headLeft = call.vertices[11];
+  EXPECT_EQ(headLeft.position, Vec2(120, 10));
+  EXPECT_EQ(headLeft.uv, Vec2(0, 0));
+  EXPECT_EQ(headLeft.color.a, 255);
+
+  // The streak's opacity scales the whole ribbon.
+  streak->setOpacity(51);
+  renderer.calls.clear();
+  parent->visit(renderer, Transform::identity(), 255);
+  EXPECT_EQ(renderer.calls[0].vertices[11].color.a, 51);
+  EXPECT_EQ(renderer.calls[0].vertices[0].color.a, 26);
+}
+
+TEST_F(StreakTest, APointAloneDrawsNothing) {
+  Streak* streak = make();
+  streak->update(kStep);
+  RecordingRenderer renderer;
+  streak->visit(renderer, Transform::identity(), 255);
+  EXPECT_TRUE(renderer.calls.empty());
+}
+
+TEST_F(StreakTest, BadParametersGiveNull) {
+  LogCapture log;
+  EXPECT_EQ(Streak::create(0, 1, 10, {}, "ribbon.png"), nullptr);
+  EXPECT_EQ(Streak::create(1, -1, 10, {}, "ribbon.png"), nullptr);
+  EXPECT_EQ(Streak::create(1, 1, 0, {}, "ribbon.png"), nullptr);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(Streak::create(1, 1, 10, {}, "absent.png"), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].text.find("absent.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine::gfxtest
