@@ -15,6 +15,7 @@ Node* Node::create() { return makeAutoreleased<Node>(); }
 Node::Node() = default;
 
 Node::~Node() {
+  if (watcher_) watcher_->nodeDestroyed(*this);
   // Managers keep raw pointers; forget this node before it goes.
   ActionManager::instance().removeAll(this);
   Scheduler::instance().unscheduleAll(this);
@@ -144,6 +145,7 @@ Rect Node::boundingBox() const {
 
 void Node::onEnter() {
   running_ = true;
+  if (watcher_) watcher_->nodeEntered(*this);
   // A child's onEnter may add or remove siblings; walk a held snapshot.
   RefList<Node> snapshot;
   for (Node* child : children_) snapshot.pushBack(child);
@@ -154,6 +156,7 @@ void Node::onEnter() {
 
 void Node::onExit() {
   running_ = false;
+  if (watcher_) watcher_->nodeExited(*this);
   RefList<Node> snapshot;
   for (Node* child : children_) snapshot.pushBack(child);
   for (Node* child : snapshot) {

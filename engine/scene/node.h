@@ -21,6 +21,20 @@ namespace engine {
 class Action;
 class Renderer;
 class EventListener;
+class Node;
+
+// Follows one node's life in the running scene; the physics module attaches
+// bodies this way. A node has at most one watcher and does not own it.
+class NodeWatcher {
+ public:
+  virtual ~NodeWatcher() = default;
+  // The node has just joined the running scene (before its children).
+  virtual void nodeEntered(Node& node) = 0;
+  // The node has just left the running scene (before its children).
+  virtual void nodeExited(Node& node) = 0;
+  // The node is being destroyed; forget it before returning.
+  virtual void nodeDestroyed(Node& node) = 0;
+};
 
 class Node : public RefCounted {
  public:
@@ -112,6 +126,9 @@ class Node : public RefCounted {
   bool isPaused() const { return paused_; }
   // Stops actions, timers and listeners of this node and its children.
   virtual void cleanup();
+  // The one watcher told of this node's entering, exiting and destruction; null for none.
+  void setWatcher(NodeWatcher* watcher) { watcher_ = watcher; }
+  NodeWatcher* watcher() const { return watcher_; }
 
   // --- actions ---
   // Runs action on this node; it starts when the node is active.
@@ -164,6 +181,7 @@ class Node : public RefCounted {
   bool paused_ = false;
   uint8_t opacity_ = 255;
   Color3 color_;
+  NodeWatcher* watcher_ = nullptr;
 };
 
 }  // namespace engine

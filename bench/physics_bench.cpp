@@ -1,0 +1,78 @@
+// One physics step as the game has it: a runner box bobbing at a fixed x while
+// a track of item outlines scrolls past at 384 points per second.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/stage.h"
+
+namespace engine {
+namespace {
+
+constexpr float kSpacing = 40;       // points between item centres
+constexpr float kScrollStep = 6.4f;  // 384 points per second at 60 steps per second
+
+PhysicsBody* reporting(PhysicsBody* body) {
+  body->setCategoryBitmask(1);
+  body->setCollisionBitmask(1);
+  body->setContactTestBitmask(1);
+  return body;
+}
+
+Node* nodeWith(PhysicsBody* body, Vec2 centre) {
+  Node* node = Node::create();
+  node->setContentSize(body->size());
+  node->setAnchor({0.5f, 0.5f});
+  node->setPosition(centre);
+  setPhysicsBody(node, body);
+  return node;
+}
+
+// range(0) bodies: one runner box and the rest item outlines.
+void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
+  Stage stage;
+  PhysicsScene* scene = PhysicsScene::create();
+  stage.runFirst(scene);
+  int64_t begins = 0;
+  ContactListener* listener = ContactListener::create();
+  listener->onBegin = [&](const Contact&) {
+    ++begins;
+    return false;
+  };
+  InputDispatcher::instance().addListener(listener, scene);
+
+  Node* track = Node::create();
+  scene->addChild(track);
+  const int items = static_cast<int>(state.range(0)) - 1;
+  const float loop = items * kSpacing;
+  for (int i = 0; i < items; ++i) {
+    // Coins, obstacles and tall tutorial triggers at the heights the runner visits.
+    Size size = i % 7 == 0 ? Size(30, 200) : Size(32, 32);
+    float y = 160 + static_cast<float>((i * 37) % 5) * 40;
+    track->addChild(
+        nodeWith(reporting(PhysicsBody::createEdgeBox(size, 1)), {300 + i * kSpacing, y}));
+  }
+  Node* runner = nodeWith(reporting(PhysicsBody::createBox({40, 60})), {230, 185});
+  scene->addChild(runner);
+  ReleasePool::instance().drain();
+
+  int step = 0;
+  for (auto _ : state) {
+    track->setPositionX(track->position().x - kScrollStep);
+    for (Node* item : track->children()) {
+      if (item->position().x + track->position().x < -100)
+        item->setPositionX(item->position().x + loop);
+    }
+    runner->setPositionY(185 + 150 * std::sin(static_cast<float>(step++) * 0.05f));
+    scene->stepWorld(1.0f / 60);
+  }
+  state.counters["bodies"] = static_cast<double>(scene->physicsWorld()->bodyCount());
+  state.counters["begins_per_step"] = static_cast<double>(begins) / static_cast<double>(step);
+}
+BENCHMARK(BM_PhysicsStepScrollingTrack)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,161 @@
+#pragma once
+// Overlap detection between nodes: bodies that follow their nodes and report
+// when two of them begin to touch. Nothing is ever pushed, bounced or turned
+// by the physics: every body is a sensor placed where its node is, each step.
+//
+// Sizes and positions are design points outside; Box2D works in metres
+// inside (kPointsPerMetre). A body is centred on its node's content rectangle
+// (so the anchor does not shift it) and turns with the node's world rotation.
+// The node's scale does not change the body: its size stays as created.
+// Edges that only touch count as touching.
+//
+// A body takes part in a world while its node is in a running PhysicsScene,
+// whether the node is visible or paused or not: hiding a node is the game's
+// way of marking it collected, and the game decides what a hidden node's
+// contact means. Leaving the scene (removal, with or without cleanup) takes
+// the body out of the world and ends its contacts without a report; entering
+// again starts afresh.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+class b2Body;
+
+namespace engine {
+
+// Box2D's scale: design points per metre.
+inline constexpr float kPointsPerMetre = 32.0f;
+
+class PhysicsWorld;
+
+// A solid box or a rectangle outline that reports overlaps. Attached to a
+// node with setPhysicsBody; the node then holds one reference to it.
+class PhysicsBody : public RefCounted, public NodeWatcher {
+ public:
+  // Every category bit set.
+  static constexpr uint32_t kAllBits = 0xFFFFFFFFu;
+
+  // A solid box of size points, autoreleased; null unless both sides are positive.
+  static PhysicsBody* createBox(Size size);
+  // The outline of a size rectangle, autoreleased: four strips border points
+  // thick lying inside the rectangle (a border of half the shorter side or
+  // more fills it). Null unless both sides and the border are positive.
+  static PhysicsBody* createEdgeBox(Size size, float border);
+
+  ~PhysicsBody() override;
+  // Runs once from the factories; border 0 means a solid box.
+  bool init(Size size, float border);
+
+  // The categories this body belongs to; all by default.
+  void setCategoryBitmask(uint32_t bits);
+  uint32_t categoryBitmask() const { return category_; }
+  // Categories it may overlap with at all: a pair is considered only when
+  // each body's category meets the other's collision mask. All by default.
+  void setCollisionBitmask(uint32_t bits);
+  uint32_t collisionBitmask() const { return collision_; }
+  // Categories whose contacts are reported: a considered pair is reported
+  // when either body's category meets the other's contact-test mask. None by default.
+  void setContactTestBitmask(uint32_t bits);
+  uint32_t contactTestBitmask() const { return contactTest_; }
+
+  // The size given at creation, points.
+  Size size() const { return size_; }
+  // The outline's strip width in points; 0 for a solid box.
+  float border() const { return border_; }
+  // The rectangles the shape is made of, in points around the body's centre:
+  // one for a box, up to four for an outline.
+  const std::vector<Rect>& parts() const { return parts_; }
+  // Creation order, unique in the process; contacts are reported in this order.
+  uint64_t id() const { return id_; }
+  // The node that holds the body, or null.
+  Node* node() const { return node_; }
+  // The world the body is in now, or null.
+  PhysicsWorld* world() const { return world_; }
+  // Where its world last placed it: centre in scene points and rotation in
+  // degrees clockwise. Meaningful only while in a world.
+  Vec2 position() const { return centre_; }
+  float rotation() const;
+
+ private:
+  friend class PhysicsWorld;
+  friend void setPhysicsBody(Node* node, PhysicsBody* body);
+
+  void attach(Node* node);
+  void detach();
+  void joinWorldOfScene();
+  void nodeEntered(Node& node) override;
+  void nodeExited(Node& node) override;
+  void nodeDestroyed(Node& node) override;
+
+  uint64_t id_ = 0;
+  Size size_;
+  float border_ = 0;
+  std::vector<Rect> parts_;
+  uint32_t category_ = kAllBits;
+  uint32_t collision_ = kAllBits;
+  uint32_t contactTest_ = 0;
+  Node* node_ = nullptr;
+  PhysicsWorld* world_ = nullptr;
+  b2Body* b2body_ = nullptr;
+  Vec2 centre_;
+  float angle_ = 0;  // radians, counter-clockwise, as Box2D has it
+};
+
+// Gives node the body, replacing any body it had (whose contacts end without
+// a report); null removes it. A body taken from another node leaves that one.
+void setPhysicsBody(Node* node, PhysicsBody* body);
+// The node's body, or null.
+PhysicsBody* physicsBodyOf(const Node* node);
+
+// The overlap world of one physics scene, owned by the scene. Bodies join and
+// leave by themselves as their nodes enter and exit the scene.
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Places every body where its node is now, finds the overlaps, then tells
+  // the contact listeners once of every body pair that has begun to touch
+  // (after Box2D has returned, ordered by the pair's body ids; body A is the
+  // older of the two). A listener may remove nodes, replace bodies or switch
+  // scenes; a pair whose body left meanwhile is not told.
+  void step(float dt);
+  // Bodies in the world now.
+  size_t bodyCount() const;
+  // Body pairs that touch now.
+  size_t touchingPairCount() const;
+
+ private:
+  friend class PhysicsBody;
+  struct State;
+
+  void add(PhysicsBody* body);
+  void remove(PhysicsBody* body);
+  void refilter(PhysicsBody* body);
+
+  std::unique_ptr<State> state_;
+};
+
+// A scene with an overlap world, stepped by the stage after the timers.
+class PhysicsScene : public Scene {
+ public:
+  // An empty scene the size of the design area, autoreleased.
+  static PhysicsScene* create();
+  PhysicsScene();
+  ~PhysicsScene() override;
+  PhysicsWorld* physicsWorld() const override { return world_.get(); }
+  void stepWorld(float dt) override;
+
+ private:
+  std::unique_ptr<PhysicsWorld> world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+// The overlap world: Box2D finds fixture overlaps, we turn them into body
+// pair contacts and report the new ones once Box2D has returned.
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMetresPerPoint = 1.0f / kPointsPerMetre;
+
+PhysicsBody* bodyOf(b2Fixture* fixture) {
+  return reinterpret_cast<PhysicsBody*>(fixture->GetBody()->GetUserData().pointer);
+}
+
+// Body ids, the lower first.
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+PairKey keyOf(const PhysicsBody* a, const PhysicsBody* b) {
+  return a->id() < b->id() ? PairKey{a->id(), b->id()} : PairKey{b->id(), a->id()};
+}
+
+struct Pair {
+  PhysicsBody* low = nullptr;
+  PhysicsBody* high = nullptr;
+  int touchingFixtures = 0;
+  bool reported = false;
+};
+
+}  // namespace
+
+struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
+  b2World world{b2Vec2(0, 0)};
+  std::vector<PhysicsBody*> bodies;  // not owned: bodies leave before they die
+  std::map<PairKey, Pair> pairs;
+  std::vector<PairKey> changed;  // pairs whose fixture count moved during Box2D's step
+  bool stepping = false;
+
+  // Box2D asks this for every pair of fixtures whose boxes meet. Pairs that
+  // could never be reported are not worth tracking.
+  bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
+    const PhysicsBody* a = bodyOf(fixtureA);
+    const PhysicsBody* b = bodyOf(fixtureB);
+    bool considered = (a->categoryBitmask() & b->collisionBitmask()) != 0 &&
+                      (b->categoryBitmask() & a->collisionBitmask()) != 0;
+    bool tested = (a->categoryBitmask() & b->contactTestBitmask()) != 0 ||
+                  (b->categoryBitmask() & a->contactTestBitmask()) != 0;
+    return considered && tested;
+  }
+
+  // Only counting happens inside Box2D's callbacks; listeners are told later.
+  void BeginContact(b2Contact* contact) override {
+    PhysicsBody* a = bodyOf(contact->GetFixtureA());
+    PhysicsBody* b = bodyOf(contact->GetFixtureB());
+    PairKey key = keyOf(a, b);
+    Pair& pair = pairs[key];
+    if (!pair.low) {
+      pair.low = a->id() < b->id() ? a : b;
+      pair.high = pair.low == a ? b : a;
+    }
+    ++pair.touchingFixtures;
+    changed.push_back(key);
+  }
+
+  // Outside a step this is a body being taken out; remove() forgets its pairs.
+  void EndContact(b2Contact* contact) override {
+    if (!stepping) return;
+    PairKey key = keyOf(bodyOf(contact->GetFixtureA()), bodyOf(contact->GetFixtureB()));
+    auto it = pairs.find(key);
+    if (it == pairs.end()) return;
+    --it->second.touchingFixtures;
+    changed.push_back(key);
+  }
+
+  // A pair is new when it touches after the step and had not been reported;
+  // a pair whose fixtures all separated is forgotten. Judging only after the
+  // step means a body sliding from one strip of an outline to the next in a
+  // single step is not mistaken for a separation.
+  std::vector<PairKey> settleChangedPairs() {
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    std::vector<PairKey> begun;
+    for (const PairKey& key : changed) {
+      auto it = pairs.find(key);
+      if (it == pairs.end()) continue;
+      if (it->second.touchingFixtures <= 0) {
+        pairs.erase(it);
+      } else if (!it->second.reported) {
+        it->second.reported = true;
+        begun.push_back(key);
+      }
+    }
+    changed.clear();
+    return begun;
+  }
+
+  // Listeners may remove any body, so each pair is looked up again just
+  // before it is told: a pair whose body has left is gone from the map.
+  void report(const std::vector<PairKey>& begun) {
+    for (const PairKey& key : begun) {
+      auto it = pairs.find(key);
+      if (it == pairs.end()) continue;
+      PhysicsBody* a = it->second.low;
+      PhysicsBody* b = it->second.high;
+      Node* nodeA = a->node();
+      Node* nodeB = b->node();
+      RetainScope keepA(a), keepB(b), keepNodeA(nodeA), keepNodeB(nodeB);
+      InputDispatcher::instance().dispatchContactBegin(Contact{a, b, nodeA, nodeB});
+    }
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
+  state_->world.SetAllowSleeping(false);
+  state_->world.SetContactListener(state_.get());
+  state_->world.SetContactFilter(state_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Nodes normally take their bodies out when they leave the scene; any
+  // still here just lose their place.
+  for (PhysicsBody* body : state_->bodies) {
+    body->world_ = nullptr;
+    body->b2body_ = nullptr;
+  }
+  state_->world.SetContactListener(nullptr);
+}
+
+size_t PhysicsWorld::bodyCount() const { return state_->bodies.size(); }
+
+size_t PhysicsWorld::touchingPairCount() const { return state_->pairs.size(); }
+
+namespace {
+
+// The node's content centre and world rotation; false when the node's
+// transform is not finite (its body then stays where it was).
+bool placementOf(const Node& node, Vec2& centre, float& angle) {
+  Transform t = node.worldTransform();
+  Size s = node.contentSize();
+  centre = t.apply({s.width / 2, s.height / 2});
+  angle = std::atan2(t.b, t.a);
+  return std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(angle);
+}
+
+}  // namespace
+
+void PhysicsWorld::add(PhysicsBody* body) {
+  Vec2 centre;
+  float angle = 0;
+  if (!placementOf(*body->node(), centre, angle)) {
+    centre = {};
+    angle = 0;
+  }
+  body->centre_ = centre;
+  body->angle_ = angle;
+
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position.Set(centre.x * kMetresPerPoint, centre.y * kMetresPerPoint);
+  def.angle = angle;
+  def.gravityScale = 0;
+  def.fixedRotation = true;
+  // A sleeping body that is moved by hand reports nothing.
+  def.allowSleep = false;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(body);
+  b2Body* b2 = state_->world.CreateBody(&def);
+
+  for (const Rect& part : body->parts()) {
+    b2PolygonShape shape;
+    shape.SetAsBox(part.size.width / 2 * kMetresPerPoint, part.size.height / 2 * kMetresPerPoint,
+                   b2Vec2(part.midX() * kMetresPerPoint, part.midY() * kMetresPerPoint), 0);
+    // No skin: sensors are never pushed apart, so the shape can be exact.
+    shape.m_radius = 0;
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.isSensor = true;
+    // Sensors have no use for mass; density 0 also spares Box2D computing it.
+    fixture.density = 0;
+    b2->CreateFixture(&fixture);
+  }
+  body->world_ = this;
+  body->b2body_ = b2;
+  state_->bodies.push_back(body);
+}
+
+void PhysicsWorld::remove(PhysicsBody* body) {
+  if (body->world_ != this) return;
+  state_->world.DestroyBody(body->b2body_);
+  std::erase_if(state_->pairs, [&](const auto& entry) {
+    return entry.first.first == body->id() || entry.first.second == body->id();
+  });
+  std::erase(state_->bodies, body);
+  body->world_ = nullptr;
+  body->b2body_ = nullptr;
+}
+
+void PhysicsWorld::refilter(PhysicsBody* body) {
+  b2Body* b2 = body->b2body_;
+  for (b2Fixture* f = b2->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+  // Refilter queues the fixtures for new pairs, but Box2D only looks for new
+  // pairs after a body has been placed; place it where it is.
+  b2->SetTransform(b2->GetPosition(), b2->GetAngle());
+}
+
+void PhysicsWorld::step(float dt) {
+  for (PhysicsBody* body : state_->bodies) {
+    Vec2 centre;
+    float angle = 0;
+    if (!placementOf(*body->node(), centre, angle)) continue;
+    if (centre == body->centre_ && angle == body->angle_) continue;
+    body->centre_ = centre;
+    body->angle_ = angle;
+    body->b2body_->SetTransform(b2Vec2(centre.x * kMetresPerPoint, centre.y * kMetresPerPoint),
+                                angle);
+  }
+  state_->stepping = true;
+  state_->world.Step(std::max(dt, 0.0f), 1, 1);
+  state_->stepping = false;
+  state_->report(state_->settleChangedPairs());
+}
+
+}  // namespace engine
