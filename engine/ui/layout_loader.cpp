@@ -1,0 +1,104 @@
+// Reads a .csb file and builds its widget tree.
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+#include "engine/ui/ui.h"
+
+namespace engine::ui {
+namespace {
+
+using layout::NodeDesc;
+using layout::NodeType;
+
+constexpr size_t kMaxLayoutBytes = 4u << 20;
+
+// Every picture and font is looked for before anything is built, so a missing
+// one is reported once, as a fault of the layout that names it.
+bool findResources(const NodeDesc& n, std::string& why) {
+  for (const Picture& p : n.pictures) {
+    if (!pictureAvailable(p)) {
+      why = "node '" + n.name + "' (tag " + std::to_string(n.tag) + ") names the missing " +
+            (p.source == layout::PictureSource::Frame ? "frame '" : "picture '") + p.name + "'";
+      return false;
+    }
+  }
+  if (n.type == NodeType::Label && !assets::exists(n.font)) {
+    why = "node '" + n.name + "' (tag " + std::to_string(n.tag) + ") names the missing font '" +
+          n.font + "'";
+    return false;
+  }
+  for (const NodeDesc& child : n.children) {
+    if (!findResources(child, why)) return false;
+  }
+  return true;
+}
+
+Widget* createWidget(const NodeDesc& n) {
+  switch (n.type) {
+    case NodeType::Panel: {
+      Panel* panel = Panel::create(n.size);
+      panel->setBackgroundColor(n.background);
+      if (!panel->setBackgroundPicture(n.pictures[layout::kPanelBackground])) return nullptr;
+      return panel;
+    }
+    case NodeType::Button:
+      return Button::create(n.pictures[layout::kButtonNormal], n.pictures[layout::kButtonPressed],
+                            n.pictures[layout::kButtonDisabled]);
+    case NodeType::CheckBox: {
+      CheckBox* box = CheckBox::create(n.pictures[layout::kCheckBoxBackground],
+                                       n.pictures[layout::kCheckBoxCheck]);
+      if (box) box->setSelected(n.selected);
+      return box;
+    }
+    case NodeType::Label:
+      return Label::create(n.font, n.text);
+    case NodeType::Image:
+      return Image::create(n.pictures[layout::kImagePicture]);
+  }
+  return nullptr;
+}
+
+// The widget and its subtree, autoreleased; null when a look could not be
+// loaded (its loader has logged why).
+Widget* build(const NodeDesc& n) {
+  Widget* widget = createWidget(n);
+  if (!widget) return nullptr;
+  widget->setTag(n.tag);
+  widget->setName(n.name);
+  widget->setPosition(n.position);
+  // A zero size keeps the picture's own; a label's size always follows its text.
+  if (n.type != NodeType::Label && (n.size.width > 0 || n.size.height > 0)) {
+    widget->setContentSize(n.size);
+  }
+  widget->setAnchor(n.anchor);
+  widget->setScaleX(n.scaleX);
+  widget->setScaleY(n.scaleY);
+  widget->setVisible(n.visible);
+  widget->setEnabled(n.enabled);
+  widget->setTouchEnabled(n.touchEnabled);
+  widget->setColor(n.color);
+  widget->setOpacity(n.opacity);
+  for (const NodeDesc& childDesc : n.children) {
+    Widget* child = build(childDesc);
+    if (!child) return nullptr;  // the pool frees what was built so far
+    widget->addChild(child);
+  }
+  return widget;
+}
+
+}  // namespace
+
+Widget* loadLayout(const std::string& path) {
+  auto bytes = assets::readFile(path, kMaxLayoutBytes);
+  if (!bytes) return nullptr;  // readFile has said why
+  std::string why;
+  auto root = layout::decode(*bytes, why);
+  if (!root || !findResources(*root, why)) {
+    log::error("ui", "%s: %s", path.c_str(), why.c_str());
+    return nullptr;
+  }
+  Widget* widget = build(*root);
+  if (!widget) log::error("ui", "%s: a picture or font it names could not be loaded", path.c_str());
+  return widget;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,97 @@
+#include "engine/ui/ui.h"
+
+namespace engine::ui {
+
+Widget::Widget() = default;
+
+Widget::~Widget() {
+  if (listener_) listener_->release();
+}
+
+bool Widget::isInert() const {
+  if (!isVisibleInTree()) return true;
+  for (const Node* n = this; n; n = n->parent()) {
+    auto* widget = dynamic_cast<const Widget*>(n);
+    if (widget && !widget->enabled_) return true;
+  }
+  return false;
+}
+
+bool Widget::hitTest(Vec2 point) const {
+  Transform world = worldTransform();
+  if (world.a * world.d - world.b * world.c == 0) return false;  // squashed flat
+  Vec2 local = world.inverse().apply(point);
+  Size s = contentSize();
+  return Rect(0, 0, s.width, s.height).contains(local);
+}
+
+void Widget::onEnter() {
+  Node::onEnter();
+  // A removal with cleanup drops the listener; a widget moved to another
+  // parent that way must hear touches again once it is back in the scene.
+  attachListener();
+}
+
+void Widget::onExit() {
+  // A touch claimed before leaving never reports its end here.
+  claimed_ = false;
+  highlighted_ = false;
+  Node::onExit();
+}
+
+void Widget::attachListener() {
+  if (listener_ && !listener_->isRemoved()) return;
+  if (listener_) listener_->release();
+  claimed_ = highlighted_ = false;
+  listener_ = TouchListener::create();
+  listener_->retain();
+  listener_->swallow = true;
+  listener_->onBegan = [this](const Touch& t) { return touchBegan(t); };
+  listener_->onMoved = [this](const Touch& t) { touchMoved(t); };
+  listener_->onEnded = [this](const Touch& t) { touchFinished(t, false); };
+  listener_->onCancelled = [this](const Touch& t) { touchFinished(t, true); };
+  InputDispatcher::instance().addListener(listener_, this);
+}
+
+bool Widget::touchBegan(const Touch& touch) {
+  if (claimed_ || !touchEnabled_ || isInert() || !hitTest(touch.location)) return false;
+  claimed_ = true;
+  touchId_ = touch.id;
+  highlighted_ = true;
+  notify(TouchPhase::Began);
+  return true;
+}
+
+void Widget::touchMoved(const Touch& touch) {
+  if (!claimed_ || touch.id != touchId_) return;
+  highlighted_ = !isInert() && hitTest(touch.location);
+  notify(TouchPhase::Moved);
+}
+
+void Widget::touchFinished(const Touch& touch, bool cancelledByDispatcher) {
+  if (!claimed_ || touch.id != touchId_) return;
+  claimed_ = false;
+  bool inside = !cancelledByDispatcher && !isInert() && hitTest(touch.location);
+  highlighted_ = false;
+  if (inside) releasedInside();
+  notify(inside ? TouchPhase::Ended : TouchPhase::Cancelled);
+}
+
+void Widget::notify(TouchPhase phase) {
+  // The callback may replace itself; run a copy so the running one stays alive.
+  if (!callback_) return;
+  TouchCallback callback = callback_;
+  callback(this, phase);
+}
+
+Widget* findWidgetByTag(Node* root, int tag) {
+  if (!root) return nullptr;
+  for (Node* child : root->children()) {
+    auto* widget = dynamic_cast<Widget*>(child);
+    if (widget && child->tag() == tag) return widget;
+    if (Widget* found = findWidgetByTag(child, tag)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine::ui
