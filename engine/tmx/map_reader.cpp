@@ -34,8 +34,9 @@ class MapReader {
     int64_t cells = 0;
     for (pugi::xml_node node : root.children("layer")) {
       cells += int64_t{map_.width_} * map_.height_;
-      if (cells > kMaxTotalCells)
+      if (cells > kMaxTotalCells) {
         fail("layers hold more than %lld cells", static_cast<long long>(kMaxTotalCells));
+      }
       readLayer(node);
     }
     return std::move(map_);
@@ -86,8 +87,9 @@ class MapReader {
     });
     for (size_t i = 0; i < sets.size(); ++i) {
       int64_t end = int64_t{sets[i].firstGid()} + sets[i].tileCount();  // one past its last GID
-      if (end - 1 > kMaxGid)
+      if (end - 1 > kMaxGid) {
         fail("tileset \"%s\" runs past the largest GID", sets[i].name().c_str());
+      }
       if (i + 1 < sets.size() && end > sets[i + 1].firstGid()) {
         fail("tilesets \"%s\" and \"%s\" share GIDs", sets[i].name().c_str(),
              sets[i + 1].name().c_str());

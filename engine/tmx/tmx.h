@@ -22,7 +22,7 @@ constexpr uint32_t kFlipDiagonal = 0x20000000u;
 constexpr uint32_t kFlipMask = kFlipHorizontal | kFlipVertical | kFlipDiagonal;
 
 // Limits past which a file is a mistake, not a map.
-constexpr int64_t kMaxMapTiles = 1'000'000;    // columns × rows of one map
+constexpr int64_t kMaxMapTiles = 1'000'000;    // columns x rows of one map
 constexpr int64_t kMaxTotalCells = 4'000'000;  // cells over all layers of one map
 constexpr uint32_t kMaxTilesetTiles = 65'536;  // tiles in one tileset
 constexpr int kMaxTileSide = 4096;             // tile width or height, pixels
@@ -31,13 +31,14 @@ constexpr int kMaxTileSide = 4096;             // tile width or height, pixels
 // too). Small lists: lookups compare in place and allocate nothing.
 class Properties {
  public:
-  // The value of name, or null when there is none; valid while the map lives.
+  // The value of name, or null when there is none; valid while these properties live.
   const std::string* find(std::string_view name) const;
   // The value of name, or fallback when there is none.
   std::string_view getString(std::string_view name, std::string_view fallback = {}) const;
   // The value of name when it is a whole decimal integer (surrounding blanks
   // allowed) that fits an int; nothing when absent or not such a number.
   std::optional<int> getInt(std::string_view name) const;
+  // Whether there are no values at all, and how many there are.
   bool empty() const { return entries_.empty(); }
   size_t size() const { return entries_.size(); }
   // Adds a value; a repeated name keeps its first value for lookups.
@@ -50,7 +51,9 @@ class Properties {
 // One tileset of a map, owning GIDs firstGid() .. firstGid() + tileCount() - 1.
 class Tileset {
  public:
+  // The name Tiled shows; may be empty.
   const std::string& name() const { return name_; }
+  // The first GID the tileset owns, from the map that names it.
   uint32_t firstGid() const { return firstGid_; }
   // Number of GIDs the tileset owns (its tile count, or one past its highest tile id).
   uint32_t tileCount() const { return tileCount_; }
@@ -59,6 +62,7 @@ class Tileset {
   int tileHeight() const { return tileHeight_; }
   // Asset-tree path of the .tsx file it came from; empty when embedded in the map.
   const std::string& source() const { return source_; }
+  // Whether a (masked) GID falls in the tileset's range.
   bool owns(uint32_t gid) const { return gid >= firstGid_ && gid - firstGid_ < tileCount_; }
   // Properties of the tile with the given local id (GID - firstGid); empty when it has none.
   const Properties& tileProperties(uint32_t localId) const;
@@ -77,6 +81,7 @@ class Tileset {
 // A grid of cells, row 0 at the top of the map, column 0 at its left.
 class TileLayer {
  public:
+  // The name Tiled shows; may be empty.
   const std::string& name() const { return name_; }
   // Size in cells; always the map's size.
   int width() const { return width_; }

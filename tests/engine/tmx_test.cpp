@@ -372,6 +372,9 @@ std::vector<Damage> damages() {
        "tileset items.tsx: tile id 9 is outside the tileset's 4 tiles"},
       {"firstgid zero", "zlib_external.tmx", replaced("firstgid=\"1\"", "firstgid=\"0\""),
        unchanged(), "<tileset> firstgid 0 is outside"},
+      {"tileset past the largest GID", "zlib_external.tmx",
+       replaced("firstgid=\"1\"", "firstgid=\"536870910\""), unchanged(),
+       "tileset \"items\" runs past the largest GID"},
       {"overlapping tilesets", "two_tilesets.tmx", replaced("firstgid=\"5\"", "firstgid=\"4\""),
        unchanged(), "tilesets \"items\" and \"pickups\" share GIDs"},
   };
