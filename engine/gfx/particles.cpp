@@ -1,0 +1,213 @@
+#include "engine/gfx/particles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+#include "engine/gfx/texture.h"
+
+namespace engine {
+namespace {
+
+// Steps are binary fractions that do not add up exactly; without this slack a
+// particle of 0.2 s could live a step longer than twelve steps of 1/60 s.
+constexpr double kTimeSlack = 1e-6;
+constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+
+uint64_t nextSeed() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+uint8_t channel(float unit, unsigned scale) {
+  return static_cast<uint8_t>(std::lround(clamp01(unit) * static_cast<float>(scale)));
+}
+
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& path) {
+  return makeAutoreleased<ParticleSystem>(path);
+}
+
+ParticleSystem::ParticleSystem() : random_(nextSeed()) {}
+
+ParticleSystem::~ParticleSystem() {
+  if (texture_) texture_->release();
+}
+
+bool ParticleSystem::init(const std::string& path) {
+  auto config = loadParticleConfig(path);
+  if (!config) return false;
+  // The texture loader logs its own line when the picture is unreadable.
+  Texture* texture = TextureCache::instance().get(config->texturePath);
+  if (!texture) return false;
+  texture->retain();
+  texture_ = texture;
+  config_ = std::move(*config);
+  setTotalParticles(config_.maxParticles);
+  return true;
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+  auto size = static_cast<size_t>(std::clamp(count, 0, kMaxParticles));
+  pool_.resize(size);
+  vertices_.resize(size * 6);
+  count_ = std::min(count_, static_cast<int>(size));
+}
+
+void ParticleSystem::setLife(float seconds) { config_.life = std::max(seconds, 0.0f); }
+
+void ParticleSystem::setDuration(float seconds) { config_.duration = seconds < 0 ? -1 : seconds; }
+
+float ParticleSystem::emissionRate() const {
+  return config_.life > 0 ? static_cast<float>(pool_.size()) / config_.life : 0;
+}
+
+void ParticleSystem::resetSystem() {
+  emitting_ = true;
+  elapsed_ = 0;
+  emitCounter_ = 0;
+  count_ = 0;
+}
+
+void ParticleSystem::onEnter() {
+  Node::onEnter();
+  // Scheduled here rather than in init: a clean-up on removal drops the update.
+  scheduleUpdate();
+}
+
+Vec2 ParticleSystem::worldOrigin() const { return worldTransform().apply({0, 0}); }
+
+void ParticleSystem::emitOne(Vec2 origin) {
+  const ParticleConfig& c = config_;
+  Particle& p = pool_[static_cast<size_t>(count_++)];
+  auto spread = [this](float base, float variance) {
+    return base + variance * random_.minusOneToOne();
+  };
+  float life = std::max(spread(c.life, c.lifeVariance), 0.0f);
+  // Per-second rates take the particle from its start to its end values over its life.
+  float perSecond = life > 0 ? 1.0f / life : 0.0f;
+  p.life = life;
+  p.origin = origin;
+  Vec2 start{spread(0, c.sourceVariance.x), spread(0, c.sourceVariance.y)};
+
+  Color4F from{clamp01(spread(c.startColor.r, c.startColorVariance.r)),
+               clamp01(spread(c.startColor.g, c.startColorVariance.g)),
+               clamp01(spread(c.startColor.b, c.startColorVariance.b)),
+               clamp01(spread(c.startColor.a, c.startColorVariance.a))};
+  Color4F to{clamp01(spread(c.endColor.r, c.endColorVariance.r)),
+             clamp01(spread(c.endColor.g, c.endColorVariance.g)),
+             clamp01(spread(c.endColor.b, c.endColorVariance.b)),
+             clamp01(spread(c.endColor.a, c.endColorVariance.a))};
+  p.color = from;
+  p.colorPerSecond = {(to.r - from.r) * perSecond, (to.g - from.g) * perSecond,
+                      (to.b - from.b) * perSecond, (to.a - from.a) * perSecond};
+
+  p.size = std::max(spread(c.startSize, c.startSizeVariance), 0.0f);
+  float endSize = c.endSize < 0 ? p.size : std::max(spread(c.endSize, c.endSizeVariance), 0.0f);
+  p.sizePerSecond = (endSize - p.size) * perSecond;
+  p.spin = spread(c.startSpin, c.startSpinVariance);
+  p.spinPerSecond = (spread(c.endSpin, c.endSpinVariance) - p.spin) * perSecond;
+
+  float direction = spread(c.angle, c.angleVariance) * kRadiansPerDegree;
+  if (c.mode == EmitterMode::Gravity) {
+    float speed = spread(c.speed, c.speedVariance);
+    p.position = start;
+    p.velocity = Vec2{std::cos(direction), std::sin(direction)} * speed;
+    p.radialAcceleration = spread(c.radialAcceleration, c.radialAccelerationVariance);
+    p.tangentialAcceleration = spread(c.tangentialAcceleration, c.tangentialAccelerationVariance);
+  } else {
+    p.center = start;
+    p.angle = direction;
+    p.radius = spread(c.startRadius, c.startRadiusVariance);
+    p.radiusPerSecond = (spread(c.endRadius, c.endRadiusVariance) - p.radius) * perSecond;
+    p.degreesPerSecond = spread(c.rotatePerSecond, c.rotatePerSecondVariance);
+    p.position = start + Vec2{-std::cos(p.angle), -std::sin(p.angle)} * p.radius;
+  }
+}
+
+void ParticleSystem::age(Particle& p, float dt) const {
+  p.life -= dt;
+  if (config_.mode == EmitterMode::Gravity) {
+    Vec2 radial;
+    float distance = p.position.length();
+    if (distance > 0) radial = p.position * (1.0f / distance);
+    Vec2 tangential{-radial.y, radial.x};
+    Vec2 acceleration =
+        radial * p.radialAcceleration + tangential * p.tangentialAcceleration + config_.gravity;
+    p.velocity += acceleration * dt;
+    p.position += p.velocity * dt;
+  } else {
+    p.angle += p.degreesPerSecond * kRadiansPerDegree * dt;
+    p.radius += p.radiusPerSecond * dt;
+    p.position = p.center + Vec2{-std::cos(p.angle), -std::sin(p.angle)} * p.radius;
+  }
+  p.color.r += p.colorPerSecond.r * dt;
+  p.color.g += p.colorPerSecond.g * dt;
+  p.color.b += p.colorPerSecond.b * dt;
+  p.color.a += p.colorPerSecond.a * dt;
+  p.size = std::max(p.size + p.sizePerSecond * dt, 0.0f);
+  p.spin += p.spinPerSecond * dt;
+}
+
+void ParticleSystem::update(float dt) {
+  int total = totalParticles();
+  if (emitting_) {
+    if (config_.life > 0 && count_ < total) {
+      Vec2 origin = positionType_ == ParticlePositionType::Free ? worldOrigin() : Vec2{};
+      double interval = static_cast<double>(config_.life) / total;
+      emitCounter_ += dt;
+      while (count_ < total && emitCounter_ + kTimeSlack >= interval) {
+        emitOne(origin);
+        emitCounter_ -= interval;
+      }
+    }
+    elapsed_ += dt;
+    if (config_.duration >= 0 && elapsed_ + kTimeSlack >= config_.duration) emitting_ = false;
+  }
+  // Newborn particles age in the step they are born, like every other.
+  for (int i = 0; i < count_;) {
+    Particle& p = pool_[static_cast<size_t>(i)];
+    age(p, dt);
+    if (p.life <= kTimeSlack) {
+      p = pool_[static_cast<size_t>(--count_)];
+    } else {
+      ++i;
+    }
+  }
+  if (autoRemove_ && !emitting_ && count_ == 0) removeFromParent(true);
+}
+
+void ParticleSystem::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
+  if (count_ == 0 || opacity == 0) return;
+  Color3 tint = color();
+  Vec2 now = world.apply({0, 0});
+  bool free = positionType_ == ParticlePositionType::Free;
+  Vertex* out = vertices_.data();
+  for (int i = 0; i < count_; ++i) {
+    const Particle& p = pool_[static_cast<size_t>(i)];
+    // A free particle keeps its world place: undo the emitter's travel since its birth.
+    Vec2 shift = free ? p.origin - now : Vec2{};
+    float half = p.size / 2;
+    float radians = -p.spin * kRadiansPerDegree;
+    float cosr = std::cos(radians) * half, sinr = std::sin(radians) * half;
+    auto corner = [&](float x, float y) {
+      Vec2 local{p.position.x + x * cosr - y * sinr, p.position.y + x * sinr + y * cosr};
+      return world.apply(local) + shift;
+    };
+    Color4 c{channel(p.color.r, tint.r), channel(p.color.g, tint.g), channel(p.color.b, tint.b),
+             channel(p.color.a, opacity)};
+    Vertex bl{corner(-1, -1), {0, 1}, c};
+    Vertex br{corner(1, -1), {1, 1}, c};
+    Vertex tr{corner(1, 1), {1, 0}, c};
+    Vertex tl{corner(-1, 1), {0, 0}, c};
+    *out++ = bl, *out++ = br, *out++ = tr;
+    *out++ = bl, *out++ = tr, *out++ = tl;
+  }
+  renderer.drawTriangles(texture_, vertices_.data(), static_cast<size_t>(count_) * 6);
+}
+
+}  // namespace engine

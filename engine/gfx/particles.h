@@ -1,0 +1,110 @@
+#pragma once
+// Particle systems from particle-designer property lists (".plist").
+//
+// A system emits totalParticles / life particles per second while it emits, so
+// that about totalParticles are alive at once, for its duration (or forever
+// when the duration is -1). Particles live in a pool allocated when the system
+// is made; emitting allocates nothing. Each particle is a tinted square of the
+// system's texture, drawn through the renderer. Blend functions are not read:
+// every system is drawn with ordinary alpha blending.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/particle_config.h"
+#include "engine/gfx/particle_random.h"
+#include "engine/gfx/renderer.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+
+class Texture;
+
+enum class ParticlePositionType {
+  Free,     // particles stay where they were emitted when the emitter moves
+  Grouped,  // particles move with the emitter
+};
+
+class ParticleSystem : public Node {
+ public:
+  // Most particles a system may hold; definitions asking for more are refused.
+  static constexpr int kMaxParticles = 10000;
+
+  // The system defined at an asset-tree path, emitting from its position once it
+  // runs; null with one log line naming the file and the reason when the file or
+  // its texture is unusable. Autoreleased.
+  static ParticleSystem* create(const std::string& path);
+
+  ParticleSystem();
+  ~ParticleSystem() override;
+  bool init(const std::string& path);
+
+  // Pool size and emission: 0 .. kMaxParticles (clamped). Growing the pool allocates;
+  // shrinking it drops the newest particles beyond the new count.
+  void setTotalParticles(int count);
+  int totalParticles() const { return static_cast<int>(pool_.size()); }
+  // Mean life of the particles emitted from now on, seconds (negative counts as 0,
+  // which stops emission).
+  void setLife(float seconds);
+  float life() const { return config_.life; }
+  // Seconds of emission from the start (or the last reset); -1 (or any negative) is endless.
+  void setDuration(float seconds);
+  float duration() const { return config_.duration; }
+  // Particles per second: totalParticles / life.
+  float emissionRate() const;
+  void setPositionType(ParticlePositionType type) { positionType_ = type; }
+  ParticlePositionType positionType() const { return positionType_; }
+  // When set, the system removes itself from its parent once emission has ended
+  // and the last particle has died.
+  void setAutoRemoveOnFinish(bool remove) { autoRemove_ = remove; }
+  bool autoRemoveOnFinish() const { return autoRemove_; }
+  // Restarts the random sequence. Systems are seeded from a per-process counter,
+  // so a run that makes the same systems in the same order gets the same particles.
+  void setSeed(uint64_t seed) { random_.reseed(seed); }
+
+  // Ends emission; living particles play out.
+  void stopSystem() { emitting_ = false; }
+  // Drops every particle and emits again from the start.
+  void resetSystem();
+  bool isEmitting() const { return emitting_; }
+  // Particles alive now.
+  int particleCount() const { return count_; }
+  const ParticleConfig& config() const { return config_; }
+  Texture* texture() const { return texture_; }
+
+  void onEnter() override;
+  void update(float dt) override;
+  void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
+
+ private:
+  struct Particle {
+    Vec2 position;  // node space, relative to the emitter
+    Vec2 origin;    // world position of the emitter at birth (free particles)
+    Vec2 velocity;  // gravity mode, points per second
+    Vec2 center;    // radial mode: the point circled, node space
+    float radialAcceleration, tangentialAcceleration;
+    float angle, degreesPerSecond, radius, radiusPerSecond;  // radial mode
+    Color4F color, colorPerSecond;
+    float size, sizePerSecond;
+    float spin, spinPerSecond;
+    double life;  // seconds left
+  };
+  void emitOne(Vec2 worldOrigin);
+  void age(Particle& p, float dt) const;
+  Vec2 worldOrigin() const;
+
+  ParticleConfig config_;
+  Texture* texture_ = nullptr;  // retained
+  std::vector<Particle> pool_;
+  std::vector<Vertex> vertices_;  // draw buffer, six per pooled particle
+  int count_ = 0;
+  double emitCounter_ = 0;
+  double elapsed_ = 0;
+  bool emitting_ = true;
+  bool autoRemove_ = false;
+  ParticlePositionType positionType_ = ParticlePositionType::Free;
+  ParticleRandom random_;
+};
+
+}  // namespace engine
