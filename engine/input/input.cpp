@@ -119,32 +119,35 @@ void InputDispatcher::dispatchTouch(TouchPhase phase, const Touch& touch, Node* 
   if (!dispatching_) compact();
 }
 
-void InputDispatcher::dispatchKeyReleased(KeyCode key) {
+template <typename T, typename Call>
+void InputDispatcher::tellEach(bool evenWhenPaused, Call call) {
   ++dispatching_;
-  auto targets = snapshot<KeyListener>();
+  auto targets = snapshot<T>();
   RefList<EventListener> held;
-  for (KeyListener* l : targets) held.pushBack(l);
-  for (KeyListener* l : targets) {
-    if (l->removed_ || !l->node()->isActive() || !l->onReleased) continue;
-    RetainScope keepNode(l->node());
-    l->onReleased(key);
+  for (T* l : targets) held.pushBack(l);
+  for (T* l : targets) {
+    if (l->removed_) continue;
+    Node* node = l->node();
+    if (!(evenWhenPaused ? node->isRunning() : node->isActive())) continue;
+    RetainScope keepNode(node);
+    call(*l);
   }
   --dispatching_;
   if (!dispatching_) compact();
 }
 
+void InputDispatcher::dispatchKeyReleased(KeyCode key) {
+  tellEach<KeyListener>(false, [key](KeyListener& l) {
+    if (l.onReleased) l.onReleased(key);
+  });
+}
+
+// Contacts reach a paused scene too: the physics world reports them whatever
+// its listeners' nodes are doing.
 void InputDispatcher::dispatchContactBegin(const Contact& contact) {
-  ++dispatching_;
-  auto targets = snapshot<ContactListener>();
-  RefList<EventListener> held;
-  for (ContactListener* l : targets) held.pushBack(l);
-  for (ContactListener* l : targets) {
-    if (l->removed_ || !l->node()->isRunning() || !l->onBegin) continue;
-    RetainScope keepNode(l->node());
-    l->onBegin(contact);
-  }
-  --dispatching_;
-  if (!dispatching_) compact();
+  tellEach<ContactListener>(true, [&contact](ContactListener& l) {
+    if (l.onBegin) l.onBegin(contact);
+  });
 }
 
 void InputDispatcher::compact() {

@@ -103,6 +103,10 @@ class InputDispatcher {
   };
   template <typename T>
   std::vector<T*> snapshot() const;
+  // Calls call(listener) for each live listener of type T whose node is active
+  // (or merely running, when evenWhenPaused).
+  template <typename T, typename Call>
+  void tellEach(bool evenWhenPaused, Call call);
   void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) const;
   void compact();
 
