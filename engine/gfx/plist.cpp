@@ -37,6 +37,16 @@ bool leafText(const pugi::xml_node& node, std::string* text) {
   return true;
 }
 
+// "text" followed by what is wrong with it. Appended piece by piece: GCC 12
+// warns falsely (-Wrestrict) about the chained operator+ form.
+std::string quoted(std::string_view text, const char* complaint) {
+  std::string message = "\"";
+  message += text;
+  message += '"';
+  message += complaint;
+  return message;
+}
+
 class Reader {
  public:
   explicit Reader(std::string* error) : error_(error) {}
@@ -110,7 +120,7 @@ class Reader {
     int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-      return fail("\"" + std::string(text) + "\" is not an integer");
+      return fail(quoted(text, " is not an integer"));
     }
     return Value::makeInteger(value);
   }
@@ -122,7 +132,7 @@ class Reader {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(value)) {
-      return fail("\"" + std::string(text) + "\" is not a finite real");
+      return fail(quoted(text, " is not a finite real"));
     }
     return Value::makeReal(value);
   }

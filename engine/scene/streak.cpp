@@ -55,7 +55,7 @@ void Streak::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
   Color3 tint = color();
   float halfWidth = stroke_ / 2;
 
-  std::vector<Vertex> sides(2 * n);
+  sides_.resize(2 * n);
   Vec2 normal{0, 1};
   for (size_t i = 0; i < n; ++i) {
     Vec2 ahead = points_[std::min(i + 1, n - 1)].position;
@@ -70,21 +70,20 @@ void Streak::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
     auto alpha = static_cast<uint8_t>(std::clamp(life, 0.0f, 1.0f) * opacity + 0.5f);
     Color4 c{tint.r, tint.g, tint.b, alpha};
     float v = static_cast<float>(n - 1 - i) / static_cast<float>(n - 1);
-    sides[2 * i] = {parentWorld.apply(point.position + normal * halfWidth), {0, v}, c};
-    sides[2 * i + 1] = {parentWorld.apply(point.position - normal * halfWidth), {1, v}, c};
+    sides_[2 * i] = {parentWorld.apply(point.position + normal * halfWidth), {0, v}, c};
+    sides_[2 * i + 1] = {parentWorld.apply(point.position - normal * halfWidth), {1, v}, c};
   }
 
   // The strip, spelled out as triangles.
-  std::vector<Vertex> triangles;
-  triangles.reserve(6 * (n - 1));
+  triangles_.clear();
   for (size_t i = 0; i + 1 < n; ++i) {
-    const Vertex& left = sides[2 * i];
-    const Vertex& right = sides[2 * i + 1];
-    const Vertex& nextLeft = sides[2 * i + 2];
-    const Vertex& nextRight = sides[2 * i + 3];
-    triangles.insert(triangles.end(), {left, right, nextLeft, right, nextRight, nextLeft});
+    const Vertex& left = sides_[2 * i];
+    const Vertex& right = sides_[2 * i + 1];
+    const Vertex& nextLeft = sides_[2 * i + 2];
+    const Vertex& nextRight = sides_[2 * i + 3];
+    triangles_.insert(triangles_.end(), {left, right, nextLeft, right, nextRight, nextLeft});
   }
-  renderer.drawTriangles(texture_, triangles.data(), triangles.size());
+  renderer.drawTriangles(texture_, triangles_.data(), triangles_.size());
 }
 
 }  // namespace engine

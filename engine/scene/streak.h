@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/renderer.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -55,6 +56,8 @@ class Streak : public Node {
   float stroke_ = 0;
   Texture* texture_ = nullptr;
   std::vector<Point> points_;
+  // Reused by every draw so a running ribbon allocates nothing.
+  std::vector<Vertex> sides_, triangles_;
 };
 
 }  // namespace engine

@@ -48,9 +48,8 @@ void Text::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
   Color4 c{tint.r, tint.g, tint.b, opacity};
   // One call per page picture; most fonts have a single page.
   const auto& pages = font_->pages();
-  std::vector<Vertex> vertices;
   for (size_t page = 0; page < pages.size(); ++page) {
-    vertices.clear();
+    vertices_.clear();
     for (const TextLayout::Quad& quad : layout_.quads) {
       if (static_cast<size_t>(quad.page) != page) continue;
       const Rect& r = quad.rect;
@@ -59,9 +58,9 @@ void Text::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
       Vertex br{world.apply({r.maxX(), r.minY()}), {uv.maxX(), uv.maxY()}, c};
       Vertex tl{world.apply({r.minX(), r.maxY()}), {uv.minX(), uv.minY()}, c};
       Vertex tr{world.apply({r.maxX(), r.maxY()}), {uv.maxX(), uv.minY()}, c};
-      vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
+      vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
     }
-    if (!vertices.empty()) renderer.drawTriangles(pages[page], vertices.data(), vertices.size());
+    if (!vertices_.empty()) renderer.drawTriangles(pages[page], vertices_.data(), vertices_.size());
   }
 }
 

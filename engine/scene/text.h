@@ -5,8 +5,10 @@
 // opacity.
 
 #include <string>
+#include <vector>
 
 #include "engine/gfx/bitmap_font.h"
+#include "engine/gfx/renderer.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -39,6 +41,7 @@ class Text : public Node {
   std::string text_;
   TextAlign align_ = TextAlign::Left;
   TextLayout layout_;
+  std::vector<Vertex> vertices_;  // reused by every draw
 };
 
 }  // namespace engine
