@@ -121,8 +121,8 @@ class FntReader {
     const std::string& tag = line.tag;
     if (tag.empty() || tag == "info") return true;
     if (tag == "common") return readCommon(line);
-    bool known = tag == "page" || tag == "chars" || tag == "char" || tag == "kernings" ||
-                 tag == "kerning";
+    bool known =
+        tag == "page" || tag == "chars" || tag == "char" || tag == "kernings" || tag == "kerning";
     if (!known) return failLine("unknown line \"" + tag + "\"");
     if (!common_) return failLine(tag + " before the common line");
     if (tag == "page") return readPage(line);

@@ -31,7 +31,8 @@ class Sprite : public Node {
   ~Sprite() override;
   bool init(SpriteFrame* frame);
 
-  // Shows another picture (retained) and takes its original size as content size.
+  // Shows another picture (retained) and takes its original size as content size;
+  // null is ignored.
   void setFrame(SpriteFrame* frame);
   // Shows a frame of the cache; false (one log line, picture unchanged) when there is none.
   bool setFrameName(const std::string& name);
