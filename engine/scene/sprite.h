@@ -29,6 +29,7 @@ class Sprite : public Node {
 
   Sprite();
   ~Sprite() override;
+  // A null frame makes an empty sprite that draws nothing until setFrame.
   bool init(SpriteFrame* frame);
 
   // Shows another picture (retained) and takes its original size as content size;
