@@ -70,7 +70,6 @@ class ParticleSystem : public Node {
   bool isEmitting() const { return emitting_; }
   // Particles alive now.
   int particleCount() const { return count_; }
-  const ParticleConfig& config() const { return config_; }
   Texture* texture() const { return texture_; }
 
   void onEnter() override;

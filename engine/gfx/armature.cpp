@@ -1,0 +1,99 @@
+#include "engine/gfx/armature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/texture.h"
+#include "engine/scene/sprite.h"
+
+namespace engine {
+namespace {
+
+// A sprite-frame name wins; otherwise the name is a PNG next to the export file.
+// Null when neither exists (logged here, or by the texture loader for a broken PNG).
+SpriteFrame* findPicture(const ArmatureData& data, const std::string& name) {
+  if (SpriteFrame* frame = SpriteFrameCache::instance().frame(name)) return frame;
+  auto path = assets::siblingPath(data.sourceFile, name);
+  if (!path || !assets::exists(*path)) {
+    log::error("armature",
+               "%s: armature \"%s\" names picture \"%s\", which is neither a loaded "
+               "sprite frame nor a file",
+               data.sourceFile.c_str(), data.name.c_str(), name.c_str());
+    return nullptr;
+  }
+  return SpriteFrame::createWhole(TextureCache::instance().get(*path));
+}
+
+}  // namespace
+
+Armature* Armature::create(const std::string& name) { return makeAutoreleased<Armature>(name); }
+
+Armature::~Armature() {
+  for (SpriteFrame* picture : pictures_) picture->release();
+}
+
+bool Armature::init(const std::string& name) {
+  data_ = ArmatureDataStore::instance().find(name);
+  if (!data_) {
+    log::error("armature", "%s: no armature of that name is loaded", name.c_str());
+    return false;
+  }
+  for (const std::string& picture : data_->pictures) {
+    SpriteFrame* frame = findPicture(*data_, picture);
+    if (!frame) return false;
+    frame->retain();
+    pictures_.push_back(frame);
+  }
+  setName(name);
+  setContentSize(data_->size);
+  for (const PartData& partData : data_->parts) {
+    Sprite* sprite = makeAutoreleased<Sprite>(static_cast<SpriteFrame*>(nullptr));
+    sprite->setName(partData.name);
+    addChild(sprite, partData.z);
+    parts_.push_back(sprite);
+  }
+  refreshParts();
+  return true;
+}
+
+Sprite* Armature::part(const std::string& partName) const {
+  for (Sprite* sprite : parts_) {
+    if (sprite->name() == partName) return sprite;
+  }
+  return nullptr;
+}
+
+void Armature::onEnter() {
+  Node::onEnter();
+  // Scheduled here rather than in init: a clean-up on removal drops the update.
+  scheduleUpdate();
+}
+
+void Armature::update(float dt) {
+  animation_.advance(dt);
+  refreshParts();
+}
+
+void Armature::refreshParts() {
+  animation_.currentPose(poses_, scratch_);
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    Sprite* sprite = parts_[i];
+    const PartPose& pose = poses_[i];
+    sprite->setPosition(pose.position);
+    sprite->setScaleX(pose.scale.x);
+    sprite->setScaleY(pose.scale.y);
+    sprite->setRotation(pose.rotation);
+    sprite->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(pose.opacity, 0.0f, 255.0f))));
+    bool shown = pose.visible && pose.picture >= 0;
+    if (shown) {
+      SpriteFrame* picture = pictures_[static_cast<size_t>(pose.picture)];
+      if (sprite->frame() != picture) sprite->setFrame(picture);
+    }
+    sprite->setVisible(shown);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/gfx/armature.h"
+
+namespace engine {
+namespace {
+// Steps are binary fractions that do not add up exactly; without this slack an
+// animation of 15 steps could end one step late.
+constexpr double kTimeSlack = 1e-6;
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+}  // namespace
+
+bool ArmatureAnimation::play(const std::string& name, float blendSeconds, int loop) {
+  const AnimationData* anim = owner_.data().animation(name);
+  if (!anim) {
+    log::error("armature", "%s: no animation named \"%s\"", owner_.data().name.c_str(),
+               name.c_str());
+    return false;
+  }
+  blendFrom_ = owner_.shownPose();
+  blendLength_ = blendSeconds < 0 ? anim->blend : static_cast<double>(blendSeconds);
+  blendElapsed_ = 0;
+  looping_ = loop < 0 ? anim->loop : loop > 0;
+  current_ = anim;
+  playing_ = true;
+  paused_ = false;
+  startPending_ = true;
+  elapsed_ = 0;
+  ++generation_;
+  owner_.refreshParts();
+  return true;
+}
+
+void ArmatureAnimation::stop() {
+  playing_ = false;
+  startPending_ = false;
+  ++generation_;
+}
+
+const std::string& ArmatureAnimation::currentName() const {
+  static const std::string none;
+  return current_ ? current_->name : none;
+}
+
+bool ArmatureAnimation::send(MovementEvent event) {
+  uint64_t generation = generation_;
+  if (callback_) {
+    // Both may go while the callback runs: it can replace itself or drop the armature.
+    MovementCallback callback = callback_;
+    std::string name = current_->name;
+    RetainScope keep(&owner_);
+    callback(&owner_, event, name);
+  }
+  return generation == generation_;
+}
+
+void ArmatureAnimation::advance(float dt) {
+  if (!playing_ || paused_) return;
+  if (startPending_) {
+    startPending_ = false;
+    if (!send(MovementEvent::Start)) return;
+  }
+  elapsed_ += dt;
+  blendElapsed_ += dt;
+  double length = current_->length;
+  if (elapsed_ + kTimeSlack < length) return;
+  if (looping_) {
+    // One event per step even if a very short animation went round several times.
+    elapsed_ = std::max(0.0, elapsed_ - length * std::floor((elapsed_ + kTimeSlack) / length));
+    send(MovementEvent::LoopComplete);
+  } else {
+    elapsed_ = length;
+    playing_ = false;
+    send(MovementEvent::Complete);
+  }
+}
+
+void ArmatureAnimation::currentPose(std::vector<PartPose>& out,
+                                    std::vector<PartPose>& scratch) const {
+  owner_.data().poseAt(current_, elapsed_, looping_, out, scratch);
+  if (blendElapsed_ >= blendLength_ || blendFrom_.size() != out.size()) return;
+  auto t = static_cast<float>(blendElapsed_ / blendLength_);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const PartPose& from = blendFrom_[i];
+    PartPose& to = out[i];
+    to.position = {lerp(from.position.x, to.position.x, t),
+                   lerp(from.position.y, to.position.y, t)};
+    to.scale = {lerp(from.scale.x, to.scale.x, t), lerp(from.scale.y, to.scale.y, t)};
+    to.rotation = lerp(from.rotation, to.rotation, t);
+    to.opacity = lerp(from.opacity, to.opacity, t);
+  }
+}
+
+}  // namespace engine
