@@ -1,6 +1,57 @@
-#include <cstdio>
+// The desktop launcher: reads the command line, sets up logging, assets and
+// sound, and runs the game headless or in a window.
+#include <SDL2/SDL.h>
 
-int main() {
-  std::puts("flipside: nothing to run yet");
-  return 0;
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "engine/audio/audio.h"
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+#include "game_entry.h"
+#include "runs.h"
+
+namespace {
+constexpr int kUsageError = 2;
+
+void useAssets(const flipside::LaunchOptions& options) {
+  std::filesystem::path dir = flipside::resolvedAssetsDir(options);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    engine::log::warning("main", "no asset folder at %s; nothing can be loaded",
+                         dir.string().c_str());
+  }
+  engine::assets::setRoot(dir);
+}
+
+void useSound(const flipside::LaunchOptions& options) {
+  if (options.headless || options.mute) return;  // the silent backend stays
+  if (auto mixer = engine::MixerAudio::open()) engine::setAudioBackend(std::move(mixer));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  flipside::ParseResult parsed = flipside::parseCommandLine(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "flipside: %s\nTry 'flipside --help'.\n", parsed.error.c_str());
+    return kUsageError;
+  }
+  const flipside::LaunchOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(flipside::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.verbose) engine::log::setMinimumLevel(engine::LogLevel::Debug);
+  useAssets(options);
+  useSound(options);
+  const flipside::Game& game = options.demo ? flipside::showcase() : flipside::flipsideGame();
+  int code = options.headless ? flipside::runHeadless(options, game)
+                              : flipside::runWindowed(options, game);
+  engine::setAudioBackend(nullptr);  // closes the sound device before SDL goes
+  SDL_Quit();
+  return code;
 }

@@ -1,0 +1,178 @@
+#include "command_line.h"
+
+#include <SDL2/SDL.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace flipside {
+namespace {
+
+// Long enough for any soak run, short enough that frame counts stay exact.
+constexpr double kMaxSeconds = 1e6;
+
+// A plain decimal number of seconds, 0 to kMaxSeconds; nothing for anything else.
+std::optional<double> parseSeconds(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [rest, status] = std::from_chars(text.data(), end, value);
+  if (text.empty() || status != std::errc() || rest != end || !std::isfinite(value) || value < 0 ||
+      value > kMaxSeconds) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string badSeconds(std::string_view option, std::string_view value) {
+  return std::string(option) + ": '" + std::string(value) +
+         "' is not a number of seconds from 0 to 1000000";
+}
+
+// One command-line option. Adding an option is one entry in kOptions (and,
+// when it carries a setting, a field in LaunchOptions).
+struct OptionSpec {
+  std::string_view name;       // "--seconds"
+  std::string_view valueName;  // "S"; empty for a flag
+  std::string_view help;
+  // Stores the value in options; returns why it was refused, empty when accepted.
+  std::string (*apply)(LaunchOptions& options, std::string_view value);
+};
+
+const OptionSpec kOptions[] = {
+    {"--headless", "", "run with no window and no sound device, as fast as possible",
+     [](LaunchOptions& o, std::string_view) { return (o.headless = true, std::string()); }},
+    {"--seconds", "S", "stop after S simulated seconds",
+     [](LaunchOptions& o, std::string_view v) {
+       auto s = parseSeconds(v);
+       if (!s) return badSeconds("--seconds", v);
+       o.seconds = *s;
+       return std::string();
+     }},
+    {"--screenshot", "FILE@SECONDS",
+     "write the frame at SECONDS of simulated time to FILE (PNG); repeatable",
+     [](LaunchOptions& o, std::string_view v) {
+       size_t at = v.rfind('@');
+       if (at == std::string_view::npos || at == 0) {
+         return "--screenshot: '" + std::string(v) + "' is not FILE@SECONDS";
+       }
+       auto s = parseSeconds(v.substr(at + 1));
+       if (!s) return badSeconds("--screenshot", v.substr(at + 1));
+       o.screenshots.push_back({std::string(v.substr(0, at)), *s});
+       return std::string();
+     }},
+    {"--profile-dir", "DIR", "keep the player profile in DIR (default: the XDG data folder)",
+     [](LaunchOptions& o, std::string_view v) {
+       if (v.empty()) return std::string("--profile-dir: the folder name is empty");
+       o.profileDir = std::string(v);
+       return std::string();
+     }},
+    {"--assets", "DIR", "read the game's assets from DIR (default: the assets next to the binary)",
+     [](LaunchOptions& o, std::string_view v) {
+       std::error_code ec;
+       if (v.empty() || !std::filesystem::is_directory(std::string(v), ec)) {
+         return "--assets: '" + std::string(v) + "' is not a folder";
+       }
+       o.assetsDir = std::string(v);
+       return std::string();
+     }},
+    {"--mute", "", "play no sound",
+     [](LaunchOptions& o, std::string_view) { return (o.mute = true, std::string()); }},
+    {"--fullscreen", "", "cover the whole screen",
+     [](LaunchOptions& o, std::string_view) { return (o.fullscreen = true, std::string()); }},
+    {"--verbose", "", "show debug log lines",
+     [](LaunchOptions& o, std::string_view) { return (o.verbose = true, std::string()); }},
+    {"--demo", "", "show the engine showcase instead of the game",
+     [](LaunchOptions& o, std::string_view) { return (o.demo = true, std::string()); }},
+    {"--help", "", "show this text",
+     [](LaunchOptions& o, std::string_view) { return (o.help = true, std::string()); }},
+};
+
+const OptionSpec* findOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+// Cross-option checks, once every option is read.
+std::string checkTogether(const LaunchOptions& o) {
+  if (!o.seconds) return {};
+  for (const ScreenshotRequest& shot : o.screenshots) {
+    if (shot.seconds > *o.seconds) {
+      return "--screenshot: " + shot.file + " is asked for after the end of the run (--seconds)";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+  ParseResult result;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    const OptionSpec* spec = findOption(name);
+    if (!spec) {
+      result.error = arg.starts_with("-") ? "unknown option '" + std::string(name) + "'"
+                                          : "unexpected argument '" + std::string(arg) + "'";
+      return result;
+    }
+    if (spec->valueName.empty() && value) {
+      result.error = std::string(name) + " takes no value";
+      return result;
+    }
+    if (!spec->valueName.empty() && !value) {
+      if (i + 1 >= args.size()) {
+        result.error = std::string(name) + " needs a value (" + std::string(spec->valueName) + ")";
+        return result;
+      }
+      value = args[++i];
+    }
+    result.error = spec->apply(result.options, value.value_or(""));
+    if (!result.ok()) return result;
+  }
+  result.error = checkTogether(result.options);
+  return result;
+}
+
+std::string usageText() {
+  std::string text =
+      "Usage: flipside [options]\n"
+      "A runner game. Mouse: touch; Space/Up: jump up; Down: jump down; S: skill; P: pause;\n"
+      "Escape: back. A headless run with no --seconds and no --screenshot runs until the\n"
+      "game quits.\n\nOptions:\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string left = "  " + std::string(spec.name);
+    if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+    left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
+    text += left + std::string(spec.help) + "\n";
+  }
+  return text;
+}
+
+std::filesystem::path resolvedAssetsDir(const LaunchOptions& options) {
+  if (!options.assetsDir.empty()) return options.assetsDir;
+  char* base = SDL_GetBasePath();
+  std::filesystem::path binaryDir = base ? base : ".";
+  SDL_free(base);
+  return (binaryDir / ".." / "assets").lexically_normal();
+}
+
+std::filesystem::path resolvedProfileDir(const LaunchOptions& options) {
+  if (!options.profileDir.empty()) return options.profileDir;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+    return std::filesystem::path(data) / "flipside";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "flipside";
+}
+
+}  // namespace flipside

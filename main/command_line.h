@@ -1,0 +1,51 @@
+#pragma once
+// The launcher's command line: what a run is asked to do.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace flipside {
+
+// A picture of the frame at a simulated time, written as a PNG.
+struct ScreenshotRequest {
+  std::string file;
+  double seconds = 0;  // simulated seconds since the first scene started
+  bool operator==(const ScreenshotRequest&) const = default;
+};
+
+struct LaunchOptions {
+  bool headless = false;          // no window, no sound device, virtual clock
+  std::optional<double> seconds;  // simulated seconds to run, then exit 0
+  std::vector<ScreenshotRequest> screenshots;
+  std::filesystem::path profileDir;  // empty: the XDG data folder (see resolvedProfileDir)
+  std::filesystem::path assetsDir;   // empty: the built assets next to the binary
+  bool mute = false;
+  bool fullscreen = false;
+  bool verbose = false;  // debug log lines
+  bool demo = false;     // the engine showcase instead of the game
+  bool help = false;
+};
+
+// Either options or the reason they were refused (one line, no program name).
+struct ParseResult {
+  LaunchOptions options;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program name. "--name value" and
+// "--name=value" are both accepted.
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+// The --help text, one line per option.
+std::string usageText();
+
+// The asset folder a run uses: --assets, else <folder of the binary>/../assets.
+std::filesystem::path resolvedAssetsDir(const LaunchOptions& options);
+// The profile folder a run uses: --profile-dir, else $XDG_DATA_HOME/flipside,
+// else ~/.local/share/flipside.
+std::filesystem::path resolvedProfileDir(const LaunchOptions& options);
+
+}  // namespace flipside

@@ -1,0 +1,169 @@
+#include <cmath>
+#include <numbers>
+
+#include "demo.h"
+#include "engine/action/action.h"
+#include "engine/base/log.h"
+#include "engine/gfx/particles.h"
+#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/texture.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/stage.h"
+#include "engine/scene/streak.h"
+#include "engine/scene/text.h"
+#include "engine/ui/ui.h"
+
+namespace flipside::demo {
+namespace {
+using engine::Color3;
+using engine::Color4;
+using engine::Node;
+using engine::Vec2;
+
+constexpr const char* kFont = "demo/font.fnt";
+constexpr float kTopRow = 370;
+constexpr float kBottomRow = 215;
+
+// A sprite made from a texture drawn in code: a diagonal sunset gradient.
+engine::Sprite* gradientSprite() {
+  constexpr int kSide = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      auto t = static_cast<Uint8>((x + y) * 255 / (2 * kSide - 2));
+      Uint32 c = SDL_MapRGBA(s->format, 255, t, static_cast<Uint8>(255 - t), 255);
+      SDL_memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &c, 4);
+    }
+  }
+  return engine::Sprite::createWithTexture(engine::Texture::fromSurface(s, "demo gradient"));
+}
+
+void place(Node* parent, Node* child, Vec2 where, int z = 0) {
+  if (!child) return;  // its loader has said why
+  child->setPosition(where);
+  parent->addChild(child, z);
+}
+
+void addSprites(Node* layer) {
+  engine::SpriteFrameCache::instance().addSheet("demo/sheet.plist");
+  place(layer, engine::Sprite::create("demo/star.png"), {110, kTopRow});
+  place(layer, engine::Sprite::createWithFrameName("gem.png"), {260, kTopRow});
+  place(layer, gradientSprite(), {410, kTopRow});
+
+  if (engine::Sprite* spinning = engine::Sprite::create("demo/star.png")) {
+    spinning->setName("spinning");
+    spinning->runAction(engine::forever(engine::rotateBy(2.0f, 360)));
+    place(layer, spinning, {560, kTopRow});
+  }
+  place(layer, engine::Sprite::createWithFrameName("arrow.png"), {710, kTopRow});
+  if (engine::Sprite* mirrored = engine::Sprite::createWithFrameName("arrow.png")) {
+    mirrored->setScaleX(-1);
+    place(layer, mirrored, {860, kTopRow});
+  }
+  if (engine::Sprite* tinted = engine::Sprite::create("demo/star.png")) {
+    tinted->setColor({255, 90, 120});
+    place(layer, tinted, {110, kBottomRow});
+  }
+  if (engine::Sprite* faded = engine::Sprite::createWithFrameName("gem.png")) {
+    faded->setOpacity(90);
+    faded->setScale(1.4f);
+    place(layer, faded, {260, kBottomRow});
+  }
+}
+
+// A ribbon whose head circles a point: one turn every two seconds.
+void addRibbon(Node* layer) {
+  engine::Streak* ribbon = engine::Streak::create(0.6f, 2, 18, {255, 236, 80}, "demo/ribbon.png");
+  if (!ribbon) return;
+  const Vec2 centre{450, kBottomRow};
+  constexpr float kRadius = 55;
+  ribbon->setPosition(centre.x + kRadius, centre.y);
+  ribbon->schedule(
+      "circle",
+      [ribbon, centre](float dt) {
+        Vec2 from = ribbon->position() - centre;
+        double angle = std::atan2(from.y, from.x) + dt * std::numbers::pi;
+        ribbon->setPosition(centre.x + kRadius * static_cast<float>(std::cos(angle)),
+                            centre.y + kRadius * static_cast<float>(std::sin(angle)));
+      },
+      1.0 / 60);
+  layer->addChild(ribbon);
+}
+
+// A burst of sparks, again every two seconds.
+void addBurst(Node* layer) {
+  engine::ParticleSystem* burst = engine::ParticleSystem::create("demo/burst.plist");
+  if (!burst) return;
+  burst->setSeed(7);
+  burst->schedule(
+      "again", [burst](float) { burst->resetSystem(); }, 2.0);
+  place(layer, burst, {660, kBottomRow - 30});
+}
+
+void addText(Node* layer) {
+  place(layer, engine::Text::create(kFont, "Engine showcase"), {480, 490});
+  if (engine::Text* caption = engine::Text::create(kFont, "Spin")) {
+    caption->setAnchor({0, 0.5f});
+    place(layer, caption, {200, 80});
+  }
+}
+
+void addWidgets(Node* layer) {
+  using engine::ui::filePicture;
+  auto* spin = engine::ui::CheckBox::create(filePicture("demo/check_box.png"),
+                                            filePicture("demo/check_mark.png"));
+  if (spin) {
+    spin->setAnchor({0.5f, 0.5f});
+    spin->setSelected(true);
+    spin->setTouchEnabled(true);
+    spin->setTouchCallback([layer](engine::ui::Widget* w, engine::TouchPhase phase) {
+      if (phase != engine::TouchPhase::Ended) return;
+      bool on = static_cast<engine::ui::CheckBox*>(w)->isSelected();
+      for (Node* child : layer->children()) {
+        if (child->name() != "spinning") continue;
+        on ? child->resume() : child->pause();
+      }
+      engine::log::info("demo", "spin %s", on ? "on" : "off");
+    });
+    place(layer, spin, {160, 80});
+  }
+  auto* next = engine::ui::Button::create(filePicture("demo/button.png"),
+                                          filePicture("demo/button_pressed.png"));
+  if (!next) return;
+  next->setAnchor({0.5f, 0.5f});
+  next->setTag(kNextButtonTag);
+  next->setTouchEnabled(true);
+  next->setTouchCallback([](engine::ui::Widget*, engine::TouchPhase phase) {
+    if (phase != engine::TouchPhase::Ended) return;
+    engine::log::info("demo", "button pressed");
+    if (engine::Stage* stage = engine::Stage::current())
+      stage->replace(secondScene(), kFadeSeconds);
+  });
+  if (auto* label = engine::ui::Label::create(kFont, "Next")) {
+    label->setAnchor({0.5f, 0.5f});
+    engine::Size s = next->contentSize();
+    label->setPosition(s.width / 2, s.height / 2);
+    next->addChild(label);
+  }
+  place(layer, next, {760, 80});
+}
+}  // namespace
+
+engine::Scene* firstScene() {
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(engine::ColorLayer::create(Color4{92, 164, 222, 255}));
+  auto* ground = engine::ColorLayer::create(Color4{96, 190, 90, 255});
+  ground->setContentSize({960, 150});
+  scene->addChild(ground);
+  engine::Layer* layer = engine::Layer::create();
+  scene->addChild(layer, 1);
+  addSprites(layer);
+  addRibbon(layer);
+  addBurst(layer);
+  addText(layer);
+  addWidgets(layer);
+  return scene;
+}
+
+}  // namespace flipside::demo

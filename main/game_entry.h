@@ -1,0 +1,43 @@
+#pragma once
+// What the launcher runs, and what it offers in return. The launcher knows
+// nothing else of the game: the game (main/game.cpp) and the showcase
+// (main/demo*.cpp) each describe themselves with a Game.
+
+#include <functional>
+
+#include "command_line.h"
+#include "engine/input/input.h"
+#include "engine/scene/stage.h"
+
+namespace flipside {
+
+// The launcher's side, valid while the run lasts.
+struct LaunchContext {
+  const LaunchOptions& options;
+  std::filesystem::path profileDir;  // where the player profile lives (may not exist yet)
+  std::function<void()> quit;        // ends the run after the current step
+};
+
+// The game's answers to the desktop's events; an empty one keeps the default.
+struct GameHooks {
+  // The window was minimised; by default the stage's frames stop.
+  std::function<void()> enteredBackground;
+  // It was restored; by default the stage's frames start again.
+  std::function<void()> willEnterForeground;
+  // Space, Up, Down, S or P went down: tap the matching button if it is visible
+  // and enabled. By default nothing (the key's release still reaches key listeners).
+  std::function<void(engine::KeyCode)> keyToButton;
+};
+
+struct Game {
+  const char* windowTitle;
+  // Runs the first scene on stage (audio, asset root and log level are set).
+  GameHooks (*start)(engine::Stage& stage, const LaunchContext& context);
+};
+
+// The game this launcher is built with (main/game.cpp).
+const Game& flipsideGame();
+// The engine showcase of --demo (main/demo.cpp).
+const Game& showcase();
+
+}  // namespace flipside

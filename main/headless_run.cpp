@@ -1,0 +1,36 @@
+#include <memory>
+
+#include "engine/base/log.h"
+#include "engine/sdl/sdl.h"
+#include "run_session.h"
+#include "runs.h"
+
+namespace flipside {
+
+int runHeadless(const LaunchOptions& options, const Game& game) {
+  std::unique_ptr<engine::SoftwareCanvas> canvas;  // made for the first picture, kept for the rest
+  bool canvasFailed = false;
+  RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
+    if (!canvas && !canvasFailed) {
+      canvas = engine::SoftwareCanvas::create(stage.designSize());
+      canvasFailed = !canvas;
+    }
+    if (!canvas) return false;
+    canvas->draw(stage);
+    return canvas->savePng(file);
+  });
+  session.start(game, {});
+  engine::Stage& stage = session.stage();
+  while (!session.finished()) {
+    if (!stage.framesRunning()) {
+      // Nothing outside the game can start them again here.
+      engine::log::error("main", "the game stopped its frames in a headless run; ending it");
+      return 1;
+    }
+    stage.step();
+    session.afterStep();
+  }
+  return session.exitCode();
+}
+
+}  // namespace flipside

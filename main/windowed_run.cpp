@@ -1,0 +1,28 @@
+#include "engine/sdl/sdl.h"
+#include "run_session.h"
+#include "runs.h"
+
+namespace flipside {
+
+int runWindowed(const LaunchOptions& options, const Game& game) {
+  engine::WindowOptions look;
+  look.title = game.windowTitle;
+  look.fullscreen = options.fullscreen;
+  auto window = engine::SdlWindow::open(look, engine::Stage::kDefaultDesignSize);
+  if (!window) return 1;
+  // The session (and its stage, with every texture its scenes hold) ends before the window.
+  RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
+    return window->savePicture(stage, file);
+  });
+  engine::WindowLoop loop(session.stage(), *window, {});
+  session.start(game, [&loop] { loop.stop(); });
+  const GameHooks& hooks = session.hooks();
+  loop.pump().hooks() = {hooks.enteredBackground, hooks.willEnterForeground, hooks.keyToButton};
+  loop.setAfterStep([&] {
+    if (session.afterStep()) loop.stop();
+  });
+  if (!session.finished()) loop.run();
+  return session.exitCode();
+}
+
+}  // namespace flipside

@@ -1,0 +1,345 @@
+// The desktop launcher: its command line, picture schedule and app adapter,
+// and the built binary run headless, in a dummy window and under Xvfb.
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app_entry.h"
+#include "command_line.h"
+#include "engine/app/app.h"
+#include "screenshot_schedule.h"
+#include "support/stage_harness.h"
+
+namespace flipside {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- command line
+
+struct GoodCase {
+  const char* name;
+  std::vector<std::string> args;
+  void (*check)(const LaunchOptions&);
+};
+
+class GoodCommandLine : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodCommandLine, IsRead) {
+  ParseResult r = parseCommandLine(GetParam().args);
+  ASSERT_TRUE(r.ok()) << r.error;
+  GetParam().check(r.options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, GoodCommandLine,
+    ::testing::Values(
+        GoodCase{"nothing",
+                 {},
+                 [](const LaunchOptions& o) {
+                   EXPECT_FALSE(o.headless);
+                   EXPECT_FALSE(o.seconds);
+                   EXPECT_TRUE(o.screenshots.empty());
+                   EXPECT_TRUE(o.assetsDir.empty());
+                 }},
+        GoodCase{"flags",
+                 {"--headless", "--mute", "--fullscreen", "--verbose", "--demo", "--help"},
+                 [](const LaunchOptions& o) {
+                   EXPECT_TRUE(o.headless && o.mute && o.fullscreen && o.verbose && o.demo &&
+                               o.help);
+                 }},
+        GoodCase{"secondsBothForms",
+                 {"--seconds", "2.5", "--seconds=0"},
+                 [](const LaunchOptions& o) { EXPECT_EQ(o.seconds, 0.0); }},
+        GoodCase{"screenshotsInOrderWithAnAtInTheName",
+                 {"--screenshot", "a@b.png@1.5", "--screenshot=c.png@0", "--seconds", "2"},
+                 [](const LaunchOptions& o) {
+                   EXPECT_EQ(o.screenshots,
+                             (std::vector<ScreenshotRequest>{{"a@b.png", 1.5}, {"c.png", 0}}));
+                 }},
+        GoodCase{"folders",
+                 {"--profile-dir", "/tmp/p", "--assets", FLIPSIDE_FIXTURES},
+                 [](const LaunchOptions& o) {
+                   EXPECT_EQ(o.profileDir, "/tmp/p");
+                   EXPECT_EQ(o.assetsDir, FLIPSIDE_FIXTURES);
+                   EXPECT_EQ(resolvedProfileDir(o), "/tmp/p");
+                   EXPECT_EQ(resolvedAssetsDir(o), FLIPSIDE_FIXTURES);
+                 }}),
+    [](const ::testing::TestParamInfo<GoodCase>& c) { return std::string(c.param.name); });
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* says;  // part of the error line
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLine, IsRefusedWithAReason) {
+  ParseResult r = parseCommandLine(GetParam().args);
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error.find(GetParam().says), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, BadCommandLine,
+    ::testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"},
+                      BadCase{{"-x"}, "unknown option '-x'"},
+                      BadCase{{"stray"}, "unexpected argument 'stray'"},
+                      BadCase{{"--seconds"}, "--seconds needs a value (S)"},
+                      BadCase{{"--seconds", "abc"}, "'abc' is not a number"},
+                      BadCase{{"--seconds", "-1"}, "'-1' is not a number"},
+                      BadCase{{"--seconds", "2s"}, "'2s' is not a number"},
+                      BadCase{{"--seconds", "inf"}, "'inf' is not a number"},
+                      BadCase{{"--seconds", "1e300"}, "'1e300' is not a number"},
+                      BadCase{{"--seconds="}, "'' is not a number"},
+                      BadCase{{"--mute=yes"}, "--mute takes no value"},
+                      BadCase{{"--screenshot", "shot.png"}, "is not FILE@SECONDS"},
+                      BadCase{{"--screenshot", "@2"}, "is not FILE@SECONDS"},
+                      BadCase{{"--screenshot", "a.png@soon"}, "'soon' is not a number"},
+                      BadCase{{"--seconds", "1", "--screenshot", "a.png@2"},
+                              "after the end of the run"},
+                      BadCase{{"--assets", "/nonexistent/assets"}, "is not a folder"},
+                      BadCase{{"--profile-dir="}, "the folder name is empty"}));
+
+TEST(Launcher, HelpNamesEveryOption) {
+  std::string help = usageText();
+  for (const char* option :
+       {"--headless", "--seconds S", "--screenshot FILE@SECONDS", "--profile-dir DIR",
+        "--assets DIR", "--mute", "--fullscreen", "--verbose", "--demo", "--help"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(Launcher, TheProfileFolderFollowsXdg) {
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  std::string keep = saved ? saved : "";
+  setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+  EXPECT_EQ(resolvedProfileDir({}), fs::path("/tmp/xdg/flipside"));
+  setenv("XDG_DATA_HOME", "", 1);
+  EXPECT_EQ(resolvedProfileDir({}).filename(), "flipside");
+  EXPECT_NE(resolvedProfileDir({}).string().find(".local/share"), std::string::npos);
+  saved ? setenv("XDG_DATA_HOME", keep.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+// ---------------------------------------------------------------- schedule
+
+TEST(ScreenshotSchedule, HandsOutEachPictureOnceAtItsFrame) {
+  ScreenshotSchedule s({{"late.png", 1.0}, {"start.png", 0}, {"again.png", 1.0}, {"mid.png", 0.51}},
+                       1.0 / 60);
+  EXPECT_EQ(s.lastFrame(), 60u);
+  EXPECT_EQ(s.takeDue(0), (std::vector<std::string>{"start.png"}));
+  EXPECT_TRUE(s.takeDue(0).empty());
+  EXPECT_TRUE(s.takeDue(30).empty());
+  EXPECT_EQ(s.takeDue(31), (std::vector<std::string>{"mid.png"}));  // 0.51 s is nearest step 31
+  EXPECT_EQ(s.takeDue(60), (std::vector<std::string>{"late.png", "again.png"}));
+  EXPECT_TRUE(s.empty());
+  EXPECT_EQ(stepsIn(2, 1.0 / 60), 120u);
+  EXPECT_EQ(stepsIn(0, 1.0 / 60), 0u);
+}
+
+// ---------------------------------------------------------------- app adapter
+
+struct FakeApp : engine::App {
+  static inline std::vector<std::string> calls;
+  static inline bool launchResult = true;
+  bool launched() override {
+    calls.push_back("launched");
+    return launchResult;
+  }
+  void enteredBackground() override { calls.push_back("background"); }
+  void willEnterForeground() override { calls.push_back("foreground"); }
+};
+
+FakeApp* fakeApp = nullptr;
+void fakeStartHook(void* env, void* activity) {
+  FakeApp::calls.push_back(env || activity ? "hook with host" : "hook");
+  delete fakeApp;
+  fakeApp = new FakeApp();
+}
+
+TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
+  engine::testing::StageHarness h;
+  LaunchOptions options;
+  int quits = 0;
+  LaunchContext context{options, "/tmp", [&] { ++quits; }};
+  FakeApp::calls.clear();
+  FakeApp::launchResult = true;
+  GameHooks hooks = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);
+  EXPECT_EQ(FakeApp::calls, (std::vector<std::string>{"hook", "launched"}));
+  hooks.enteredBackground();
+  hooks.willEnterForeground();
+  EXPECT_EQ(FakeApp::calls.back(), "foreground");
+  EXPECT_TRUE(engine::host::callStaticMethod("host/More", "showMoreGame", "()V"));
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(engine::host::callStaticMethod("host/Activity", "callGameExit", "()V"));
+  EXPECT_EQ(quits, 1);
+
+  FakeApp::launchResult = false;
+  GameHooks refused = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);
+  EXPECT_EQ(quits, 2);
+  EXPECT_FALSE(refused.enteredBackground);
+  engine::host::clear();
+  delete fakeApp;
+  fakeApp = nullptr;
+}
+
+// ---------------------------------------------------------------- the binary
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // standard output and error together
+};
+
+RunResult run(const std::string& command) {
+  RunResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
+
+class Binary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kBinary)) << kBinary << " is not built (build the flipside target)";
+    dir_ =
+        fs::temp_directory_path() /
+        ("flipside_launcher_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(Binary, AHeadlessRunOfTwoSecondsExitsCleanly) {
+  RunResult r = run(kBinary + " --headless --seconds 2 --profile-dir " + dir_.string());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("no game yet, running an empty stage"), std::string::npos) << r.output;
+}
+
+TEST_F(Binary, ABadCommandLineExitsWithTwoAndSaysWhy) {
+  RunResult r = run(kBinary + " --headless --seconds soon");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("flipside: --seconds: 'soon'"), std::string::npos) << r.output;
+  EXPECT_EQ(run(kBinary + " --nope").exitCode, 2);
+  RunResult help = run(kBinary + " --help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--screenshot FILE@SECONDS"), std::string::npos);
+}
+
+TEST_F(Binary, AnUnwritablePictureFailsTheRun) {
+  RunResult r = run(kBinary + " --headless --screenshot /nonexistent/x.png@0.1");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("/nonexistent/x.png"), std::string::npos) << r.output;
+}
+
+// RGBA pixels of a PNG, with its size.
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+};
+
+Pixels readPng(const fs::path& file) {
+  Pixels p;
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) return p;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  p.w = s->w;
+  p.h = s->h;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    p.rgba.insert(p.rgba.end(), row, row + s->w * 4);
+  }
+  SDL_FreeSurface(s);
+  return p;
+}
+
+// Mean absolute difference per channel, 0..255.
+double meanDifference(const Pixels& a, const Pixels& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(a.rgba[i] - b.rgba[i]);
+  return a.rgba.empty() ? 255 : sum / static_cast<double>(a.rgba.size());
+}
+
+// The showcase's picture at one second, headless; it must match the committed
+// golden image exactly. FLIPSIDE_UPDATE_GOLDEN=1 writes a new golden image.
+TEST_F(Binary, TheShowcasePictureMatchesTheGoldenImage) {
+  const fs::path golden = FLIPSIDE_FIXTURES "/golden/showcase_1s.png";
+  fs::path shot = dir_ / "showcase.png";
+  RunResult r = run(kBinary + " --demo --headless --screenshot " + shot.string() + "@1");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  if (const char* update = std::getenv("FLIPSIDE_UPDATE_GOLDEN"); update && *update == '1') {
+    fs::create_directories(golden.parent_path());
+    fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "wrote " << golden;
+  }
+  Pixels expected = readPng(golden), actual = readPng(shot);
+  ASSERT_EQ(actual.w, 960);
+  ASSERT_EQ(actual.h, 540);
+  ASSERT_EQ(expected.w, actual.w) << "no golden image at " << golden;
+  ASSERT_EQ(expected.h, actual.h);
+  EXPECT_TRUE(expected.rgba == actual.rgba)
+      << "the showcase picture changed (mean difference " << meanDifference(expected, actual)
+      << "); if that was meant, run with FLIPSIDE_UPDATE_GOLDEN=1";
+}
+
+TEST_F(Binary, AWindowedRunOnTheDummyDriverTakesItsPictureAndEnds) {
+  fs::path shot = dir_ / "window.png";
+  RunResult r = run("SDL_VIDEODRIVER=dummy " + kBinary +
+                    " --demo --mute --seconds 0.5 --screenshot " + shot.string() + "@0.25");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  Pixels p = readPng(shot);
+  EXPECT_EQ(p.w, 960);
+  EXPECT_EQ(p.h, 540);
+}
+
+// Under a virtual X display: the showcase window opens, a real click reaches
+// its button, and what the window shows matches the headless picture.
+TEST_F(Binary, TheShowcaseWindowTakesClicksAndLooksLikeTheHeadlessPicture) {
+  if (run("command -v xvfb-run && command -v xdotool").exitCode != 0) {
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (tools/setup.sh installs them)";
+  }
+  fs::path windowShot = dir_ / "window.png", headlessShot = dir_ / "headless.png";
+  fs::path script = dir_ / "window.sh", log = dir_ / "window.log";
+  std::ofstream(script) << "set -e\n"
+                        << "export SDL_VIDEODRIVER=x11\n"
+                        << "B='" << kBinary << "'\n"
+                        << "\"$B\" --demo --mute --seconds 0.7 --screenshot '"
+                        << windowShot.string() << "@0.5'\n"
+                        << "\"$B\" --demo --mute --seconds 4 > '" << log.string() << "' 2>&1 &\n"
+                        << "pid=$!\n"
+                        << "wid=$(xdotool search --sync --onlyvisible --name 'flipside showcase' "
+                           "| head -n 1)\n"
+                        << "sleep 0.5\n"
+                        // The Next button sits at design point (760, 80) of a 960 x 540 window.
+                        << "xdotool mousemove --window \"$wid\" 760 460 click 1\n"
+                        << "wait $pid\n";
+  RunResult x = run("timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
+  std::ifstream in(log);
+  std::string windowLog{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(x.exitCode, 0) << x.output << windowLog;
+  EXPECT_NE(windowLog.find("demo: button pressed"), std::string::npos) << windowLog;
+
+  RunResult h = run(kBinary + " --demo --headless --screenshot " + headlessShot.string() + "@0.5");
+  ASSERT_EQ(h.exitCode, 0) << h.output;
+  Pixels window = readPng(windowShot), headless = readPng(headlessShot);
+  ASSERT_EQ(window.w, headless.w);
+  ASSERT_EQ(window.h, headless.h);
+  // Rasterisers differ at edges; the layout may not.
+  EXPECT_LT(meanDifference(window, headless), 3.0);
+}
+
+}  // namespace
+}  // namespace flipside
