@@ -237,6 +237,25 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
     h.frames(30);
   }
   {
+    // An effect node that carries the armature and goes away when it ends.
+    StageHarness h;
+    CountedArmature::destroyed = 0;
+    Node* effect = Node::create();
+    h.scene()->addChild(effect);
+    auto* walker = makeAutoreleased<CountedArmature>(std::string("walker"));
+    ASSERT_NE(walker, nullptr);
+    effect->addChild(walker);
+    walker->animation().setMovementEventCallback(
+        [effect](Armature*, MovementEvent e, const std::string&) {
+          if (e == LoopComplete) effect->removeFromParent();
+        });
+    walker->animation().play("cycle");
+    h.frames(12);
+    EXPECT_TRUE(h.scene()->children().empty());
+    EXPECT_EQ(CountedArmature::destroyed, 1);
+    h.frames(30);
+  }
+  {
     StageHarness h;
     Armature* walker = addWalker(h);
     ASSERT_NE(walker, nullptr);
