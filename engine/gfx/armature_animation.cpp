@@ -9,8 +9,6 @@ namespace {
 // Steps are binary fractions that do not add up exactly; without this slack an
 // animation of 15 steps could end one step late.
 constexpr double kTimeSlack = 1e-6;
-
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
 bool ArmatureAnimation::play(const std::string& name, float blendSeconds, int loop) {
@@ -83,15 +81,7 @@ void ArmatureAnimation::currentPose(std::vector<PartPose>& out,
   owner_.data().poseAt(current_, elapsed_, looping_, out, scratch);
   if (blendElapsed_ >= blendLength_ || blendFrom_.size() != out.size()) return;
   auto t = static_cast<float>(blendElapsed_ / blendLength_);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const PartPose& from = blendFrom_[i];
-    PartPose& to = out[i];
-    to.position = {lerp(from.position.x, to.position.x, t),
-                   lerp(from.position.y, to.position.y, t)};
-    to.scale = {lerp(from.scale.x, to.scale.x, t), lerp(from.scale.y, to.scale.y, t)};
-    to.rotation = lerp(from.rotation, to.rotation, t);
-    to.opacity = lerp(from.opacity, to.opacity, t);
-  }
+  for (size_t i = 0; i < out.size(); ++i) blendPose(out[i], blendFrom_[i], out[i], t);
 }
 
 }  // namespace engine

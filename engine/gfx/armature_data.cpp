@@ -131,21 +131,6 @@ int pictureAt(const json& value, PictureTable& table, const std::string& where) 
   return table.indexOf(stringAt(value, where), where);
 }
 
-PartPose readPose(const json& part, PictureTable& table, const std::string& where) {
-  PartPose pose;
-  if (auto* v = optionalMember(part, "position"))
-    pose.position = pairAt(*v, -kMaxExtent, kMaxExtent, where + ".position");
-  if (auto* v = optionalMember(part, "scale")) pose.scale = scaleAt(*v, where + ".scale");
-  if (auto* v = optionalMember(part, "rotation"))
-    pose.rotation = static_cast<float>(numberIn(*v, -36000, 36000, where + ".rotation"));
-  if (auto* v = optionalMember(part, "opacity"))
-    pose.opacity = static_cast<float>(numberIn(*v, 0, 255, where + ".opacity"));
-  if (auto* v = optionalMember(part, "visible")) pose.visible = boolAt(*v, where + ".visible");
-  if (auto* v = optionalMember(part, "picture"))
-    pose.picture = pictureAt(*v, table, where + ".picture");
-  return pose;
-}
-
 PartChange readChange(const json& change, int partIndex, PictureTable& table,
                       const std::string& where) {
   objectAt(change, where);
@@ -179,7 +164,7 @@ std::vector<PartData> readParts(const json& parts, PictureTable& table, const st
     if (auto* z = optionalMember(part, "z")) {
       data.z = static_cast<int>(numberIn(*z, -100000, 100000, at + ".z"));
     }
-    data.pose = readPose(part, table, at);
+    applyChange(readChange(part, 0, table, at), data.pose);
     out.push_back(std::move(data));
   }
   return out;
@@ -281,21 +266,28 @@ const AnimationData* ArmatureData::animation(const std::string& animationName) c
   return nullptr;
 }
 
+void applyChange(const PartChange& c, PartPose& p) {
+  if (c.position) p.position = *c.position;
+  if (c.scale) p.scale = *c.scale;
+  if (c.rotation) p.rotation = *c.rotation;
+  if (c.opacity) p.opacity = *c.opacity;
+  if (c.picture) p.picture = *c.picture;
+  if (c.visible) p.visible = *c.visible;
+}
+
+void blendPose(PartPose& pose, const PartPose& from, const PartPose& to, float t) {
+  auto lerp = [t](float a, float b) { return a + (b - a) * t; };
+  pose.position = {lerp(from.position.x, to.position.x), lerp(from.position.y, to.position.y)};
+  pose.scale = {lerp(from.scale.x, to.scale.x), lerp(from.scale.y, to.scale.y)};
+  pose.rotation = lerp(from.rotation, to.rotation);
+  pose.opacity = lerp(from.opacity, to.opacity);
+}
+
 namespace {
 
 void applyFrame(const FrameData& frame, std::vector<PartPose>& poses) {
-  for (const PartChange& c : frame.changes) {
-    PartPose& p = poses[static_cast<size_t>(c.part)];
-    if (c.position) p.position = *c.position;
-    if (c.scale) p.scale = *c.scale;
-    if (c.rotation) p.rotation = *c.rotation;
-    if (c.opacity) p.opacity = *c.opacity;
-    if (c.picture) p.picture = *c.picture;
-    if (c.visible) p.visible = *c.visible;
-  }
+  for (const PartChange& c : frame.changes) applyChange(c, poses[static_cast<size_t>(c.part)]);
 }
-
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
@@ -319,14 +311,7 @@ void ArmatureData::poseAt(const AnimationData* anim, double time, bool looping,
   target.resize(parts.size());
   for (size_t i = 0; i < parts.size(); ++i) target[i] = parts[i].pose;
   applyFrame(anim->frames[next], target);
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i].position = {lerp(out[i].position.x, target[i].position.x, t),
-                       lerp(out[i].position.y, target[i].position.y, t)};
-    out[i].scale = {lerp(out[i].scale.x, target[i].scale.x, t),
-                    lerp(out[i].scale.y, target[i].scale.y, t)};
-    out[i].rotation = lerp(out[i].rotation, target[i].rotation, t);
-    out[i].opacity = lerp(out[i].opacity, target[i].opacity, t);
-  }
+  for (size_t i = 0; i < out.size(); ++i) blendPose(out[i], out[i], target[i], t);
 }
 
 }  // namespace engine

@@ -72,6 +72,12 @@ struct ArmatureData {
               std::vector<PartPose>& scratch) const;
 };
 
+// Sets in pose what change names.
+void applyChange(const PartChange& change, PartPose& pose);
+// The transform and opacity of pose a fraction t (0..1) of the way from from to to;
+// its picture and visibility are left as they are.
+void blendPose(PartPose& pose, const PartPose& from, const PartPose& to, float t);
+
 // Reads every armature of an export file. Nothing (and one log line naming
 // file and reason) when the text is not a well-formed export.
 std::optional<std::vector<ArmatureData>> parseArmatureExport(const std::string& text,
