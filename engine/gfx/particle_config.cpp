@@ -1,7 +1,7 @@
 #include "engine/gfx/particle_config.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,8 +74,8 @@ std::vector<NumberKey> numberKeys(ParticleConfig& c) {
 
 std::string shortNumber(double n) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", n);
-  return text;
+  auto end = std::to_chars(text, text + sizeof text, n).ptr;
+  return std::string(text, end);
 }
 
 // A number under key, or the reason it is not a usable one.
