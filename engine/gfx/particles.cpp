@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
+#include "engine/base/assets.h"
 #include "engine/gfx/texture.h"
 
 namespace engine {
@@ -14,6 +16,16 @@ namespace {
 // particle of 0.2 s could live a step longer than twelve steps of 1/60 s.
 constexpr double kTimeSlack = 1e-6;
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+
+// Bullets make a system each; every definition is read and checked once per asset tree.
+const ParticleConfig* cachedConfig(const std::string& path) {
+  static auto* cache = new std::unordered_map<std::string, ParticleConfig>();
+  std::string key = assets::root().string() + '\n' + path;
+  if (auto it = cache->find(key); it != cache->end()) return &it->second;
+  auto config = loadParticleConfig(path);
+  if (!config) return nullptr;
+  return &cache->emplace(std::move(key), std::move(*config)).first->second;
+}
 
 uint64_t nextSeed() {
   static std::atomic<uint64_t> counter{0};
@@ -39,14 +51,14 @@ ParticleSystem::~ParticleSystem() {
 }
 
 bool ParticleSystem::init(const std::string& path) {
-  auto config = loadParticleConfig(path);
+  const ParticleConfig* config = cachedConfig(path);
   if (!config) return false;
   // The texture loader logs its own line when the picture is unreadable.
   Texture* texture = TextureCache::instance().get(config->texturePath);
   if (!texture) return false;
   texture->retain();
   texture_ = texture;
-  config_ = std::move(*config);
+  config_ = *config;
   setTotalParticles(config_.maxParticles);
   return true;
 }
