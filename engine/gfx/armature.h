@@ -29,8 +29,11 @@
 //     }
 //   }
 //
+// A frame's part entry takes the same keys as a part's default pose except
+// "name" and "z"; "picture": null hides the part's picture for that frame.
 // Part positions are relative to the armature node's origin and place the
 // centre of the part's picture. Picture names must not leave the asset tree.
+// Limits: 256 armatures a file, 256 parts, 512 animations, 4096 frames each.
 
 #include <functional>
 #include <memory>
