@@ -12,6 +12,7 @@
 #include "app_entry.h"
 #include "command_line.h"
 #include "engine/app/app.h"
+#include "engine/base/log.h"
 #include "screenshot_schedule.h"
 #include "support/stage_harness.h"
 
@@ -180,7 +181,13 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
   EXPECT_EQ(quits, 1);
 
   FakeApp::launchResult = false;
+  std::vector<std::string> lines;
+  engine::log::setSink([&](engine::LogLevel, const std::string&, const std::string& text) {
+    lines.push_back(text);
+  });
   GameHooks refused = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);
+  engine::log::setSink({});
+  EXPECT_EQ(lines, (std::vector<std::string>{"the application refused to launch"}));
   EXPECT_EQ(quits, 2);
   EXPECT_FALSE(refused.enteredBackground);
   engine::host::clear();
@@ -315,6 +322,9 @@ TEST_F(Binary, TheShowcaseWindowTakesClicksAndLooksLikeTheHeadlessPicture) {
   fs::path script = dir_ / "window.sh", log = dir_ / "window.log";
   std::ofstream(script) << "set -e\n"
                         << "export SDL_VIDEODRIVER=x11\n"
+                        // The X and GL driver libraries keep allocations past exit;
+                        // a sanitizer build would count those as our leaks.
+                        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
                         << "B='" << kBinary << "'\n"
                         << "\"$B\" --demo --mute --seconds 0.7 --screenshot '"
                         << windowShot.string() << "@0.5'\n"
