@@ -152,7 +152,7 @@ std::string usageText() {
   for (const OptionSpec& spec : kOptions) {
     std::string left = "  " + std::string(spec.name);
     if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
-    left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
+    left.resize(std::max<size_t>(left.size() + 2, 30), ' ');
     text += left + std::string(spec.help) + "\n";
   }
   return text;
