@@ -123,6 +123,7 @@ class Node : public RefCounted {
   void pause() { paused_ = true; }
   // Lets them continue exactly where they stood.
   void resume() { paused_ = false; }
+  void setPaused(bool paused) { paused_ = paused; }
   bool isPaused() const { return paused_; }
   // Stops actions, timers and listeners of this node and its children.
   virtual void cleanup();

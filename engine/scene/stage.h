@@ -11,6 +11,7 @@
 #include <deque>
 #include <unordered_map>
 #include <functional>
+#include <string>
 
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
@@ -19,6 +20,10 @@
 namespace engine {
 
 class Renderer;
+
+// How the design area maps onto the screen. Stretch fills the screen exactly,
+// each axis scaled on its own (no borders, the aspect ratio is not kept).
+enum class ResolutionPolicy { Stretch = 0 };
 
 class Stage {
  public:
@@ -34,6 +39,21 @@ class Stage {
   static Stage* current();
 
   // --- view ---
+  // The drawing view: a window on the desktop. The app creates one when none exists.
+  bool hasView() const { return hasView_; }
+  void createView(std::string name) {
+    viewName_ = std::move(name);
+    hasView_ = true;
+  }
+  const std::string& viewName() const { return viewName_; }
+  void setDesignResolution(Size size, ResolutionPolicy policy) {
+    designSize_ = size;
+    policy_ = policy;
+  }
+  ResolutionPolicy resolutionPolicy() const { return policy_; }
+  // The on-screen statistics display (frame rate and counts).
+  void setShowStats(bool show) { showStats_ = show; }
+  bool showsStats() const { return showStats_; }
   void setDesignSize(Size size) { designSize_ = size; }
   Size designSize() const { return designSize_; }
   // With the stretch policy the visible area is the whole design area.
@@ -92,6 +112,10 @@ class Stage {
   void enter(Scene* scene);
   void leaveRunning();
 
+  bool hasView_ = false;
+  std::string viewName_;
+  ResolutionPolicy policy_ = ResolutionPolicy::Stretch;
+  bool showStats_ = false;
   Size designSize_ = kDefaultDesignSize;
   double frameInterval_ = kDefaultFrameInterval;
   bool framesRunning_ = true;

@@ -1,0 +1,186 @@
+#include "menu/load_scene.h"
+
+#include "engine/action/action.h"
+#include "engine/app/app.h"
+#include "engine/base/log.h"
+#include "engine/gfx/armature.h"
+#include "engine/gfx/sprite_frame.h"
+#include "engine/scene/stage.h"
+#include "platform/host_names.h"
+#include "profile/game_data.h"
+#include "profile/sound_manage.h"
+#include "scene/game_scene.h"
+
+using engine::TouchPhase;
+using engine::ui::Widget;
+
+namespace {
+
+enum MenuTag {
+  kMenuPanel = 243,
+  kStartButton = 246,
+  kAboutButton = 1003070,
+  kHelpButton = 1003068,
+  kExitButton = 1003072,
+  kMoreGameButton = 1003074,
+  kSoundCheckBox = 1003077,
+  kAboutPage = 1003056,
+  kAboutClose = 1003079,
+  kHelpPage = 1003064,
+  kHelpClose = 1003080,
+};
+
+void setShown(Widget* widget, bool show) {
+  if (!widget) return;
+  widget->setVisible(show);
+  widget->setEnabled(show);
+}
+
+}  // namespace
+
+engine::Scene* LoadScene::scene() {
+  engine::Scene* scene = engine::Scene::create();
+  if (LoadScene* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+LoadScene* LoadScene::create() { return engine::makeAutoreleased<LoadScene>(); }
+
+Widget* LoadScene::bind(engine::Node* parent, int tag, Callback callback) {
+  Widget* widget = parent ? engine::ui::findByTag(parent, tag) : nullptr;
+  if (widget) {
+    widget->setTouchCallback(
+        [this, callback](Widget* w, TouchPhase type) { (this->*callback)(w, type); });
+  }
+  return widget;
+}
+
+engine::Sprite* LoadScene::addLoadingImage(int z) {
+  engine::Sprite* image = engine::Sprite::create("loading.png");
+  if (!image) return nullptr;
+  addChild(image, z);
+  if (startButton) image->setPosition(startButton->position());
+  image->setVisible(false);
+  return image;
+}
+
+bool LoadScene::init() {
+  if (!Layer::init()) return false;
+  SoundManage::getInstance()->playBackground(true);
+
+  menuLayout = engine::ui::loadLayout("layer/menu.csb");
+  if (menuLayout) addChild(menuLayout);
+  menuPanel = menuLayout ? engine::ui::findByTag(menuLayout, kMenuPanel) : nullptr;
+  setShown(menuPanel, true);
+
+  startButton = bind(menuPanel, kStartButton, &LoadScene::start);
+  loadingFront = addLoadingImage(5);
+  loadingBack = addLoadingImage(4);
+  for (engine::Sprite* image : {loadingFront, loadingBack}) {
+    if (image) image->setPositionX(image->position().x - 50);
+  }
+
+  aboutButton = bind(menuPanel, kAboutButton, &LoadScene::doAbout);
+  helpButton = bind(menuPanel, kHelpButton, &LoadScene::doHelp);
+  exitButton = bind(menuPanel, kExitButton, &LoadScene::doExit);
+  moreGameButton = bind(menuPanel, kMoreGameButton, &LoadScene::doMoreGame);
+  soundCheckBox = dynamic_cast<engine::ui::CheckBox*>(
+      bind(menuPanel, kSoundCheckBox, &LoadScene::doOptionSound));
+  if (soundCheckBox) soundCheckBox->setSelected(!GameData::getInstance()->getSoundOn());
+
+  aboutPage = menuLayout ? engine::ui::findByTag(menuLayout, kAboutPage) : nullptr;
+  if (aboutPage) aboutPage->setVisible(false);
+  bind(aboutPage, kAboutClose, &LoadScene::doAboutLayerClose);
+  helpPage = menuLayout ? engine::ui::findByTag(menuLayout, kHelpPage) : nullptr;
+  if (helpPage) helpPage->setVisible(false);
+  bind(helpPage, kHelpClose, &LoadScene::doHelpLayerClose);
+
+  auto* keys = engine::KeyListener::create();
+  keys->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+  engine::InputDispatcher::instance().addListener(keys, this);
+  return true;
+}
+
+void LoadScene::start(Widget*, TouchPhase type) {
+  engine::log::info("menu", "game is start !");
+  if (type == TouchPhase::Ended) addLoadingAni();
+}
+
+void LoadScene::addLoadingAni() {
+  if (startButton) {
+    startButton->setEnabled(false);
+    startButton->setVisible(false);
+  }
+  if (loadingBack) loadingBack->setVisible(true);
+  if (!loadingFront) {
+    doLoading();
+    return;
+  }
+  loadingFront->setVisible(true);
+  loadingFront->runAction(
+      engine::sequence({engine::together(engine::scaleTo(1.3f, 2.0f), engine::fadeOut(1.2f)),
+                        engine::call([this] { doLoading(); })}));
+}
+
+void LoadScene::doLoading() {
+  engine::SpriteFrameCache::instance().addSheet("teach/teach.plist", "teach/teach.png");
+  engine::ArmatureDataStore::instance().load("effection/Effection.ExportJson");
+  engine::ArmatureDataStore::instance().load("runman/hero.ExportJson");
+  engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson");
+  engine::SpriteFrameCache::instance().addSheet("item/item.plist", "item/item.png");
+  GameData::getInstance();
+  engine::Scene* game = GameScene::creatGameScene();
+  if (engine::Stage* stage = engine::Stage::current()) stage->replace(game, 1.0f);
+}
+
+void LoadScene::showAbout(bool show) {
+  if (aboutPage) {
+    aboutPage->setVisible(show);
+    aboutPage->setEnabled(show);
+  }
+  if (menuPanel) menuPanel->setEnabled(!show);
+}
+
+void LoadScene::showHelp(bool show) {
+  if (helpPage) {
+    helpPage->setVisible(show);
+    helpPage->setEnabled(show);
+  }
+  if (menuPanel) menuPanel->setEnabled(!show);
+}
+
+void LoadScene::doAbout(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) showAbout(true);
+}
+void LoadScene::doHelp(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) showHelp(true);
+}
+void LoadScene::doAboutLayerClose(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) showAbout(false);
+}
+void LoadScene::doHelpLayerClose(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) showHelp(false);
+}
+
+void LoadScene::doOptionSound(Widget*, TouchPhase type) {
+  if (type != TouchPhase::Ended) return;
+  GameData* data = GameData::getInstance();
+  data->setSoundOn(!data->getSoundOn());
+  SoundManage::getInstance()->playBackground(data->getSoundOn());
+}
+
+void LoadScene::doExit(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) {
+    engine::host::callStaticMethod(kHostActivityClass, "callGameExit", kHostVoidSignature);
+  }
+}
+
+void LoadScene::doMoreGame(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) {
+    engine::host::callStaticMethod(kHostMoreGamesClass, "showMoreGame", kHostVoidSignature);
+  }
+}
+
+void LoadScene::onKeyReleased(engine::KeyCode) {
+  engine::host::callStaticMethod(kHostActivityClass, "callGameExit", kHostVoidSignature);
+}

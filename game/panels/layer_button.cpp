@@ -1,0 +1,34 @@
+#include "panels/layer_button.h"
+
+#include "panels/panel_layout.h"
+#include "scene/game_scene.h"
+
+namespace {
+enum ButtonTag { kPanel = 4, kJump = 35, kDown = 33, kSkill = 42, kPause = 37 };
+}
+
+LayerButton* LayerButton::createWithLayer(GameScene* scene) {
+  return createPanel<LayerButton>(scene);
+}
+
+bool LayerButton::initWithLayer(GameScene* gameScene) {
+  scene = gameScene;
+  panel = takeSubLayout(scene, this, kPanel);
+  if (!panel) return true;
+  pauseButton = engine::ui::findByTag(panel, kPause);
+  skillButton = engine::ui::findByTag(panel, kSkill);
+  jumpButton = engine::ui::findByTag(panel, kJump);
+  downButton = engine::ui::findByTag(panel, kDown);
+  if (scene->isTeachMode()) {
+    for (engine::ui::Widget* b : {skillButton, jumpButton, downButton}) {
+      if (!b) continue;
+      b->setEnabled(false);
+      b->setVisible(false);
+    }
+  }
+  return true;
+}
+
+void LayerButton::setPause(bool pause) {
+  if (panel) panel->setEnabled(!pause);
+}

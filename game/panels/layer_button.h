@@ -1,0 +1,29 @@
+#pragma once
+// The four action buttons: jump up, jump down, skill and pause.
+
+#include "engine/scene/scene.h"
+#include "engine/ui/ui.h"
+
+class GameScene;
+
+class LayerButton : public engine::Layer {
+ public:
+  static LayerButton* create() { return engine::makeAutoreleased<LayerButton>(); }
+  static LayerButton* createWithLayer(GameScene* scene);
+  bool initWithLayer(GameScene* scene);
+
+  engine::ui::Widget* getJumButton() const { return jumpButton; }
+  engine::ui::Widget* getDownButton() const { return downButton; }
+  engine::ui::Widget* getSkillButton() const { return skillButton; }
+  engine::ui::Widget* getPauseButton() const { return pauseButton; }
+  // A paused panel makes all four buttons inert.
+  void setPause(bool pause);
+
+ private:
+  GameScene* scene = nullptr;
+  engine::ui::Widget* panel = nullptr;
+  engine::ui::Widget* jumpButton = nullptr;
+  engine::ui::Widget* downButton = nullptr;
+  engine::ui::Widget* skillButton = nullptr;
+  engine::ui::Widget* pauseButton = nullptr;
+};

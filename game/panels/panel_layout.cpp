@@ -1,0 +1,29 @@
+#include "panels/panel_layout.h"
+
+#include <cstdio>
+
+#include "scene/game_scene.h"
+
+engine::ui::Widget* takeSubLayout(GameScene* scene, engine::Node* owner, int tag) {
+  engine::ui::Widget* root = scene ? scene->getUIRoot() : nullptr;
+  engine::ui::Widget* part = root ? engine::ui::findByTag(root, tag) : nullptr;
+  if (!part) return nullptr;
+  engine::RetainScope keep(part);
+  part->removeFromParent(false);
+  owner->addChild(part);
+  part->setEnabled(true);
+  part->setVisible(true);
+  return part;
+}
+
+void setNumber(engine::ui::Label* label, int value) {
+  if (!label) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  label->setString(text);
+}
+
+engine::ui::Label* findLabelIn(engine::Node* root, int panelTag, int labelTag) {
+  engine::ui::Widget* panel = root ? engine::ui::findByTag(root, panelTag) : nullptr;
+  return panel ? engine::ui::findByTag<engine::ui::Label>(panel, labelTag) : nullptr;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What every panel does with the game scene's layout: take its own part of it.
+
+#include <string>
+
+#include "engine/ui/ui.h"
+
+class GameScene;
+
+// A panel made and built with the scene; null when either step fails.
+template <typename T>
+T* createPanel(GameScene* scene) {
+  T* layer = T::create();
+  if (layer && !layer->initWithLayer(scene)) return nullptr;
+  return layer;
+}
+
+// Moves the sub-layout with that tag from the scene's UI root under owner,
+// enabled and visible; null when the root or the tag is missing.
+engine::ui::Widget* takeSubLayout(GameScene* scene, engine::Node* owner, int tag);
+
+// Shows value with "%d" on a label; a missing label is left alone.
+void setNumber(engine::ui::Label* label, int value);
+
+// The label with labelTag inside the panel with panelTag inside root.
+engine::ui::Label* findLabelIn(engine::Node* root, int panelTag, int labelTag);

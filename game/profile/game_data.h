@@ -1,0 +1,77 @@
+#pragma once
+// The player's profile: what persists between runs (coins, the consumable
+// counts, the best score, the sound switch, whether the tutorial is due) and
+// the current run's score and rank level.
+//
+// Everything runs on the main thread except setSoundOn, which the host may
+// call from its own thread; the sound flag is atomic and the store is safe
+// for a second thread.
+
+#include <atomic>
+
+class GameData {
+ public:
+  // The single profile, read from the store on the first call; never destroyed.
+  static GameData* getInstance();
+
+  void resetData();
+  void readData();
+  void saveData();
+
+  int getMoney() const { return money; }
+  void addMoney(int amount) { money += amount; }
+  int getTiliCount() const { return tiliCount; }
+  void addTiliCount(int amount) { tiliCount += amount; }
+  int getFuhuoCount() const { return fuhuoCount; }
+  void addFuhuoCount(int amount) { fuhuoCount += amount; }
+  int getWudiCount() const { return wudiCount; }
+  void addWudiCount(int amount) { wudiCount += amount; }
+  int getSkillCount() const { return skillCount; }
+  void addSkillCount(int amount) { skillCount += amount; }
+
+  int getScore() const { return score; }
+  void reSetScore() { score = 0; }
+  void addScore(int amount);
+  int getHistroyScore() const { return historyScore; }
+  // Writes the best score when the run's score beats it.
+  void saveHistroyScore();
+  int getCurRankLevel() const { return rankLevel; }
+  void resetCurRankLevel() { rankLevel = 0; }
+
+  bool getIsFirstGame() const { return firstGame; }
+  void setIsFirstGame(bool first);
+  bool getSoundOn() const { return soundOn.load(std::memory_order_acquire); }
+  void setSoundOn(bool on);
+
+  // Set when the rank level changes; the track's ribbon clears it.
+  bool rankLevelChanged = false;
+
+ private:
+  GameData() = default;
+
+  void readFuchuoCount();
+  void readMoney();
+  void readSkillCount();
+  void readTileCount();
+  void readWudiCount();
+  void readSound();
+  void readHistroyScore();
+  void saveFuhuoCount();
+  void saveMoney();
+  void saveTiliCount();
+  void saveSkillCount();
+  void saveWudiCount();
+  // Writes the best score into the store's memory; true when it changed.
+  bool storeHistroyScore();
+
+  int rankLevel = 0;
+  std::atomic<bool> soundOn{false};
+  int money = 0;
+  int tiliCount = 0;
+  int fuhuoCount = 0;
+  int wudiCount = 0;
+  int skillCount = 0;
+  int score = 0;
+  int historyScore = 0;
+  bool firstGame = false;
+};

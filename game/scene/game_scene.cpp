@@ -1,0 +1,204 @@
+#include "scene/game_scene.h"
+
+#include "engine/action/action.h"
+#include "engine/base/log.h"
+#include "panels/layer_button.h"
+#include "panels/layer_fuhuo.h"
+#include "panels/layer_game_info.h"
+#include "panels/layer_pause.h"
+#include "panels/layer_rank.h"
+#include "panels/layer_teach.h"
+#include "profile/game_data.h"
+#include "profile/sound_manage.h"
+#include "runner/runner.h"
+#include "track/game_ground.h"
+#include "track/layer_background.h"
+
+GameScene* GameScene::_instance = nullptr;
+
+namespace {
+// Seconds between two track ticks.
+constexpr double kTickInterval = 0.04;
+}  // namespace
+
+engine::Scene* GameScene::creatGameScene() {
+  engine::PhysicsScene* scene = engine::PhysicsScene::create();
+  GameScene* layer = create();
+  _instance = layer;
+  if (layer) {
+    layer->setPhysicsWorld(scene->physicsWorld());
+    scene->addChild(layer);
+  }
+  return scene;
+}
+
+GameScene* GameScene::create() { return engine::makeAutoreleased<GameScene>(); }
+
+GameScene::~GameScene() {
+  if (uiRoot) uiRoot->release();
+}
+
+bool GameScene::init() {
+  if (!Layer::init()) return false;
+  teachMode = GameData::getInstance()->getIsFirstGame();
+  teachButtonsDone = !teachMode;
+  engine::log::debug("game", "11111111111111111111111111");
+
+  gameLayer = engine::Layer::create();
+  gameLayer->setPosition(0, 0);
+  addChild(gameLayer, 6);
+
+  darkOverlay = engine::ColorLayer::create({0, 0, 0, 255});
+  darkOverlay->setOpacity(0);
+  addChild(darkOverlay, 10);
+
+  runner = Runner::create();
+  runner->setCurScene(this);
+  runner->basePosition = {230, runner->getRunJumpSize().height / 2 + 145 + 10};
+  runner->setPosition(runner->basePosition);
+  runner->setDropFromAir();
+  gameLayer->addChild(runner, 7);
+
+  ground = GameGround::create();
+  gameLayer->addChild(ground, 6);
+  ground->setCurScene(this);
+
+  uiRoot = engine::ui::loadLayout("layer/gamescene.csb");
+  if (uiRoot) uiRoot->retain();
+
+  background = LayerBackground::create();
+  addChild(background, 5);
+  buttons = LayerButton::createWithLayer(this);
+  addChild(buttons, 8);
+  gameInfo = LayerGameInfo::createWithLayer(this);
+  addChild(gameInfo, 9);
+  pauseLayer = LayerPause::creatWithLayer(this);
+  addChild(pauseLayer, 14);
+  pauseLayer->setVisible(false);
+  fuhuoLayer = LayerFuhuo::creatWithLayer(this);
+  addChild(fuhuoLayer, 11);
+  fuhuoLayer->setVisible(false);
+  rankLayer = LayerRank::creatWithLayer(this);
+  addChild(rankLayer, 13);
+  rankLayer->setVisible(false);
+  teachLayer = LayerTeach::creatWithLayer(this);
+  addChild(teachLayer, 12);
+  topLayer = engine::Layer::create();
+  addChild(topLayer, 16);
+  // The panels have taken their parts; the rest of the layout is not needed.
+  if (uiRoot) {
+    uiRoot->release();
+    uiRoot = nullptr;
+  }
+
+  auto* touches = engine::TouchListener::create();
+  touches->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
+  engine::InputDispatcher::instance().addListener(touches, this);
+
+  countdownLayer = engine::Layer::create();
+  countdownLayer->setPosition(0, 0);
+  gameLayer->addChild(countdownLayer, 99);
+
+  schedule(
+      "update", [this](float dt) { update(dt); }, kTickInterval);
+  paused = false;
+  pausedBySkill = false;
+  if (teachMode) {
+    setGameStart();
+  } else {
+    setShowRankLayer(true);
+  }
+  return true;
+}
+
+void GameScene::onEnter() {
+  Layer::onEnter();
+  auto* contacts = engine::ContactListener::create();
+  contacts->onBegin = [](const engine::Contact&) { return false; };
+  engine::InputDispatcher::instance().addListener(contacts, this);
+}
+
+void GameScene::onExit() {
+  Layer::onExit();
+  engine::InputDispatcher::instance().removeListenersFor(this);
+}
+
+void GameScene::update(float dt) {
+  if (paused || pausedBySkill) return;
+  if (ground) ground->update(dt);
+}
+
+bool GameScene::onTouchBegan(const engine::Touch&) {
+  if (paused || teachMode) return false;
+  return true;
+}
+
+bool GameScene::isRunning() const { return runner && runner->isRunning(); }
+engine::Vec2 GameScene::getCurRunnerPostions() const { return runner->position(); }
+engine::Vec2 GameScene::getCurRunnerPostionsInGround() const {
+  return runner->getPostionInGround();
+}
+engine::Vec2 GameScene::getGroundPos() const { return ground->position(); }
+engine::ui::Widget* GameScene::getButtonSkill() const { return buttons->getSkillButton(); }
+engine::ui::Widget* GameScene::getButtonJump() const { return buttons->getJumButton(); }
+engine::ui::Widget* GameScene::getButtonDown() const { return buttons->getDownButton(); }
+
+void GameScene::refshFuhuoCount() { gameInfo->refshFuhuoCount(); }
+void GameScene::refshMoney() { gameInfo->refshMoney(); }
+void GameScene::refshSkillCount() { gameInfo->refshSkillCount(); }
+void GameScene::refshTiliCount() { gameInfo->refshTiliCount(); }
+void GameScene::refshWudiCount() { gameInfo->refshWudiCount(); }
+void GameScene::refshScore() { gameInfo->refshScore(); }
+
+void GameScene::addEffection(engine::Node*, engine::Vec2, EffectType) {
+  SoundManage::getInstance()->playEffect(SOUND_WENZI);
+}
+
+void GameScene::showJianTime(engine::Vec2 pos) { showTime(pos); }
+
+namespace {
+// One second of a countdown picture fading out in the countdown layer, then next.
+engine::Sprite* addCountdownPicture(engine::Layer* layer, const char* file, engine::Vec2 pos,
+                                    std::function<void(engine::Sprite*)> next) {
+  engine::Sprite* sprite = engine::Sprite::create(file);
+  if (!sprite) return nullptr;
+  layer->addChild(sprite);
+  sprite->setPosition(pos);
+  sprite->runAction(
+      engine::sequence({engine::fadeOut(1.0f), engine::call([sprite, next] { next(sprite); })}));
+  return sprite;
+}
+}  // namespace
+
+void GameScene::showTime(engine::Vec2 pos) {
+  addCountdownPicture(countdownLayer, "time2.png", pos,
+                      [this, pos](engine::Sprite* s) { showTime2(s, pos); });
+}
+
+void GameScene::showTime2(engine::Sprite* sprite, engine::Vec2 pos) {
+  sprite->removeFromParent(true);
+  addCountdownPicture(countdownLayer, "time1.png", pos,
+                      [this, pos](engine::Sprite* s) { showTime1(s, pos); });
+}
+
+void GameScene::showTime1(engine::Sprite* sprite, engine::Vec2 pos) {
+  sprite->removeFromParent(true);
+  addCountdownPicture(countdownLayer, "time0.png", pos,
+                      [this](engine::Sprite* s) { removeTime(s); });
+}
+
+void GameScene::removeTime(engine::Sprite* sprite) { sprite->removeFromParent(true); }
+
+void GameScene::setAllButtonEnable(bool on) {
+  for (engine::ui::Widget* b : {buttons->getSkillButton(), buttons->getJumButton(),
+                                buttons->getDownButton(), buttons->getPauseButton()}) {
+    if (b) b->setEnabled(on);
+  }
+}
+
+void GameScene::setAllButtonVisable(bool on) {
+  for (engine::ui::Widget* b :
+       {buttons->getSkillButton(), buttons->getJumButton(), buttons->getDownButton()}) {
+    if (b) b->setVisible(on);
+  }
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The controller of a run: builds the layer stack, drives the track from its
+// 0.04 s update, hears the screen touches and the contacts, and carries the
+// run from start to pause, death, revive and replay.
+
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/ui.h"
+#include "track/game_defs.h"
+
+class Runner;
+class GameGround;
+class LayerBackground;
+class LayerButton;
+class LayerGameInfo;
+class LayerFuhuo;
+class LayerRank;
+class LayerPause;
+class LayerTeach;
+
+class GameScene : public engine::Layer {
+ public:
+  // A new scene with a physics world holding a new game scene (also stored in _instance).
+  static engine::Scene* creatGameScene();
+  static GameScene* getInstance() { return _instance; }
+  static GameScene* create();
+  ~GameScene() override;
+
+  bool init() override;
+  void onEnter() override;
+  void onExit() override;
+  void update(float dt) override;
+
+  void setPhysicsWorld(engine::PhysicsWorld* world) { physicsWorld = world; }
+  // The root of "layer/gamescene.csb"; the panels take their sub-layouts from it while created.
+  engine::ui::Widget* getUIRoot() const { return uiRoot; }
+
+  bool isTeachMode() const { return teachMode; }
+  void setTeachMode(bool teach) { teachMode = teach; }
+  bool isPaused() const { return paused; }
+  bool isPausedBySkill() const { return pausedBySkill; }
+  bool isRunning() const;
+  engine::Vec2 getCurRunnerPostions() const;
+  engine::Vec2 getCurRunnerPostionsInGround() const;
+  engine::Vec2 getGroundPos() const;
+  engine::ui::Widget* getButtonSkill() const;
+  engine::ui::Widget* getButtonJump() const;
+  engine::ui::Widget* getButtonDown() const;
+
+  void refshFuhuoCount();
+  void refshMoney();
+  void refshSkillCount();
+  void refshTiliCount();
+  void refshWudiCount();
+  void refshScore();
+
+  // Spawns an effect at pos in parent and plays the effect sound.
+  void addEffection(engine::Node* parent, engine::Vec2 pos, EffectType type);
+  // The three-second arrow countdown at pos (game layer coordinates).
+  void showJianTime(engine::Vec2 pos);
+  void showTime(engine::Vec2 pos);
+  void showTime2(engine::Sprite* sprite, engine::Vec2 pos);
+  void showTime1(engine::Sprite* sprite, engine::Vec2 pos);
+  void removeTime(engine::Sprite* sprite);
+  // Skill, jump-up, jump-down and pause buttons.
+  void setAllButtonEnable(bool on);
+  // Skill, jump-up and jump-down buttons; the pause button stays as it is.
+  void setAllButtonVisable(bool on);
+
+  // Run flow.
+  void setGameStart();
+  void setGamePause(bool pause);
+  void setShowRankLayer(bool show);
+  void endSkill();
+
+  // The children, for the panels, the trace and the tests.
+  engine::Layer* getGameLayer() const { return gameLayer; }
+  engine::Layer* getCountdownLayer() const { return countdownLayer; }
+  engine::Layer* getTopLayer() const { return topLayer; }
+  engine::ColorLayer* getDarkOverlay() const { return darkOverlay; }
+  Runner* getRunner() const { return runner; }
+  GameGround* getGround() const { return ground; }
+  LayerBackground* getBackground() const { return background; }
+  LayerButton* getButtons() const { return buttons; }
+  LayerGameInfo* getGameInfo() const { return gameInfo; }
+  LayerFuhuo* getFuhuoLayer() const { return fuhuoLayer; }
+  LayerRank* getRankLayer() const { return rankLayer; }
+  LayerPause* getPauseLayer() const { return pauseLayer; }
+  LayerTeach* getTeachLayer() const { return teachLayer; }
+
+  // The screen-zone handler: the touch-began callback of the scene's listener.
+  bool onTouchBegan(const engine::Touch& touch);
+
+ private:
+  static GameScene* _instance;
+
+  engine::PhysicsWorld* physicsWorld = nullptr;
+  bool teachButtonsDone = false;
+  bool teachMode = false;
+  bool paused = false;
+  bool pausedBySkill = false;
+  engine::Layer* gameLayer = nullptr;
+  engine::ColorLayer* darkOverlay = nullptr;
+  engine::Layer* countdownLayer = nullptr;
+  engine::ui::Widget* uiRoot = nullptr;  // retained while the panels are built
+  LayerBackground* background = nullptr;
+  LayerButton* buttons = nullptr;
+  LayerGameInfo* gameInfo = nullptr;
+  LayerFuhuo* fuhuoLayer = nullptr;
+  LayerRank* rankLayer = nullptr;
+  LayerPause* pauseLayer = nullptr;
+  engine::Layer* topLayer = nullptr;
+  LayerTeach* teachLayer = nullptr;
+  Runner* runner = nullptr;
+  GameGround* ground = nullptr;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The real game on the built assets, on the virtual clock: the launcher's
+// part played by the test (store in a temporary folder, silent audio, host
+// stand-ins that count their calls).
+
+#include <memory>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/audio/audio.h"
+#include "engine/base/assets.h"
+#include "engine/scene/stage.h"
+#include "engine/store/store.h"
+#include "engine/ui/ui.h"
+#include "platform/host_names.h"
+#include "support/temp_folder.h"
+
+namespace engine::testing {
+
+// What the stored profile says before the game starts.
+struct StoredProfile {
+  bool firstGame = true;
+  bool soundOn = true;
+};
+
+class GameHarness {
+ public:
+  explicit GameHarness(StoredProfile profile = {}) {
+    assets::setRoot(FLIPSIDE_ASSETS);
+    KeyValueStore::instance().open(folder_.path());
+    KeyValueStore::instance().setBool("isFirstGame", profile.firstGame);
+    KeyValueStore::instance().setBool("isSoundOn", profile.soundOn);
+    auto backend = std::make_unique<SilentAudio>();
+    audio_ = backend.get();
+    setAudioBackend(std::move(backend));
+    host::clear();
+    host::registerStaticMethod(kHostActivityClass, "callGameExit", kHostVoidSignature,
+                               [this] { ++exitCalls; });
+    host::registerStaticMethod(kHostMoreGamesClass, "showMoreGame", kHostVoidSignature,
+                               [this] { ++moreGameCalls; });
+    flipside_start_hook(nullptr, nullptr);
+    launched = App::instance() && App::instance()->launched();
+  }
+  ~GameHarness() { host::clear(); }
+
+  Stage& stage() { return stage_; }
+  SilentAudio& audio() { return *audio_; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) stage_.step();
+  }
+  void seconds(double s) { stage_.advance(s); }
+  void tap(Vec2 p) {
+    stage_.queueTouch(TouchPhase::Began, 0, p);
+    stage_.step();
+    stage_.queueTouch(TouchPhase::Ended, 0, p);
+    stage_.step();
+  }
+  // The widget with that tag anywhere in the running scene, or null.
+  ui::Widget* widget(int tag) {
+    return stage_.runningScene() ? ui::findByTag(stage_.runningScene(), tag) : nullptr;
+  }
+  // A tap at the centre of the widget; false when there is no such widget.
+  bool tapWidget(int tag) {
+    ui::Widget* w = widget(tag);
+    if (!w) return false;
+    Size s = w->contentSize();
+    tap(w->toWorld({s.width / 2, s.height / 2}));
+    return true;
+  }
+  int countAudio(AudioOp op) const {
+    int n = 0;
+    for (const auto& call : audio_->calls()) n += call.op == op;
+    return n;
+  }
+
+  bool launched = false;
+  int exitCalls = 0;
+  int moreGameCalls = 0;
+
+ private:
+  TempFolder folder_;
+  Stage stage_;
+  SilentAudio* audio_ = nullptr;
+};
+
+}  // namespace engine::testing
