@@ -26,9 +26,10 @@ foreach(effect ${EFFECTS})
       COMMAND ${SOX} -q -n -r 44100 -c 1 -b 16 ${output} ${synth_args}
       COMMENT "Synthesising music/${name}.wav" VERBATIM)
   else()
-    set(wav ${CMAKE_CURRENT_BINARY_DIR}/${name}.wav)
+    set(wav ${PROJECT_BINARY_DIR}/asset-work/${name}.wav)
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${ASSET_OUT}/music
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/asset-work
       COMMAND ${SOX} -q -n -r 44100 -c 1 -b 16 ${wav} ${synth_args}
       COMMAND ${LAME} --quiet -b 96 ${wav} ${output}
       COMMENT "Synthesising music/${name}.mp3" VERBATIM)

@@ -77,6 +77,18 @@ const OptionSpec kOptions[] = {
        o.assetsDir = std::string(v);
        return std::string();
      }},
+    {"--script", "FILE", "replay the input in FILE (lines of SECONDS ACTION ARGS)",
+     [](LaunchOptions& o, std::string_view v) {
+       if (v.empty()) return std::string("--script: the file name is empty");
+       o.scriptFile = std::string(v);
+       return std::string();
+     }},
+    {"--trace", "FILE", "write the run's trace as JSON Lines to FILE ('-' for standard output)",
+     [](LaunchOptions& o, std::string_view v) {
+       if (v.empty()) return std::string("--trace: the file name is empty");
+       o.traceFile = std::string(v);
+       return std::string();
+     }},
     {"--mute", "", "play no sound",
      [](LaunchOptions& o, std::string_view) { return (o.mute = true, std::string()); }},
     {"--fullscreen", "", "cover the whole screen",

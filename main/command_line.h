@@ -25,6 +25,8 @@ struct LaunchOptions {
   bool fullscreen = false;
   bool verbose = false;  // debug log lines
   bool demo = false;     // the engine showcase instead of the game
+  std::string scriptFile;  // input to replay; empty for none
+  std::string traceFile;   // JSON Lines trace; "-" for standard output, empty for none
   bool help = false;
 };
 

@@ -1,18 +1,113 @@
-// The game the launcher runs. Until the game exists it is an empty stage.
+// The game the launcher runs: the start hook and application of game/, with
+// the desktop's keys, the trace and the scripted input around it.
+#include <fstream>
+#include <memory>
+
+#include "app_entry.h"
+#include "engine/app/app.h"
 #include "engine/base/log.h"
+#include "engine/store/store.h"
 #include "game_entry.h"
+#include "game_keys.h"
+#include "game_trace.h"
+#include "platform/host_names.h"
+#include "script.h"
+#include "trace.h"
 
 namespace flipside {
 namespace {
-GameHooks startEmptyStage(engine::Stage& stage, const LaunchContext&) {
-  engine::log::info("main", "flipside: no game yet, running an empty stage");
-  stage.runFirst(engine::Scene::create());
-  return {};
+
+// The exit code of a run refused for what it was asked to do.
+constexpr int kUsageError = 2;
+
+// What one run of the game keeps beside the stage.
+struct GameRun {
+  double now = 0;  // run clock, seconds
+  PendingTaps taps;
+  std::unique_ptr<Trace> trace;
+  std::unique_ptr<ScriptPlayer> script;
+  size_t scriptActions = 0;
+};
+
+void openProfile(const LaunchContext& context) {
+  using engine::StoreOpen;
+  StoreOpen result = engine::KeyValueStore::instance().open(context.profileDir);
+  if (result == StoreOpen::NoFolder) {
+    engine::log::error("main", "%s: no profile folder; progress will not be kept",
+                       context.profileDir.string().c_str());
+  }
 }
+
+// Reads --script; false (after saying why) when it cannot be used.
+bool loadScript(GameRun& run, engine::Stage& stage, const LaunchContext& context) {
+  const std::string& file = context.options.scriptFile;
+  std::ifstream in(file);
+  if (!in) {
+    engine::log::error("main", "%s: cannot read the script", file.c_str());
+    return false;
+  }
+  ScriptParse parsed = parseScript(in, file);
+  if (!parsed.ok()) {
+    engine::log::error("main", "%s", parsed.error.c_str());
+    return false;
+  }
+  run.scriptActions = parsed.actions.size();
+  ScriptTarget target;
+  target.pressKey = [&run, &stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
+  auto quit = context.quit;
+  target.quit = quit;
+  target.error = [&run](const ScriptAction& action, const std::string& what) {
+    engine::log::error("main", "script line %d: %s", action.line, what.c_str());
+    if (run.trace) run.trace->write({{"ev", "error"}, {"line", action.line}, {"what", what}});
+  };
+  run.script = std::make_unique<ScriptPlayer>(std::move(parsed.actions), std::move(target), run.taps);
+  return true;
+}
+
+GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
+  // One run per process: the hooks below refer to it until the process ends.
+  static GameRun run;
+  openProfile(context);
+  if (!context.options.traceFile.empty()) {
+    std::string error;
+    run.trace = Trace::open(context.options.traceFile, error);
+    if (!run.trace) {
+      engine::log::error("main", "--trace %s", error.c_str());
+      context.fail(kUsageError);
+      return {};
+    }
+    run.trace->setClock([] { return run.now; });
+    traceGameEvents(*run.trace, stage);
+  }
+  if (!context.options.scriptFile.empty() && !loadScript(run, stage, context)) {
+    context.fail(kUsageError);
+    return {};
+  }
+  GameHooks hooks = startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage,
+                             context);
+  hooks.keyToButton = [&stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
+  if (run.script) {
+    ScriptTarget& target = run.script->target();
+    target.background = hooks.enteredBackground;
+    target.foreground = hooks.willEnterForeground;
+  }
+  hooks.beforeStep = [&stage](double now) {
+    run.now = now;
+    run.taps.beforeStep(stage);
+    if (run.script) run.script->beforeStep(stage, now);
+  };
+  hooks.afterStep = [&stage](double now) {
+    run.now = now;
+    if (run.trace) run.trace->afterStep([&stage] { return gameState(stage); });
+  };
+  hooks.mayWakeUp = [] { return run.script && !run.script->done(); };
+  return hooks;
+}
+
 }  // namespace
 
 const Game& flipsideGame() {
-  static const Game game{"My Game", startEmptyStage};
+  static const Game game{"My Game", startGame};
   return game;
 }
 

@@ -16,6 +16,7 @@ struct LaunchContext {
   const LaunchOptions& options;
   std::filesystem::path profileDir;  // where the player profile lives (may not exist yet)
   std::function<void()> quit;        // ends the run after the current step
+  std::function<void(int code)> fail;  // ends it with that exit code (the reason already said)
 };
 
 // The game's answers to the desktop's events; an empty one keeps the default.
@@ -27,6 +28,12 @@ struct GameHooks {
   // Space, Up, Down, S or P went down: tap the matching button if it is visible
   // and enabled. By default nothing (the key's release still reaches key listeners).
   std::function<void(engine::KeyCode)> keyToButton;
+  // Before and after every step, with the run clock: seconds since the start,
+  // counted in steps of the frame interval, going on while frames are stopped.
+  std::function<void(double runSeconds)> beforeStep;
+  std::function<void(double runSeconds)> afterStep;
+  // True while something (a script) may still start stopped frames again.
+  std::function<bool()> mayWakeUp;
 };
 
 struct Game {

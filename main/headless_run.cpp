@@ -22,11 +22,13 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
   session.start(game, {});
   engine::Stage& stage = session.stage();
   while (!session.finished()) {
-    if (!stage.framesRunning()) {
+    const GameHooks& hooks = session.hooks();
+    if (!stage.framesRunning() && !(hooks.mayWakeUp && hooks.mayWakeUp())) {
       // Nothing outside the game can start them again here.
       engine::log::error("main", "the game stopped its frames in a headless run; ending it");
       return 1;
     }
+    session.beforeStep();
     stage.step();
     session.afterStep();
   }

@@ -10,9 +10,13 @@ RunSession::RunSession(const LaunchOptions& options, TakePicture takePicture)
       schedule_(options.screenshots, stage_.frameInterval()) {}
 
 void RunSession::start(const Game& game, std::function<void()> quit) {
-  context_.emplace(LaunchContext{options_, resolvedProfileDir(options_), [this, quit] {
-                                   quitAsked_ = true;
-                                   if (quit) quit();
+  auto end = [this, quit] {
+    quitAsked_ = true;
+    if (quit) quit();
+  };
+  context_.emplace(LaunchContext{options_, resolvedProfileDir(options_), end, [this, end](int code) {
+                                   failCode_ = code;
+                                   end();
                                  }});
   hooks_ = game.start(stage_, *context_);
   if (!hooks_.enteredBackground) hooks_.enteredBackground = [this] { stage_.stopFrames(); };
@@ -27,7 +31,13 @@ void RunSession::start(const Game& game, std::function<void()> quit) {
   takeDue();
 }
 
+void RunSession::beforeStep() {
+  if (hooks_.beforeStep) hooks_.beforeStep(runSeconds());
+}
+
 bool RunSession::afterStep() {
+  ++runSteps_;
+  if (hooks_.afterStep) hooks_.afterStep(runSeconds());
   takeDue();
   return finished();
 }

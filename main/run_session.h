@@ -22,12 +22,16 @@ class RunSession {
   void start(const Game& game, std::function<void()> quit);
   engine::Stage& stage() { return stage_; }
   const GameHooks& hooks() const { return hooks_; }
-  // After every step: takes the pictures now due. True when the run is over
-  // (its length reached, or the game asked to quit).
+  // Before every step: the game's own before-step hook.
+  void beforeStep();
+  // After every step: the game's hook, then the pictures now due. True when
+  // the run is over (its length reached, or the game asked to quit).
   bool afterStep();
-  bool finished() const { return quitAsked_ || (endFrame_ && stage_.frameCount() >= *endFrame_); }
-  // 0, or 1 when a picture could not be written.
-  int exitCode() const { return pictureFailed_ ? 1 : 0; }
+  bool finished() const { return quitAsked_ || (endFrame_ && runSteps_ >= *endFrame_); }
+  // Seconds of run clock: steps of the loop, counted while frames are stopped too.
+  double runSeconds() const { return static_cast<double>(runSteps_) * stage_.frameInterval(); }
+  // The game's failure code, else 1 when a picture could not be written, else 0.
+  int exitCode() const { return failCode_ ? failCode_ : pictureFailed_ ? 1 : 0; }
 
  private:
   void takeDue();
@@ -35,11 +39,13 @@ class RunSession {
   TakePicture takePicture_;
   engine::Stage stage_;
   ScreenshotSchedule schedule_;
-  std::optional<uint64_t> endFrame_;
+  std::optional<uint64_t> endFrame_;  // in run steps
+  uint64_t runSteps_ = 0;
   GameHooks hooks_;
   std::optional<LaunchContext> context_;
   bool quitAsked_ = false;
   bool pictureFailed_ = false;
+  int failCode_ = 0;
 };
 
 }  // namespace flipside

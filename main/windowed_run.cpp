@@ -18,6 +18,7 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   session.start(game, [&loop] { loop.stop(); });
   const GameHooks& hooks = session.hooks();
   loop.pump().hooks() = {hooks.enteredBackground, hooks.willEnterForeground, hooks.keyToButton};
+  loop.setBeforeStep([&] { session.beforeStep(); });
   loop.setAfterStep([&] {
     if (session.afterStep()) loop.stop();
   });

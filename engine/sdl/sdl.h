@@ -175,6 +175,8 @@ class WindowLoop {
  public:
   // stage and window must outlive the loop.
   WindowLoop(Stage& stage, SdlWindow& window, PumpHooks hooks);
+  // Called before every stage step (scripted input).
+  void setBeforeStep(std::function<void()> beforeStep) { beforeStep_ = std::move(beforeStep); }
   // Called after every stage step, before it is shown (pictures, run limits).
   void setAfterStep(std::function<void()> afterStep) { afterStep_ = std::move(afterStep); }
   // Runs until the window is closed or stop() is called.
@@ -188,6 +190,7 @@ class WindowLoop {
   SdlWindow& window_;
   InputPump pump_;
   FramePacer pacer_;
+  std::function<void()> beforeStep_;
   std::function<void()> afterStep_;
   bool stopped_ = false;
 };

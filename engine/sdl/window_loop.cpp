@@ -25,6 +25,7 @@ void WindowLoop::run() {
     }
     int steps = pacer_.stepsDue(stage_.frameInterval());
     for (int i = 0; i < steps && !stopped_; ++i) {
+      if (beforeStep_) beforeStep_();
       stage_.step();
       if (afterStep_) afterStep_();
     }

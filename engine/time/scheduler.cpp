@@ -113,9 +113,11 @@ void Scheduler::tickTimers(float dt) {
       t.accumulated -= t.interval;
       if (t.remaining == 1) t.dead = true;
       if (t.remaining > 1) --t.remaining;
-      Callback callback = t.callback;  // the timer may be replaced while it runs
+      // Held here while it runs: the timer may be replaced or removed meanwhile.
+      Callback callback = std::move(t.callback);
       auto interval = static_cast<float>(t.interval);
       callback(interval);
+      if (!timers_[i].dead) timers_[i].callback = std::move(callback);
       if (timers_[i].interval <= 0) break;  // a zero interval fires once per step
     }
   }

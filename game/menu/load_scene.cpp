@@ -102,7 +102,7 @@ bool LoadScene::init() {
 }
 
 void LoadScene::start(Widget*, TouchPhase type) {
-  engine::log::info("menu", "game is start !");
+  engine::log::debug("menu", "game is start !");
   if (type == TouchPhase::Ended) addLoadingAni();
 }
 

@@ -167,7 +167,7 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
   engine::testing::StageHarness h;
   LaunchOptions options;
   int quits = 0;
-  LaunchContext context{options, "/tmp", [&] { ++quits; }};
+  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }};
   FakeApp::calls.clear();
   FakeApp::launchResult = true;
   GameHooks hooks = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);
@@ -232,7 +232,6 @@ class Binary : public ::testing::Test {
 TEST_F(Binary, AHeadlessRunOfTwoSecondsExitsCleanly) {
   RunResult r = run(kBinary + " --headless --seconds 2 --profile-dir " + dir_.string());
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("no game yet, running an empty stage"), std::string::npos) << r.output;
 }
 
 TEST_F(Binary, ABadCommandLineExitsWithTwoAndSaysWhy) {

@@ -74,25 +74,32 @@ TEST(GameSceneStack, ChildrenSitAtTheirZOrdersWithTheirPanelsTaken) {
   EXPECT_EQ(scene->getUIRoot(), nullptr);  // released once the panels were built
 }
 
-TEST(GameSceneStack, TheTutorialRunStartsAtOnceAndANormalRunWaitsOnTheStartPanel) {
-  struct Case {
-    bool firstGame;
-    bool teach, paused, startPanelShown;
-    int scoreAfterOneSecond;
-  };
-  for (Case c : {Case{true, true, false, false, 25}, Case{false, false, true, true, 0}}) {
-    GameHarness game({.firstGame = c.firstGame});
-    GameScene* scene = startRun(game);
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->isTeachMode(), c.teach);
-    EXPECT_EQ(scene->isPaused(), c.paused);
-    EXPECT_EQ(scene->getRankLayer()->isVisible(), c.startPanelShown);
-    int before = GameData::getInstance()->getScore();
-    game.seconds(1);
-    EXPECT_EQ(GameData::getInstance()->getScore() - before, c.scoreAfterOneSecond)
-        << "first game " << c.firstGame;
-  }
+// One case per process: the profile is read once per process.
+struct StartCase {
+  bool firstGame;
+  bool teach, paused, startPanelShown;
+  int scoreAfterOneSecond;
+};
+
+class RunStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(RunStart, TheTutorialRunStartsAtOnceAndANormalRunWaitsOnTheStartPanel) {
+  const StartCase& c = GetParam();
+  GameHarness game({.firstGame = c.firstGame});
+  GameScene* scene = startRun(game);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->isTeachMode(), c.teach);
+  EXPECT_EQ(scene->isPaused(), c.paused);
+  EXPECT_EQ(scene->getRankLayer()->isVisible(), c.startPanelShown);
+  int before = GameData::getInstance()->getScore();
+  game.seconds(1);
+  EXPECT_EQ(GameData::getInstance()->getScore() - before, c.scoreAfterOneSecond);
 }
+
+INSTANTIATE_TEST_SUITE_P(Profiles, RunStart,
+                         ::testing::Values(StartCase{true, true, false, false, 25},
+                                           StartCase{false, false, true, true, 0}),
+                         [](const auto& p) { return p.param.firstGame ? "Tutorial" : "Normal"; });
 
 TEST(GameSceneStack, TouchAndContactListenersComeWithTheSceneAndGoWithIt) {
   GameHarness game;

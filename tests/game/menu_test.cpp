@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "scene/game_scene.h"
 #include "support/game_harness.h"
 
@@ -109,30 +111,33 @@ TEST(Menu, ExitTheBackKeyAndMoreGamesGoToTheHost) {
   EXPECT_EQ(game.moreGameCalls, 1);
 }
 
-TEST(Menu, AnOpenPageBlocksTheMenuUntilItIsClosed) {
-  struct Page {
-    int open, page, close;
-  };
-  for (Page p : {Page{kAbout, kAboutPage, kAboutClose}, Page{kHelp, kHelpPage, kHelpClose}}) {
-    GameHarness game;
-    game.frames(1);
-    EXPECT_FALSE(game.widget(p.page)->isVisible());
-    game.tapWidget(p.open);
-    EXPECT_TRUE(game.widget(p.page)->isVisible());
-    auto* box = engine::ui::findByTag<engine::ui::CheckBox>(game.stage().runningScene(), kSound);
-    for (int tag : {kStart, kHelp, kAbout, kExit, kSound}) {
-      engine::ui::Widget* w = game.widget(tag);
-      engine::Size s = w->contentSize();
-      game.tap(w->toWorld({s.width / 2, s.height / 2}));
-    }
-    EXPECT_EQ(game.exitCalls, 0);
-    EXPECT_FALSE(box->isSelected());
-    EXPECT_TRUE(game.widget(kStart)->isVisible());
-    game.tapWidget(p.close);
-    EXPECT_FALSE(game.widget(p.page)->isVisible());
-    game.tapWidget(kExit);
-    EXPECT_EQ(game.exitCalls, 1);
+class OpenPage : public ::testing::TestWithParam<std::array<int, 3>> {};
+
+TEST_P(OpenPage, BlocksTheMenuUntilItIsClosed) {
+  auto [open, page, close] = GetParam();
+  GameHarness game;
+  game.frames(1);
+  EXPECT_FALSE(game.widget(page)->isVisible());
+  game.tapWidget(open);
+  EXPECT_TRUE(game.widget(page)->isVisible());
+  auto* box = engine::ui::findByTag<engine::ui::CheckBox>(game.stage().runningScene(), kSound);
+  for (int tag : {kStart, kHelp, kAbout, kExit, kSound}) {
+    engine::ui::Widget* w = game.widget(tag);
+    engine::Size s = w->contentSize();
+    game.tap(w->toWorld({s.width / 2, s.height / 2}));  // under the page
   }
+  EXPECT_EQ(game.exitCalls, 0);
+  EXPECT_FALSE(box->isSelected());
+  EXPECT_TRUE(game.widget(kStart)->isVisible());
+  game.tapWidget(close);
+  EXPECT_FALSE(game.widget(page)->isVisible());
+  game.tapWidget(kExit);
+  EXPECT_EQ(game.exitCalls, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, OpenPage,
+                         ::testing::Values(std::array<int, 3>{kAbout, kAboutPage, kAboutClose},
+                                           std::array<int, 3>{kHelp, kHelpPage, kHelpClose}),
+                         [](const auto& p) { return p.index == 0 ? "About" : "Help"; });
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include "game_keys.h"
+
+#include "engine/ui/ui.h"
+
+namespace flipside {
+namespace {
+
+// The buttons of the game scene's layout that the keys stand for.
+int buttonTagFor(engine::KeyCode key) {
+  switch (key) {
+    case engine::KeyCode::Space:
+    case engine::KeyCode::Up: return 35;
+    case engine::KeyCode::Down: return 33;
+    case engine::KeyCode::S: return 42;
+    case engine::KeyCode::P: return 37;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void pressGameKey(engine::Stage& stage, PendingTaps& taps, engine::KeyCode key) {
+  if (key == engine::KeyCode::Back) {
+    stage.queueKeyReleased(key);
+    return;
+  }
+  int tag = buttonTagFor(key);
+  engine::Scene* scene = stage.runningScene();
+  auto* button = tag && scene ? engine::ui::findByTag(scene, tag) : nullptr;
+  if (!button || button->isInert() || !button->isTouchEnabled()) return;
+  engine::Size size = button->contentSize();
+  taps.tap(stage, button->toWorld({size.width / 2, size.height / 2}));
+}
+
+}  // namespace flipside

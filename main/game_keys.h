@@ -1,0 +1,14 @@
+#pragma once
+// The desktop's keys as the game sees them: Space/Up, Down, S and P tap the
+// jump-up, jump-down, skill and pause buttons when they are visible and
+// enabled, exactly as a finger would; Escape is the phone's back key.
+
+#include "engine/input/input.h"
+#include "engine/scene/stage.h"
+#include "script.h"
+
+namespace flipside {
+
+void pressGameKey(engine::Stage& stage, PendingTaps& taps, engine::KeyCode key);
+
+}  // namespace flipside

@@ -1,0 +1,98 @@
+#include "game_trace.h"
+
+#include "engine/app/app.h"
+#include "engine/audio/audio.h"
+#include "engine/store/store.h"
+#include "menu/load_scene.h"
+#include "panels/layer_fuhuo.h"
+#include "panels/layer_pause.h"
+#include "panels/layer_rank.h"
+#include "profile/game_data.h"
+#include "scene/game_scene.h"
+
+namespace flipside {
+namespace {
+
+// The game's first layer in a scene: the menu or the game scene.
+engine::Node* gameLayerOf(engine::Scene* scene) {
+  return scene && !scene->children().empty() ? scene->children()[0] : nullptr;
+}
+
+const char* sceneName(engine::Scene* scene) {
+  engine::Node* layer = gameLayerOf(scene);
+  if (dynamic_cast<LoadScene*>(layer)) return "menu";
+  if (dynamic_cast<GameScene*>(layer)) return "game";
+  return "none";
+}
+
+const char* musicOp(engine::AudioOp op) {
+  switch (op) {
+    case engine::AudioOp::PlayMusic: return "play";
+    case engine::AudioOp::PauseMusic: return "pause";
+    case engine::AudioOp::ResumeMusic: return "resume";
+    case engine::AudioOp::StopMusic: return "stop";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void traceGameEvents(Trace& trace, engine::Stage& stage) {
+  stage.setSceneObserver([&trace](engine::Scene* scene) {
+    trace.write({{"ev", "scene"}, {"to", sceneName(scene)}});
+  });
+  engine::setAudioObserver([&trace](const engine::AudioEvent& e) {
+    if (e.op == engine::AudioOp::PlayEffect) {
+      for (size_t id = 0; id < SOUND_FILES.size(); ++id) {
+        if (e.path == SOUND_FILES[id]) trace.write({{"ev", "sound"}, {"id", id}});
+      }
+    } else if (const char* op = musicOp(e.op)) {
+      trace.write({{"ev", "music"}, {"op", op}});
+    }
+  });
+  engine::KeyValueStore::instance().setFlushListener([&trace] { trace.write({{"ev", "save"}}); });
+  engine::host::setCallObserver([&trace](const std::string& method) {
+    trace.write({{"ev", "host"}, {"call", method}});
+  });
+}
+
+void stopTracingGameEvents(engine::Stage& stage) {
+  stage.setSceneObserver(nullptr);
+  engine::setAudioObserver(nullptr);
+  engine::KeyValueStore::instance().setFlushListener(nullptr);
+  engine::host::setCallObserver(nullptr);
+}
+
+nlohmann::ordered_json gameState(engine::Stage& stage) {
+  nlohmann::ordered_json state;
+  engine::Scene* scene = stage.runningScene();
+  state["scene"] = stage.isFading() ? "fade" : sceneName(scene);
+  GameData* data = GameData::getInstance();
+  state["score"] = data->getScore();
+  state["best"] = data->getHistroyScore();
+  state["money"] = data->getMoney();
+  state["tili"] = data->getTiliCount();
+  state["fuhuo"] = data->getFuhuoCount();
+  state["wudi"] = data->getWudiCount();
+  state["skill"] = data->getSkillCount();
+  auto* game = dynamic_cast<GameScene*>(gameLayerOf(scene));
+  state["teach"] = game && game->isTeachMode();
+  state["paused"] = game && game->isPaused();
+  state["pausedBySkill"] = game && game->isPausedBySkill();
+  nlohmann::ordered_json panels = nlohmann::ordered_json::array();
+  if (game) {
+    const std::pair<const char*, engine::Node*> shown[] = {
+        {"start", game->getRankLayer()},
+        {"pause", game->getPauseLayer()},
+        {"revive", game->getFuhuoLayer()},
+    };
+    for (auto [name, panel] : shown) {
+      if (panel && panel->isVisible()) panels.push_back(name);
+    }
+  }
+  state["panels"] = panels;
+  state["frames"] = stage.framesRunning();
+  return state;
+}
+
+}  // namespace flipside

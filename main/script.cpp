@@ -1,0 +1,161 @@
+#include "script.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/ui/ui.h"
+
+namespace flipside {
+namespace {
+
+using Kind = ScriptAction::Kind;
+
+struct Verb {
+  const char* name;
+  Kind kind;
+  int numbers;  // how many numeric arguments follow
+};
+
+constexpr Verb kVerbs[] = {
+    {"tap", Kind::Tap, 2},       {"down", Kind::Down, 2},
+    {"up", Kind::Up, 2},         {"tap-widget", Kind::TapWidget, 1},
+    {"key", Kind::Key, 0},       {"background", Kind::Background, 0},
+    {"foreground", Kind::Foreground, 0}, {"quit", Kind::Quit, 0},
+};
+
+constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
+    {"jump", engine::KeyCode::Space}, {"down", engine::KeyCode::Down},
+    {"skill", engine::KeyCode::S},    {"pause", engine::KeyCode::P},
+    {"back", engine::KeyCode::Back},
+};
+
+}  // namespace
+
+ScriptParse parseScript(std::istream& in, const std::string& name) {
+  ScriptParse result;
+  std::string text;
+  for (int lineNo = 1; std::getline(in, text); ++lineNo) {
+    text = text.substr(0, text.find('#'));
+    std::istringstream words(text);
+    std::string first;
+    if (!(words >> first)) continue;
+    auto fail = [&](const std::string& why) {
+      result.error = name + ":" + std::to_string(lineNo) + ": " + why;
+      result.actions.clear();
+    };
+    ScriptAction action;
+    action.line = lineNo;
+    std::istringstream timeWords(first);
+    if (!(timeWords >> action.at) || !timeWords.eof() || action.at < 0 || action.at > 1e7) {
+      fail("'" + first + "' is not a time in seconds");
+      return result;
+    }
+    std::string verb;
+    words >> verb;
+    auto found = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                              [&](const Verb& v) { return verb == v.name; });
+    if (found == std::end(kVerbs)) {
+      fail("unknown action '" + verb + "'");
+      return result;
+    }
+    action.kind = found->kind;
+    double numbers[2] = {0, 0};
+    for (int i = 0; i < found->numbers; ++i) {
+      if (!(words >> numbers[i])) {
+        fail(verb + " needs " + std::to_string(found->numbers) + " numbers");
+        return result;
+      }
+    }
+    action.point = {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
+    action.tag = static_cast<int>(numbers[0]);
+    if (action.kind == Kind::Key) {
+      std::string key;
+      words >> key;
+      auto k = std::find_if(std::begin(kKeys), std::end(kKeys),
+                            [&](const auto& entry) { return key == entry.first; });
+      if (k == std::end(kKeys)) {
+        fail("unknown key '" + key + "' (jump, down, skill, pause, back)");
+        return result;
+      }
+      action.key = k->second;
+    }
+    std::string extra;
+    if (words >> extra) {
+      fail("unexpected '" + extra + "'");
+      return result;
+    }
+    result.actions.push_back(action);
+  }
+  std::stable_sort(result.actions.begin(), result.actions.end(),
+                   [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });
+  return result;
+}
+
+void PendingTaps::tap(engine::Stage& stage, engine::Vec2 point) {
+  stage.queueTouch(engine::TouchPhase::Began, 0, point);
+  releaseNext_.push_back(point);
+}
+
+void PendingTaps::beforeStep(engine::Stage& stage) {
+  // Taps queued during the last step went down in it; they come up now.
+  std::vector<engine::Vec2> due;
+  due.swap(releaseNext_);
+  for (engine::Vec2 p : due) stage.queueTouch(engine::TouchPhase::Ended, 0, p);
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, ScriptTarget target,
+                           PendingTaps& taps)
+    : actions_(std::move(actions)), target_(std::move(target)), taps_(taps) {}
+
+void ScriptPlayer::beforeStep(engine::Stage& stage, double now) {
+  // An action at time T runs in the first step that starts at or after T.
+  while (next_ < actions_.size() && actions_[next_].at <= now + 1e-9) {
+    perform(stage, actions_[next_++]);
+  }
+}
+
+bool visibleWidgetCentre(engine::Stage& stage, int tag, engine::Vec2& centre) {
+  engine::Scene* scene = stage.runningScene();
+  engine::ui::Widget* widget = scene ? engine::ui::findByTag(scene, tag) : nullptr;
+  if (!widget || !widget->isVisibleInTree()) return false;
+  engine::Size size = widget->contentSize();
+  centre = widget->toWorld({size.width / 2, size.height / 2});
+  return true;
+}
+
+void ScriptPlayer::perform(engine::Stage& stage, const ScriptAction& action) {
+  switch (action.kind) {
+    case Kind::Tap:
+      taps_.tap(stage, action.point);
+      break;
+    case Kind::Down:
+      stage.queueTouch(engine::TouchPhase::Began, 0, action.point);
+      break;
+    case Kind::Up:
+      stage.queueTouch(engine::TouchPhase::Ended, 0, action.point);
+      break;
+    case Kind::TapWidget: {
+      engine::Vec2 centre;
+      if (visibleWidgetCentre(stage, action.tag, centre)) {
+        taps_.tap(stage, centre);
+      } else if (target_.error) {
+        target_.error(action, "no visible widget with tag " + std::to_string(action.tag));
+      }
+      break;
+    }
+    case Kind::Key:
+      if (target_.pressKey) target_.pressKey(action.key);
+      break;
+    case Kind::Background:
+      if (target_.background) target_.background();
+      break;
+    case Kind::Foreground:
+      if (target_.foreground) target_.foreground();
+      break;
+    case Kind::Quit:
+      if (target_.quit) target_.quit();
+      break;
+  }
+}
+
+}  // namespace flipside

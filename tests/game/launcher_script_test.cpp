@@ -1,0 +1,127 @@
+// The launcher's scripted, traced headless runs, through the real binary.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct TracedRun {
+  int exitCode = -1;
+  std::vector<json> lines;
+  std::string text;
+};
+
+// Runs flipside headless with script as its input; the trace on standard output.
+TracedRun runScript(const std::string& script, const std::string& extra = "") {
+  engine::testing::TempFolder folder;
+  std::string scriptPath = (folder.path() / "input.txt").string();
+  std::ofstream(scriptPath) << script;
+  std::string command = std::string(FLIPSIDE_BUILD_DIR) + "/main/flipside --headless --profile-dir " +
+                        (folder.path() / "profile").string() + " --script " + scriptPath +
+                        " --trace - " + extra + " 2>/dev/null";
+  TracedRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, pipe)) {
+    run.text += buffer;
+    run.lines.push_back(json::parse(buffer, nullptr, false));
+  }
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<json> events(const TracedRun& run, const std::string& ev) {
+  std::vector<json> out;
+  for (const json& line : run.lines) {
+    if (line.is_object() && line.value("ev", "") == ev) out.push_back(line);
+  }
+  return out;
+}
+
+TEST(ScriptedRun, StartLeadsToTheGameAfterTheLoadingAnimationAndTheFadeWithoutSaving) {
+  TracedRun run = runScript("0.5 tap-widget 246\n4 quit\n");
+  ASSERT_EQ(run.exitCode, 0);
+  auto scenes = events(run, "scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0]["to"], "menu");
+  EXPECT_EQ(scenes[1]["to"], "game");
+  // The tap comes up at about 0.53 s; loading 1.3 s later; half of the 1 s fade.
+  EXPECT_NEAR(scenes[1]["t"].get<double>(), 0.53 + 1.3 + 0.5, 0.05);
+  EXPECT_TRUE(events(run, "save").empty());
+  auto music = events(run, "music");
+  ASSERT_EQ(music.size(), 1u);
+  EXPECT_EQ(music[0]["op"], "play");
+  bool sawFade = false;
+  for (const json& state : events(run, "state")) {
+    for (const char* field : {"scene", "score", "best", "money", "tili", "fuhuo", "wudi", "skill",
+                              "teach", "paused", "pausedBySkill", "panels"}) {
+      ASSERT_TRUE(state.contains(field)) << field;
+    }
+    sawFade = sawFade || state["scene"] == "fade";
+  }
+  EXPECT_TRUE(sawFade);
+  EXPECT_EQ(events(run, "state").back()["scene"], "game");
+}
+
+TEST(ScriptedRun, TheSoundSwitchSavesAndTheHostCallsAreTraced) {
+  TracedRun run = runScript("0.2 tap-widget 1003077\n0.5 tap-widget 1003074\n0.8 key back\n");
+  EXPECT_EQ(run.exitCode, 0);  // the back key calls the host's exit, which ends the run
+  EXPECT_EQ(events(run, "save").size(), 1u);
+  auto music = events(run, "music");
+  ASSERT_EQ(music.size(), 2u);
+  EXPECT_EQ(music[1]["op"], "pause");
+  auto host = events(run, "host");
+  ASSERT_EQ(host.size(), 2u);
+  EXPECT_EQ(host[0]["call"], "showMoreGame");
+  EXPECT_EQ(host[1]["call"], "callGameExit");
+}
+
+TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineAndTheRunGoesOn) {
+  TracedRun run = runScript("0.1 tap-widget 424242\n0.5 quit\n");
+  EXPECT_EQ(run.exitCode, 0);
+  auto errors = events(run, "error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["line"], 1);
+}
+
+TEST(ScriptedRun, ABadScriptIsRefusedBeforeTheRun) {
+  for (const char* script : {"abc tap 1 2\n", "1 jump\n", "1 tap 5\n", "1 key fly\n", "1 quit now\n"}) {
+    TracedRun run = runScript(script);
+    EXPECT_NE(run.exitCode, 0) << script;
+  }
+}
+
+TEST(ScriptedRun, BackgroundHoldsTheGameAndForegroundContinues) {
+  TracedRun run = runScript("0.2 tap-widget 246\n3 background\n5 foreground\n6 quit\n");
+  ASSERT_EQ(run.exitCode, 0);
+  int scoreAtBackground = -1, scoreBeforeForeground = -1;
+  for (const json& state : events(run, "state")) {
+    double t = state["t"];
+    if (t <= 3.02) scoreAtBackground = state["score"];
+    if (t < 5) scoreBeforeForeground = state["score"];
+  }
+  EXPECT_GT(scoreAtBackground, 0);
+  EXPECT_EQ(scoreBeforeForeground, scoreAtBackground);
+  EXPECT_GT(events(run, "state").back()["score"].get<int>(), scoreAtBackground);
+}
+
+TEST(ScriptedRun, TheSameInputGivesTheSameTrace) {
+  const char* script = "0.3 tap-widget 246\n2.5 tap 700 300\n3.1 key pause\n4 quit\n";
+  TracedRun first = runScript(script);
+  TracedRun second = runScript(script);
+  ASSERT_EQ(first.exitCode, 0);
+  EXPECT_FALSE(first.text.empty());
+  EXPECT_EQ(std::hash<std::string>{}(first.text), std::hash<std::string>{}(second.text));
+}
+
+}  // namespace
