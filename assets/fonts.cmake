@@ -1,0 +1,32 @@
+# Bitmap fonts, made with our fontmaker from a free font Debian ships
+# (fonts-dejavu-core): each gives ${ASSET_OUT}/fonts/<name>.fnt and its page <name>.png.
+set(FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+if(NOT EXISTS ${FONT_BOLD})
+  message(FATAL_ERROR "${FONT_BOLD} is missing: install fonts-dejavu-core (tools/setup.sh)")
+endif()
+
+# name|size|outline|fill|outline colour|characters
+# number: the counters of the HUD and the panels, white on a navy edge so they
+# read over the sky, the track and the panel frames alike.
+set(FONTS
+  "number|28|3|FFFFFF|1B2440|0123456789-")
+
+foreach(font ${FONTS})
+  string(REPLACE "|" ";" parts "${font}")
+  list(GET parts 0 name)
+  list(GET parts 1 size)
+  list(GET parts 2 outline)
+  list(GET parts 3 fill)
+  list(GET parts 4 edge)
+  list(GET parts 5 chars)
+  set(output ${ASSET_OUT}/fonts/${name}.fnt)
+  set(page ${ASSET_OUT}/fonts/${name}.png)
+  add_custom_command(
+    OUTPUT ${output} ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ASSET_OUT}/fonts
+    COMMAND fontmaker ${FONT_BOLD} ${size} ${outline} ${fill} ${edge} ${chars} ${output}
+    DEPENDS fontmaker ${FONT_BOLD}
+    COMMENT "Making fonts/${name}.fnt"
+    VERBATIM)
+  list(APPEND ASSET_OUTPUTS ${output} ${page})
+endforeach()
