@@ -15,22 +15,13 @@
 #include "engine/base/ref.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particles.h"
+#include "counting_renderer.h"
 #include "engine/gfx/renderer.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Counts vertices so the work cannot be optimised away.
-class CountingRenderer : public Renderer {
- public:
-  void drawTriangles(const Texture*, const Vertex* vertices, size_t count) override {
-    total += count;
-    benchmark::DoNotOptimize(vertices);
-  }
-  size_t total = 0;
-};
 
 // A throw-away asset tree: a particle definition of 1000 particles that spray
 // under gravity, and an armature of twelve parts with a tweened loop.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/assets.h"
+#include "counting_renderer.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sprite_frame.h"
 #include "engine/gfx/texture.h"
@@ -23,16 +24,6 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Counts vertices so the work cannot be optimised away.
-class CountingRenderer : public Renderer {
- public:
-  void drawTriangles(const Texture*, const Vertex* vertices, size_t count) override {
-    total += count;
-    benchmark::DoNotOptimize(vertices);
-  }
-  size_t total = 0;
-};
 
 // A throw-away asset tree: a 256 x 256 sheet of 16 x 16 frames (every other
 // one rotated), a font with the ten digits, and a ribbon picture.
