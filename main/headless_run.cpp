@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <memory>
 
 #include "engine/base/log.h"
@@ -32,6 +34,10 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
     stage.step();
     session.afterStep();
   }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  engine::log::info("main", "headless run: %.2f s of run clock, peak memory %.1f MB",
+                    session.runSeconds(), static_cast<double>(usage.ru_maxrss) / 1024.0);
   return session.exitCode();
 }
 
