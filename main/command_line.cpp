@@ -32,7 +32,7 @@ std::string badSeconds(std::string_view option, std::string_view value) {
 
 // One command-line option. Adding an option is one entry in kOptions (and,
 // when it carries a setting, a field in LaunchOptions).
-struct OptionSpec {
+struct Option {
   std::string_view name;       // "--seconds"
   std::string_view valueName;  // "S"; empty for a flag
   std::string_view help;
@@ -40,7 +40,7 @@ struct OptionSpec {
   std::string (*apply)(LaunchOptions& options, std::string_view value);
 };
 
-const OptionSpec kOptions[] = {
+const Option kOptions[] = {
     {"--headless", "", "run with no window and no sound device, as fast as possible",
      [](LaunchOptions& o, std::string_view) { return (o.headless = true, std::string()); }},
     {"--seconds", "S", "stop after S simulated seconds",
@@ -101,9 +101,9 @@ const OptionSpec kOptions[] = {
      [](LaunchOptions& o, std::string_view) { return (o.help = true, std::string()); }},
 };
 
-const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+const Option* findOption(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
@@ -131,24 +131,25 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    const OptionSpec* spec = findOption(name);
-    if (!spec) {
+    const Option* option = findOption(name);
+    if (!option) {
       result.error = arg.starts_with("-") ? "unknown option '" + std::string(name) + "'"
                                           : "unexpected argument '" + std::string(arg) + "'";
       return result;
     }
-    if (spec->valueName.empty() && value) {
+    if (option->valueName.empty() && value) {
       result.error = std::string(name) + " takes no value";
       return result;
     }
-    if (!spec->valueName.empty() && !value) {
+    if (!option->valueName.empty() && !value) {
       if (i + 1 >= args.size()) {
-        result.error = std::string(name) + " needs a value (" + std::string(spec->valueName) + ")";
+        result.error =
+            std::string(name) + " needs a value (" + std::string(option->valueName) + ")";
         return result;
       }
       value = args[++i];
     }
-    result.error = spec->apply(result.options, value.value_or(""));
+    result.error = option->apply(result.options, value.value_or(""));
     if (!result.ok()) return result;
   }
   result.error = checkTogether(result.options);
@@ -161,11 +162,11 @@ std::string usageText() {
       "A runner game. Mouse: touch; Space/Up: jump up; Down: jump down; S: skill; P: pause;\n"
       "Escape: back. A headless run with no --seconds and no --screenshot runs until the\n"
       "game quits.\n\nOptions:\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string left = "  " + std::string(spec.name);
-    if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+  for (const Option& option : kOptions) {
+    std::string left = "  " + std::string(option.name);
+    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
     left.resize(std::max<size_t>(left.size() + 2, 30), ' ');
-    text += left + std::string(spec.help) + "\n";
+    text += left + std::string(option.help) + "\n";
   }
   return text;
 }
