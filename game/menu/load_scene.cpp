@@ -6,6 +6,7 @@
 #include "engine/gfx/armature.h"
 #include "engine/gfx/sprite_frame.h"
 #include "engine/scene/stage.h"
+#include "panels/panel_layout.h"
 #include "platform/host_names.h"
 #include "profile/game_data.h"
 #include "profile/sound_manage.h"
@@ -29,12 +30,6 @@ enum MenuTag {
   kHelpPage = 1003064,
   kHelpClose = 1003080,
 };
-
-void setShown(Widget* widget, bool show) {
-  if (!widget) return;
-  widget->setVisible(show);
-  widget->setEnabled(show);
-}
 
 }  // namespace
 
@@ -133,21 +128,14 @@ void LoadScene::doLoading() {
   if (engine::Stage* stage = engine::Stage::current()) stage->replace(game, 1.0f);
 }
 
-void LoadScene::showAbout(bool show) {
-  if (aboutPage) {
-    aboutPage->setVisible(show);
-    aboutPage->setEnabled(show);
-  }
+void LoadScene::showPage(Widget* page, bool show) {
+  setShown(page, show);
+  // The panel stays in sight under the page but no button of it reacts.
   if (menuPanel) menuPanel->setEnabled(!show);
 }
 
-void LoadScene::showHelp(bool show) {
-  if (helpPage) {
-    helpPage->setVisible(show);
-    helpPage->setEnabled(show);
-  }
-  if (menuPanel) menuPanel->setEnabled(!show);
-}
+void LoadScene::showAbout(bool show) { showPage(aboutPage, show); }
+void LoadScene::showHelp(bool show) { showPage(helpPage, show); }
 
 void LoadScene::doAbout(Widget*, TouchPhase type) {
   if (type == TouchPhase::Ended) showAbout(true);

@@ -36,6 +36,7 @@ class LoadScene : public engine::Layer {
   // The widget with that tag below parent, with callback registered; null when absent.
   engine::ui::Widget* bind(engine::Node* parent, int tag, Callback callback);
   engine::Sprite* addLoadingImage(int z);
+  void showPage(engine::ui::Widget* page, bool show);
 
   engine::ui::Widget* menuPanel = nullptr;
   engine::ui::Widget* menuLayout = nullptr;

@@ -14,15 +14,6 @@ enum FuhuoTag {
   kScoreLabel = 150,
   kBestLabel = 151,
 };
-
-engine::ui::Widget* shownButton(engine::Node* layout, int tag) {
-  engine::ui::Widget* button = engine::ui::findByTag(layout, tag);
-  if (button) {
-    button->setVisible(true);
-    button->setEnabled(true);
-  }
-  return button;
-}
 }  // namespace
 
 LayerFuhuo* LayerFuhuo::creatWithLayer(GameScene* scene) { return createPanel<LayerFuhuo>(scene); }
@@ -31,8 +22,8 @@ bool LayerFuhuo::initWithLayer(GameScene* gameScene) {
   scene = gameScene;
   layout = takeSubLayout(scene, this, kLayout);
   if (!layout) return true;
-  fuhuoButton = shownButton(layout, kFuhuoButton);
-  replayButton = shownButton(layout, kReplayButton);
+  fuhuoButton = findShown(layout, kFuhuoButton);
+  replayButton = findShown(layout, kReplayButton);
   GameData* data = GameData::getInstance();
   fuhuoLabel = findLabelIn(layout, kInfoPanel, kFuhuoLabel);
   setNumber(fuhuoLabel, data->getFuhuoCount());

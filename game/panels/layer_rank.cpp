@@ -24,11 +24,7 @@ bool LayerRank::initWithLayer(GameScene* gameScene) {
   scene = gameScene;
   layout = takeSubLayout(scene, this, kLayout);
   if (!layout) return true;
-  startButton = engine::ui::findByTag(layout, kStartButton);
-  if (startButton) {
-    startButton->setVisible(true);
-    startButton->setEnabled(true);
-  }
+  startButton = findShown(layout, kStartButton);
   tiliLabel = findLabelIn(layout, kTiliPanel, kTiliLabel);
   setNumber(tiliLabel, GameData::getInstance()->getTiliCount());
   bestLabel = findLabelIn(layout, kBestPanel, kBestLabel);

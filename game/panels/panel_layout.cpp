@@ -11,9 +11,20 @@ engine::ui::Widget* takeSubLayout(GameScene* scene, engine::Node* owner, int tag
   engine::RetainScope keep(part);
   part->removeFromParent(false);
   owner->addChild(part);
-  part->setEnabled(true);
-  part->setVisible(true);
+  setShown(part, true);
   return part;
+}
+
+void setShown(engine::ui::Widget* widget, bool show) {
+  if (!widget) return;
+  widget->setVisible(show);
+  widget->setEnabled(show);
+}
+
+engine::ui::Widget* findShown(engine::Node* root, int tag) {
+  engine::ui::Widget* widget = root ? engine::ui::findByTag(root, tag) : nullptr;
+  setShown(widget, true);
+  return widget;
 }
 
 void setNumber(engine::ui::Label* label, int value) {

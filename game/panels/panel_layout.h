@@ -19,6 +19,12 @@ T* createPanel(GameScene* scene) {
 // enabled and visible; null when the root or the tag is missing.
 engine::ui::Widget* takeSubLayout(GameScene* scene, engine::Node* owner, int tag);
 
+// Shows and enables a widget, or hides and disables it; null is left alone.
+void setShown(engine::ui::Widget* widget, bool show);
+
+// The widget with that tag below root, shown and enabled; null when absent.
+engine::ui::Widget* findShown(engine::Node* root, int tag);
+
 // Shows value with "%d" on a label; a missing label is left alone.
 void setNumber(engine::ui::Label* label, int value);
 
