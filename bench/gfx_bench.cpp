@@ -14,7 +14,7 @@
 #include "engine/base/assets.h"
 #include "counting_renderer.h"
 #include "engine/gfx/renderer.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/streak.h"
@@ -59,9 +59,9 @@ class BenchAssets {
     assets::setRoot(root_);
   }
   ~BenchAssets() {
-    SpriteFrameCache::instance().removeAll();
+    FrameCache::instance().removeAll();
     BitmapFontCache::instance().clear();
-    TextureCache::instance().clear();
+    TextureStore::instance().clear();
     ReleasePool::instance().drain();
     fs::remove_all(root_);
   }
@@ -80,8 +80,8 @@ class BenchAssets {
 void BM_ReadSheetOf256Frames(benchmark::State& state) {
   BenchAssets assets;
   for (auto _ : state) {
-    SpriteFrameCache::instance().removeAll();
-    benchmark::DoNotOptimize(SpriteFrameCache::instance().addSheet("sheet.plist"));
+    FrameCache::instance().removeAll();
+    benchmark::DoNotOptimize(FrameCache::instance().addSheet("sheet.plist"));
     ReleasePool::instance().drain();
   }
   state.counters["per_frame"] =
@@ -127,12 +127,12 @@ BENCHMARK(BM_TextSetStringAndDraw);
 // Drawing a layer of sheet sprites, as the track's items are drawn.
 void BM_DrawSprites(benchmark::State& state) {
   BenchAssets assets;
-  SpriteFrameCache::instance().addSheet("sheet.plist");
+  FrameCache::instance().addSheet("sheet.plist");
   Node* layer = Node::create();
   layer->retain();
   const auto count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) {
-    Sprite* sprite = Sprite::createWithFrameName("f" + std::to_string(i % 256) + ".png");
+    Sprite* sprite = Sprite::fromFrameName("f" + std::to_string(i % 256) + ".png");
     sprite->setPosition(static_cast<float>(i % 960), static_cast<float>(i % 540));
     sprite->setRotation(static_cast<float>(i % 360));
     layer->addChild(sprite);

@@ -6,7 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/armature.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/stage.h"
 #include "engine/store/store.h"
@@ -23,9 +23,9 @@ void BM_LoadingStep(benchmark::State& state) {
   auto* loader = static_cast<LoadScene*>(menu->children()[0]);
   for (auto _ : state) {
     state.PauseTiming();
-    engine::SpriteFrameCache::instance().removeAll();
+    engine::FrameCache::instance().removeAll();
     engine::ArmatureDataStore::instance().clear();
-    engine::TextureCache::instance().clear();
+    engine::TextureStore::instance().clear();
     state.ResumeTiming();
     loader->doLoading();
     state.PauseTiming();

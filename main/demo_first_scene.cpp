@@ -5,7 +5,7 @@
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/stage.h"
@@ -36,7 +36,7 @@ engine::Sprite* gradientSprite() {
       SDL_memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &c, 4);
     }
   }
-  return engine::Sprite::createWithTexture(engine::Texture::fromSurface(s, "demo gradient"));
+  return engine::Sprite::fromTexture(engine::Texture::fromSurface(s, "demo gradient"));
 }
 
 void place(Node* parent, Node* child, Vec2 where, int z = 0) {
@@ -46,9 +46,9 @@ void place(Node* parent, Node* child, Vec2 where, int z = 0) {
 }
 
 void addSprites(Node* layer) {
-  engine::SpriteFrameCache::instance().addSheet("demo/sheet.plist");
+  engine::FrameCache::instance().addSheet("demo/sheet.plist");
   place(layer, engine::Sprite::create("demo/star.png"), {110, kTopRow});
-  place(layer, engine::Sprite::createWithFrameName("gem.png"), {260, kTopRow});
+  place(layer, engine::Sprite::fromFrameName("gem.png"), {260, kTopRow});
   place(layer, gradientSprite(), {410, kTopRow});
 
   if (engine::Sprite* spinning = engine::Sprite::create("demo/star.png")) {
@@ -56,8 +56,8 @@ void addSprites(Node* layer) {
     spinning->runAction(engine::forever(engine::rotateBy(2.0f, 360)));
     place(layer, spinning, {560, kTopRow});
   }
-  place(layer, engine::Sprite::createWithFrameName("arrow.png"), {710, kTopRow});
-  if (engine::Sprite* mirrored = engine::Sprite::createWithFrameName("arrow.png")) {
+  place(layer, engine::Sprite::fromFrameName("arrow.png"), {710, kTopRow});
+  if (engine::Sprite* mirrored = engine::Sprite::fromFrameName("arrow.png")) {
     mirrored->setScaleX(-1);
     place(layer, mirrored, {860, kTopRow});
   }
@@ -65,7 +65,7 @@ void addSprites(Node* layer) {
     tinted->setColor({255, 90, 120});
     place(layer, tinted, {110, kBottomRow});
   }
-  if (engine::Sprite* faded = engine::Sprite::createWithFrameName("gem.png")) {
+  if (engine::Sprite* faded = engine::Sprite::fromFrameName("gem.png")) {
     faded->setOpacity(90);
     faded->setScale(1.4f);
     place(layer, faded, {260, kBottomRow});

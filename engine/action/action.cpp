@@ -33,38 +33,38 @@ float TimedAction::step(float dt) {
   return 0;
 }
 
-ActionManager& ActionManager::instance() {
-  static ActionManager* manager = new ActionManager();
+ActionRunner& ActionRunner::instance() {
+  static ActionRunner* manager = new ActionRunner();
   return *manager;
 }
 
-void ActionManager::add(Action* action, Node* target) {
+void ActionRunner::add(Action* action, Node* target) {
   action->retain();
   entries_.push_back({action, target, false});
 }
 
-void ActionManager::kill(Entry& entry) {
+void ActionRunner::kill(Entry& entry) {
   if (entry.dead) return;
   entry.dead = true;
   if (!entry.action->isDone()) entry.action->stop();
   needsCompact_ = true;
 }
 
-void ActionManager::remove(Action* action) {
+void ActionRunner::remove(Action* action) {
   for (Entry& e : entries_) {
     if (e.action == action) kill(e);
   }
   if (!ticking_) compact();
 }
 
-void ActionManager::removeAll(const Node* target) {
+void ActionRunner::removeAll(const Node* target) {
   for (Entry& e : entries_) {
     if (e.target == target) kill(e);
   }
   if (!ticking_) compact();
 }
 
-void ActionManager::removeByTag(const Node* target, int tag) {
+void ActionRunner::removeByTag(const Node* target, int tag) {
   for (Entry& e : entries_) {
     if (e.target == target && !e.dead && e.action->tag() == tag) {
       kill(e);
@@ -74,22 +74,22 @@ void ActionManager::removeByTag(const Node* target, int tag) {
   if (!ticking_) compact();
 }
 
-Action* ActionManager::byTag(const Node* target, int tag) const {
+Action* ActionRunner::byTag(const Node* target, int tag) const {
   for (const Entry& e : entries_) {
     if (e.target == target && !e.dead && e.action->tag() == tag) return e.action;
   }
   return nullptr;
 }
 
-size_t ActionManager::count(const Node* target) const {
+size_t ActionRunner::count(const Node* target) const {
   return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
     return e.target == target && !e.dead;
   }));
 }
 
-size_t ActionManager::size() const { return entries_.size(); }
+size_t ActionRunner::size() const { return entries_.size(); }
 
-void ActionManager::tick(float dt) {
+void ActionRunner::tick(float dt) {
   ++ticking_;
   size_t count = entries_.size();  // actions added during the pass start next step
   for (size_t i = 0; i < count; ++i) {
@@ -105,7 +105,7 @@ void ActionManager::tick(float dt) {
   if (needsCompact_ && !ticking_) compact();
 }
 
-void ActionManager::compact() {
+void ActionRunner::compact() {
   std::vector<Action*> finished;
   std::erase_if(entries_, [&](const Entry& e) {
     if (e.dead) finished.push_back(e.action);
@@ -117,7 +117,7 @@ void ActionManager::compact() {
   for (Action* a : finished) a->release();
 }
 
-void ActionManager::clear() {
+void ActionRunner::clear() {
   for (Entry& e : entries_) e.dead = true;
   compact();
 }

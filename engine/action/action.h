@@ -98,10 +98,10 @@ float bounceOut(float t);
 
 // Runs the actions of every node. Nodes are not owned: a node forgets its
 // actions when it is destroyed. Actions are owned while they run.
-class ActionManager {
+class ActionRunner {
  public:
   // The process-wide manager that nodes use; lives until the process ends.
-  static ActionManager& instance();
+  static ActionRunner& instance();
 
   void add(Action* action, Node* target);
   void remove(Action* action);

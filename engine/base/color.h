@@ -18,7 +18,7 @@ struct Color4 {
 };
 
 // Colours with float channels 0..1, as particle definitions give them.
-struct Color4F {
+struct ColorF {
   float r = 1, g = 1, b = 1, a = 1;
 };
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/sprite.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 // A sprite-frame name wins; otherwise the name is a PNG next to the export file.
 // Null when neither exists (logged here, or by the texture loader for a broken PNG).
-SpriteFrame* findPicture(const ArmatureData& data, const std::string& name) {
-  if (SpriteFrame* frame = SpriteFrameCache::instance().frame(name)) return frame;
+SheetFrame* findPicture(const ArmatureData& data, const std::string& name) {
+  if (SheetFrame* frame = FrameCache::instance().frame(name)) return frame;
   auto path = assets::siblingPath(data.sourceFile, name);
   if (!path || !assets::exists(*path)) {
     log::error("armature",
@@ -24,7 +24,7 @@ SpriteFrame* findPicture(const ArmatureData& data, const std::string& name) {
                data.sourceFile.c_str(), data.name.c_str(), name.c_str());
     return nullptr;
   }
-  return SpriteFrame::createWhole(TextureCache::instance().get(*path));
+  return SheetFrame::createWhole(TextureStore::instance().get(*path));
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ SpriteFrame* findPicture(const ArmatureData& data, const std::string& name) {
 Armature* Armature::create(const std::string& name) { return makeAutoreleased<Armature>(name); }
 
 Armature::~Armature() {
-  for (SpriteFrame* picture : pictures_) picture->release();
+  for (SheetFrame* picture : pictures_) picture->release();
 }
 
 bool Armature::init(const std::string& name) {
@@ -42,7 +42,7 @@ bool Armature::init(const std::string& name) {
     return false;
   }
   for (const std::string& picture : data_->pictures) {
-    SpriteFrame* frame = findPicture(*data_, picture);
+    SheetFrame* frame = findPicture(*data_, picture);
     if (!frame) return false;
     frame->retain();
     pictures_.push_back(frame);
@@ -50,7 +50,7 @@ bool Armature::init(const std::string& name) {
   setName(name);
   setContentSize(data_->size);
   for (const PartData& partData : data_->parts) {
-    Sprite* sprite = makeAutoreleased<Sprite>(static_cast<SpriteFrame*>(nullptr));
+    Sprite* sprite = makeAutoreleased<Sprite>(static_cast<SheetFrame*>(nullptr));
     sprite->setName(partData.name);
     addChild(sprite, partData.z);
     parts_.push_back(sprite);
@@ -89,7 +89,7 @@ void Armature::refreshParts() {
     sprite->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(pose.opacity, 0.0f, 255.0f))));
     bool shown = pose.visible && pose.picture >= 0;
     if (shown) {
-      SpriteFrame* picture = pictures_[static_cast<size_t>(pose.picture)];
+      SheetFrame* picture = pictures_[static_cast<size_t>(pose.picture)];
       if (sprite->frame() != picture) sprite->setFrame(picture);
     }
     sprite->setVisible(shown);

@@ -49,7 +49,7 @@ namespace engine {
 
 class Armature;
 class Sprite;
-class SpriteFrame;
+class SheetFrame;
 
 // Armature data by name, from the export files loaded so far.
 class ArmatureDataStore {
@@ -77,16 +77,16 @@ enum class MovementEvent {
 };
 
 // Plays an armature's animations. Belongs to its armature and lives as long as it.
-class ArmatureAnimation {
+class ArmaturePlayer {
  public:
   // armature: the node that owns this controller and is passed to the callback.
   // name: the animation that the event concerns.
   using MovementCallback =
       std::function<void(Armature* armature, MovementEvent event, const std::string& name)>;
 
-  explicit ArmatureAnimation(Armature& owner) : owner_(owner) {}
-  ArmatureAnimation(const ArmatureAnimation&) = delete;
-  ArmatureAnimation& operator=(const ArmatureAnimation&) = delete;
+  explicit ArmaturePlayer(Armature& owner) : owner_(owner) {}
+  ArmaturePlayer(const ArmaturePlayer&) = delete;
+  ArmaturePlayer& operator=(const ArmaturePlayer&) = delete;
 
   // Starts the named animation from its first frame, shown at once. blendSeconds
   // < 0 takes the animation's own blend time; loop < 0 takes its loop flag, 0 plays
@@ -145,7 +145,7 @@ class Armature : public Node {
   bool init(const std::string& name);
 
   // The animation controller; lives as long as the armature.
-  ArmatureAnimation& animation() { return animation_; }
+  ArmaturePlayer& animation() { return animation_; }
   const ArmatureData& data() const { return *data_; }
   // The sprite that shows the named part, or null.
   Sprite* part(const std::string& name) const;
@@ -154,15 +154,15 @@ class Armature : public Node {
   void update(float dt) override;
 
  private:
-  friend class ArmatureAnimation;
+  friend class ArmaturePlayer;
   // Poses the part sprites as the animation stands now.
   void refreshParts();
   const std::vector<PartPose>& shownPose() const { return poses_; }
 
   std::shared_ptr<const ArmatureData> data_;
-  ArmatureAnimation animation_{*this};
+  ArmaturePlayer animation_{*this};
   std::vector<Sprite*> parts_;          // children, in part order
-  std::vector<SpriteFrame*> pictures_;  // retained, by picture index
+  std::vector<SheetFrame*> pictures_;  // retained, by picture index
   std::vector<PartPose> poses_;
   std::vector<PartPose> scratch_;
 };

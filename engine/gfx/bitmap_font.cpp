@@ -220,7 +220,7 @@ class FntReader {
     for (auto& [id, file] : pageFiles_) {
       if (!assets::exists(file)) return fail("page file \"" + file + "\" is missing");
       // A page that exists but does not decode is reported by the texture loader.
-      Texture* texture = TextureCache::instance().get(file);
+      Texture* texture = TextureStore::instance().get(file);
       if (!texture) return false;
       texture->retain();
       font_->pages_.push_back(texture);

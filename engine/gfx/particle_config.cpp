@@ -25,7 +25,7 @@ struct NumberKey {
   bool required;
 };
 
-void addColorKeys(std::vector<NumberKey>& keys, const std::string& prefix, Color4F& color) {
+void addColorKeys(std::vector<NumberKey>& keys, const std::string& prefix, ColorF& color) {
   keys.push_back({prefix + "Red", &color.r, -kMaxMagnitude, kMaxMagnitude, false});
   keys.push_back({prefix + "Green", &color.g, -kMaxMagnitude, kMaxMagnitude, false});
   keys.push_back({prefix + "Blue", &color.b, -kMaxMagnitude, kMaxMagnitude, false});

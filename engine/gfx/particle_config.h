@@ -42,8 +42,8 @@ struct ParticleConfig {
   // Spin in degrees, clockwise.
   float startSpin = 0, startSpinVariance = 0;
   float endSpin = 0, endSpinVariance = 0;
-  Color4F startColor, startColorVariance{0, 0, 0, 0};
-  Color4F endColor, endColorVariance{0, 0, 0, 0};
+  ColorF startColor, startColorVariance{0, 0, 0, 0};
+  ColorF endColor, endColorVariance{0, 0, 0, 0};
 
   std::string texturePath;  // asset-tree relative, next to the definition
 };

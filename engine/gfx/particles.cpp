@@ -54,7 +54,7 @@ bool ParticleSystem::init(const std::string& path) {
   const ParticleConfig* config = cachedConfig(path);
   if (!config) return false;
   // The texture loader logs its own line when the picture is unreadable.
-  Texture* texture = TextureCache::instance().get(config->texturePath);
+  Texture* texture = TextureStore::instance().get(config->texturePath);
   if (!texture) return false;
   texture->retain();
   texture_ = texture;
@@ -106,11 +106,11 @@ void ParticleSystem::emitOne(Vec2 origin) {
   p.origin = origin;
   Vec2 start{spread(0, c.sourceVariance.x), spread(0, c.sourceVariance.y)};
 
-  Color4F from{clamp01(spread(c.startColor.r, c.startColorVariance.r)),
+  ColorF from{clamp01(spread(c.startColor.r, c.startColorVariance.r)),
                clamp01(spread(c.startColor.g, c.startColorVariance.g)),
                clamp01(spread(c.startColor.b, c.startColorVariance.b)),
                clamp01(spread(c.startColor.a, c.startColorVariance.a))};
-  Color4F to{clamp01(spread(c.endColor.r, c.endColorVariance.r)),
+  ColorF to{clamp01(spread(c.endColor.r, c.endColorVariance.r)),
              clamp01(spread(c.endColor.g, c.endColorVariance.g)),
              clamp01(spread(c.endColor.b, c.endColorVariance.b)),
              clamp01(spread(c.endColor.a, c.endColorVariance.a))};

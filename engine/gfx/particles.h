@@ -84,7 +84,7 @@ class ParticleSystem : public Node {
     Vec2 center;    // radial mode: the point circled, node space
     float radialAcceleration, tangentialAcceleration;
     float angle, degreesPerSecond, radius, radiusPerSecond;  // radial mode
-    Color4F color, colorPerSecond;
+    ColorF color, colorPerSecond;
     float size, sizePerSecond;
     float spin, spinPerSecond;
     double life;  // seconds left

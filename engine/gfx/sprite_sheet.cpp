@@ -6,7 +6,7 @@
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/gfx/plist.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/gfx/texture.h"
 
 namespace engine {
@@ -78,7 +78,7 @@ class SheetReader {
     for (size_t i = 0; i < frames->size(); ++i) {
       const std::string& name = frames->keys()[i];
       if (name.empty()) return fail("a frame has an empty name");
-      SpriteFrame* frame = readFrame(name, frames->values()[i], *keys, texture);
+      SheetFrame* frame = readFrame(name, frames->values()[i], *keys, texture);
       if (!frame) return std::nullopt;
       result.emplace_back(name, frame);
       if (!readAliases(name, frames->values()[i], frame, &result)) return std::nullopt;
@@ -124,10 +124,10 @@ class SheetReader {
       return nullptr;
     }
     // A texture that exists but does not decode is reported by its own loader.
-    return TextureCache::instance().get(path);
+    return TextureStore::instance().get(path);
   }
 
-  SpriteFrame* readFrame(const std::string& name, const plist::Value& entry, const FrameKeys& keys,
+  SheetFrame* readFrame(const std::string& name, const plist::Value& entry, const FrameKeys& keys,
                          Texture* texture) {
     std::string where = "frame \"" + name + "\": ";
     if (entry.type() != plist::Value::Type::Dict) return failNull(where + "is not a dict");
@@ -159,7 +159,7 @@ class SheetReader {
           source.width <= kMaxSide && source.height <= kMaxSide)) {
       return failNull(where + "its source size does not hold the picture");
     }
-    SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, Vec2(o[0], o[1]), source);
+    SheetFrame* frame = SheetFrame::create(texture, rect, rotated, Vec2(o[0], o[1]), source);
     Rect region = frame->textureRegion();
     Size textureSize = texture->size();
     if (region.minX() < 0 || region.minY() < 0 || region.maxX() > textureSize.width ||
@@ -177,7 +177,7 @@ class SheetReader {
   }
 
   // Format 3 lists other names for the same picture.
-  bool readAliases(const std::string& name, const plist::Value& entry, SpriteFrame* frame,
+  bool readAliases(const std::string& name, const plist::Value& entry, SheetFrame* frame,
                    SheetFrames* result) {
     const plist::Value* aliases = entry.find("aliases");
     if (!aliases) return true;
@@ -203,7 +203,7 @@ class SheetReader {
     return value->string() && readBraced(*value->string(), out, count);
   }
 
-  SpriteFrame* failNull(const std::string& reason) {
+  SheetFrame* failNull(const std::string& reason) {
     fail(reason);
     return nullptr;
   }

@@ -8,10 +8,10 @@
 
 namespace engine {
 
-class SpriteFrame;
+class SheetFrame;
 
 // A sheet's frames by name (aliases included), autoreleased.
-using SheetFrames = std::vector<std::pair<std::string, SpriteFrame*>>;
+using SheetFrames = std::vector<std::pair<std::string, SheetFrame*>>;
 
 // Every frame of the sheet at plistPath, on the texture at texturePath (asset-tree
 // relative) or, when that is empty, the one the sheet's metadata names next to the

@@ -78,12 +78,12 @@ void Texture::dropDeviceTextures(SDL_Renderer* renderer) {
   }
 }
 
-TextureCache& TextureCache::instance() {
-  static TextureCache* cache = new TextureCache();
+TextureStore& TextureStore::instance() {
+  static TextureStore* cache = new TextureStore();
   return *cache;
 }
 
-Texture* TextureCache::get(const std::string& path) {
+Texture* TextureStore::get(const std::string& path) {
   auto it = textures_.find(path);
   if (it != textures_.end()) return it->second;
   Texture* texture = Texture::load(path);
@@ -91,7 +91,7 @@ Texture* TextureCache::get(const std::string& path) {
   return texture;
 }
 
-void TextureCache::add(const std::string& path, Texture* texture) {
+void TextureStore::add(const std::string& path, Texture* texture) {
   texture->retain();
   auto [it, inserted] = textures_.try_emplace(path, texture);
   if (!inserted) {
@@ -100,7 +100,7 @@ void TextureCache::add(const std::string& path, Texture* texture) {
   }
 }
 
-void TextureCache::removeUnused() {
+void TextureStore::removeUnused() {
   std::erase_if(textures_, [](auto& entry) {
     if (entry.second->refCount() > 1) return false;
     entry.second->release();
@@ -108,7 +108,7 @@ void TextureCache::removeUnused() {
   });
 }
 
-void TextureCache::clear() {
+void TextureStore::clear() {
   for (auto& [path, texture] : textures_) texture->release();
   textures_.clear();
 }

@@ -45,10 +45,10 @@ class Texture : public RefCounted {
 };
 
 // Textures by asset path, loaded once.
-class TextureCache {
+class TextureStore {
  public:
   // The process-wide cache; lives until the process ends.
-  static TextureCache& instance();
+  static TextureStore& instance();
   // The cached texture for path, loading it on first use; null when it cannot be loaded.
   Texture* get(const std::string& path);
   void add(const std::string& path, Texture* texture);

@@ -16,7 +16,7 @@ InputDispatcher& InputDispatcher::instance() {
   return *dispatcher;
 }
 
-void InputDispatcher::addListener(EventListener* listener, Node* node) {
+void InputDispatcher::addListener(Listener* listener, Node* node) {
   if (!listener || !node || listener->node_) return;
   listener->retain();
   listener->node_ = node;
@@ -24,7 +24,7 @@ void InputDispatcher::addListener(EventListener* listener, Node* node) {
   listeners_.push_back(listener);
 }
 
-void InputDispatcher::removeListener(EventListener* listener) {
+void InputDispatcher::removeListener(Listener* listener) {
   if (!listener || listener->removed_) return;
   listener->removed_ = true;
   if (!dispatching_) compact();
@@ -32,7 +32,7 @@ void InputDispatcher::removeListener(EventListener* listener) {
 
 void InputDispatcher::removeListenersFor(const Node* node) {
   bool any = false;
-  for (EventListener* l : listeners_) {
+  for (Listener* l : listeners_) {
     if (l->node_ == node && !l->removed_) {
       l->removed_ = true;
       any = true;
@@ -50,7 +50,7 @@ size_t InputDispatcher::listenerCount(const Node* node) const {
 template <typename T>
 std::vector<T*> InputDispatcher::snapshot() const {
   std::vector<T*> out;
-  for (EventListener* l : listeners_) {
+  for (Listener* l : listeners_) {
     if (l->removed_) continue;
     if (auto* typed = dynamic_cast<T*>(l)) out.push_back(typed);
   }
@@ -84,7 +84,7 @@ void InputDispatcher::dispatchTouch(TouchPhase phase, const Touch& touch, Node* 
   if (phase == TouchPhase::Began) {
     auto candidates = snapshot<TouchListener>();
     orderFrontMostFirst(candidates, sceneRoot);
-    RefList<EventListener> held;
+    RefList<Listener> held;
     for (TouchListener* l : candidates) held.pushBack(l);
     for (TouchListener* l : candidates) {
       if (l->removed_ || !l->node()->isActive() || !l->onBegan) continue;
@@ -123,7 +123,7 @@ template <typename T, typename Call>
 void InputDispatcher::tellEach(bool evenWhenPaused, Call call) {
   ++dispatching_;
   auto targets = snapshot<T>();
-  RefList<EventListener> held;
+  RefList<Listener> held;
   for (T* l : targets) held.pushBack(l);
   for (T* l : targets) {
     if (l->removed_) continue;
@@ -151,12 +151,12 @@ void InputDispatcher::dispatchContactBegin(const Contact& contact) {
 }
 
 void InputDispatcher::compact() {
-  std::vector<EventListener*> gone;
-  std::erase_if(listeners_, [&](EventListener* l) {
+  std::vector<Listener*> gone;
+  std::erase_if(listeners_, [&](Listener* l) {
     if (l->removed_) gone.push_back(l);
     return l->removed_;
   });
-  for (EventListener* l : gone) {
+  for (Listener* l : gone) {
     l->node_ = nullptr;
     l->release();
   }
@@ -165,7 +165,7 @@ void InputDispatcher::compact() {
 void InputDispatcher::clear() {
   for (const Claim& c : claims_) c.listener->release();
   claims_.clear();
-  for (EventListener* l : listeners_) l->removed_ = true;
+  for (Listener* l : listeners_) l->removed_ = true;
   compact();
 }
 

@@ -37,7 +37,7 @@ struct Contact {
   Node* nodeB = nullptr;
 };
 
-class EventListener : public RefCounted {
+class Listener : public RefCounted {
  public:
   Node* node() const { return node_; }
   bool isRemoved() const { return removed_; }
@@ -48,7 +48,7 @@ class EventListener : public RefCounted {
   bool removed_ = false;
 };
 
-class TouchListener : public EventListener {
+class TouchListener : public Listener {
  public:
   static TouchListener* create();
   bool init() { return true; }
@@ -61,14 +61,14 @@ class TouchListener : public EventListener {
   bool swallow = false;
 };
 
-class KeyListener : public EventListener {
+class KeyListener : public Listener {
  public:
   static KeyListener* create();
   bool init() { return true; }
   std::function<void(KeyCode)> onReleased;
 };
 
-class ContactListener : public EventListener {
+class ContactListener : public Listener {
  public:
   static ContactListener* create();
   bool init() { return true; }
@@ -83,8 +83,8 @@ class InputDispatcher {
   static InputDispatcher& instance();
 
   // Attaches listener to node (retained until removed or the node is cleaned up).
-  void addListener(EventListener* listener, Node* node);
-  void removeListener(EventListener* listener);
+  void addListener(Listener* listener, Node* node);
+  void removeListener(Listener* listener);
   // Every listener attached to node itself (not its children).
   void removeListenersFor(const Node* node);
   size_t listenerCount(const Node* node) const;
@@ -110,7 +110,7 @@ class InputDispatcher {
   void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) const;
   void compact();
 
-  std::vector<EventListener*> listeners_;
+  std::vector<Listener*> listeners_;
   std::vector<Claim> claims_;
   int dispatching_ = 0;
 };

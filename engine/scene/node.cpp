@@ -17,7 +17,7 @@ Node::Node() = default;
 Node::~Node() {
   if (watcher_) watcher_->nodeDestroyed(*this);
   // Managers keep raw pointers; forget this node before it goes.
-  ActionManager::instance().removeAll(this);
+  ActionRunner::instance().removeAll(this);
   Scheduler::instance().unscheduleAll(this);
   InputDispatcher::instance().removeListenersFor(this);
   for (Node* child : children_) {
@@ -174,14 +174,14 @@ void Node::cleanup() {
 }
 
 Action* Node::runAction(Action* action) {
-  if (action) ActionManager::instance().add(action, this);
+  if (action) ActionRunner::instance().add(action, this);
   return action;
 }
-void Node::stopAllActions() { ActionManager::instance().removeAll(this); }
-void Node::stopAction(Action* action) { ActionManager::instance().remove(action); }
-void Node::stopActionByTag(int tag) { ActionManager::instance().removeByTag(this, tag); }
-Action* Node::actionByTag(int tag) const { return ActionManager::instance().byTag(this, tag); }
-size_t Node::runningActionCount() const { return ActionManager::instance().count(this); }
+void Node::stopAllActions() { ActionRunner::instance().removeAll(this); }
+void Node::stopAction(Action* action) { ActionRunner::instance().remove(action); }
+void Node::stopActionByTag(int tag) { ActionRunner::instance().removeByTag(this, tag); }
+Action* Node::actionByTag(int tag) const { return ActionRunner::instance().byTag(this, tag); }
+size_t Node::runningActionCount() const { return ActionRunner::instance().count(this); }
 
 void Node::scheduleUpdate(int priority) { Scheduler::instance().scheduleUpdate(this, priority); }
 void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }

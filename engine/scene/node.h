@@ -20,7 +20,7 @@ namespace engine {
 
 class Action;
 class Renderer;
-class EventListener;
+class Listener;
 class Node;
 
 // Follows one node's life in the running scene; the physics module attaches

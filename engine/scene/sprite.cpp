@@ -4,31 +4,31 @@
 
 #include "engine/base/log.h"
 #include "engine/gfx/renderer.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/gfx/texture.h"
 
 namespace engine {
 
 Sprite* Sprite::create(const std::string& path) {
-  Texture* texture = TextureCache::instance().get(path);
-  return texture ? createWithTexture(texture) : nullptr;
+  Texture* texture = TextureStore::instance().get(path);
+  return texture ? fromTexture(texture) : nullptr;
 }
 
-Sprite* Sprite::createWithFrameName(const std::string& name) {
-  SpriteFrame* frame = SpriteFrameCache::instance().frame(name);
+Sprite* Sprite::fromFrameName(const std::string& name) {
+  SheetFrame* frame = FrameCache::instance().frame(name);
   if (!frame) {
     log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
     return nullptr;
   }
-  return createWithFrame(frame);
+  return fromFrame(frame);
 }
 
-Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
+Sprite* Sprite::fromFrame(SheetFrame* frame) {
   return frame ? makeAutoreleased<Sprite>(frame) : nullptr;
 }
 
-Sprite* Sprite::createWithTexture(Texture* texture) {
-  return createWithFrame(SpriteFrame::createWhole(texture));
+Sprite* Sprite::fromTexture(Texture* texture) {
+  return fromFrame(SheetFrame::createWhole(texture));
 }
 
 Sprite::Sprite() { setAnchor({0.5f, 0.5f}); }
@@ -37,12 +37,12 @@ Sprite::~Sprite() {
   if (frame_) frame_->release();
 }
 
-bool Sprite::init(SpriteFrame* frame) {
+bool Sprite::init(SheetFrame* frame) {
   setFrame(frame);
   return true;
 }
 
-void Sprite::setFrame(SpriteFrame* frame) {
+void Sprite::setFrame(SheetFrame* frame) {
   if (!frame) return;
   frame->retain();
   if (frame_) frame_->release();
@@ -51,7 +51,7 @@ void Sprite::setFrame(SpriteFrame* frame) {
 }
 
 bool Sprite::setFrameName(const std::string& name) {
-  SpriteFrame* frame = SpriteFrameCache::instance().frame(name);
+  SheetFrame* frame = FrameCache::instance().frame(name);
   if (!frame) {
     log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
     return false;

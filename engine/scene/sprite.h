@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class SpriteFrame;
+class SheetFrame;
 class Texture;
 
 class Sprite : public Node {
@@ -21,23 +21,23 @@ class Sprite : public Node {
   // loader logs why) when it cannot be loaded. Autoreleased, like all below.
   static Sprite* create(const std::string& path);
   // A frame of the sprite-frame cache; null with one log line when there is none.
-  static Sprite* createWithFrameName(const std::string& name);
+  static Sprite* fromFrameName(const std::string& name);
   // Null when frame is null.
-  static Sprite* createWithFrame(SpriteFrame* frame);
+  static Sprite* fromFrame(SheetFrame* frame);
   // The whole texture; null when texture is null.
-  static Sprite* createWithTexture(Texture* texture);
+  static Sprite* fromTexture(Texture* texture);
 
   Sprite();
   ~Sprite() override;
   // A null frame makes an empty sprite that draws nothing until setFrame.
-  bool init(SpriteFrame* frame);
+  bool init(SheetFrame* frame);
 
   // Shows another picture (retained) and takes its original size as content size;
   // null is ignored.
-  void setFrame(SpriteFrame* frame);
+  void setFrame(SheetFrame* frame);
   // Shows a frame of the cache; false (one log line, picture unchanged) when there is none.
   bool setFrameName(const std::string& name);
-  SpriteFrame* frame() const { return frame_; }
+  SheetFrame* frame() const { return frame_; }
   Texture* texture() const;
 
   // Mirror the picture inside the content rectangle (children are not mirrored).
@@ -49,7 +49,7 @@ class Sprite : public Node {
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
  private:
-  SpriteFrame* frame_ = nullptr;
+  SheetFrame* frame_ = nullptr;
   bool flipX_ = false;
   bool flipY_ = false;
 };

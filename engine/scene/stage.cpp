@@ -25,7 +25,7 @@ Stage::~Stage() {
     *s = nullptr;
   }
   ReleasePool::instance().drain();
-  ActionManager::instance().clear();
+  ActionRunner::instance().clear();
   Scheduler::instance().clear();
   InputDispatcher::instance().clear();
   if (currentStage == this) currentStage = nullptr;
@@ -158,7 +158,7 @@ void Stage::step() {
   auto dt = static_cast<float>(frameInterval_);
   deliverInput();
   advanceSwitch(dt);
-  ActionManager::instance().tick(dt);
+  ActionRunner::instance().tick(dt);
   Scheduler::instance().tickUpdates(dt);
   Scheduler::instance().tickTimers(dt);
   if (running_) {

@@ -23,7 +23,7 @@ class Renderer;
 
 // How the design area maps onto the screen. Stretch fills the screen exactly,
 // each axis scaled on its own (no borders, the aspect ratio is not kept).
-enum class ResolutionPolicy { Stretch = 0 };
+enum class ScalePolicy { Stretch = 0 };
 
 class Stage {
  public:
@@ -46,11 +46,11 @@ class Stage {
     hasView_ = true;
   }
   const std::string& viewName() const { return viewName_; }
-  void setDesignResolution(Size size, ResolutionPolicy policy) {
+  void setDesignSize(Size size, ScalePolicy policy) {
     designSize_ = size;
     policy_ = policy;
   }
-  ResolutionPolicy resolutionPolicy() const { return policy_; }
+  ScalePolicy scalePolicy() const { return policy_; }
   // The on-screen statistics display (frame rate and counts).
   void setShowStats(bool show) { showStats_ = show; }
   bool showsStats() const { return showStats_; }
@@ -114,7 +114,7 @@ class Stage {
 
   bool hasView_ = false;
   std::string viewName_;
-  ResolutionPolicy policy_ = ResolutionPolicy::Stretch;
+  ScalePolicy policy_ = ScalePolicy::Stretch;
   bool showStats_ = false;
   Size designSize_ = kDefaultDesignSize;
   double frameInterval_ = kDefaultFrameInterval;

@@ -1,7 +1,7 @@
 #include "engine/ui/look.h"
 
 #include "engine/base/assets.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/scene/sprite.h"
 
 namespace engine::ui {
@@ -17,7 +17,7 @@ bool Look::load(const layout::PictureRef& picture) {
   if (picture.source == PictureSource::File) {
     next = Sprite::create(picture.name);
   } else if (picture.source == PictureSource::Frame) {
-    next = Sprite::createWithFrameName(picture.name);
+    next = Sprite::fromFrameName(picture.name);
   }
   if (!next && !picture.empty()) return false;
   if (next) next->retain();
@@ -46,7 +46,7 @@ bool pictureAvailable(const layout::PictureRef& picture) {
     case PictureSource::File:
       return assets::exists(picture.name);
     case PictureSource::Frame:
-      return SpriteFrameCache::instance().frame(picture.name) != nullptr;
+      return FrameCache::instance().frame(picture.name) != nullptr;
   }
   return false;
 }

@@ -4,7 +4,7 @@
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/scene/stage.h"
 #include "panels/panel_layout.h"
 #include "platform/host_names.h"
@@ -118,11 +118,11 @@ void LoadScene::addLoadingAni() {
 }
 
 void LoadScene::doLoading() {
-  engine::SpriteFrameCache::instance().addSheet("teach/teach.plist", "teach/teach.png");
+  engine::FrameCache::instance().addSheet("teach/teach.plist", "teach/teach.png");
   engine::ArmatureDataStore::instance().load("effection/Effection.ExportJson");
   engine::ArmatureDataStore::instance().load("runman/hero.ExportJson");
   engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson");
-  engine::SpriteFrameCache::instance().addSheet("item/item.plist", "item/item.png");
+  engine::FrameCache::instance().addSheet("item/item.plist", "item/item.png");
   GameData::getInstance();
   engine::Scene* game = GameScene::creatGameScene();
   if (engine::Stage* stage = engine::Stage::current()) stage->replace(game, 1.0f);

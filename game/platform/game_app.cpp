@@ -9,7 +9,7 @@ bool GameApp::launched() {
   engine::Stage* stage = engine::Stage::current();
   if (!stage) return false;
   if (!stage->hasView()) stage->createView("My Game");
-  stage->setDesignResolution({960, 540}, engine::ResolutionPolicy::Stretch);
+  stage->setDesignSize({960, 540}, engine::ScalePolicy::Stretch);
   stage->setShowStats(false);
   stage->setFrameInterval(1.0 / 60.0);
   engine::Scene* menu = LoadScene::scene();

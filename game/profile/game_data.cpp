@@ -61,7 +61,7 @@ void GameData::saveData() {
   saveTiliCount();
   saveSkillCount();
   saveWudiCount();
-  storeHistroyScore();
+  storeHistoryScore();
   store().flush();
 }
 
@@ -71,7 +71,7 @@ void GameData::saveTiliCount() { store().setInt(kTiliKey, tiliCount); }
 void GameData::saveSkillCount() { store().setInt(kSkillKey, skillCount); }
 void GameData::saveWudiCount() { store().setInt(kWudiKey, wudiCount); }
 
-bool GameData::storeHistroyScore() {
+bool GameData::storeHistoryScore() {
   if (score <= historyScore) return false;
   historyScore = score;
   store().setInt(kHistoryKey, historyScore);
@@ -79,7 +79,7 @@ bool GameData::storeHistroyScore() {
 }
 
 void GameData::saveHistroyScore() {
-  if (storeHistroyScore()) store().flush();
+  if (storeHistoryScore()) store().flush();
 }
 
 void GameData::addScore(int amount) {

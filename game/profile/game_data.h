@@ -62,7 +62,7 @@ class GameData {
   void saveSkillCount();
   void saveWudiCount();
   // Writes the best score into the store's memory; true when it changed.
-  bool storeHistroyScore();
+  bool storeHistoryScore();
 
   int rankLevel = 0;
   std::atomic<bool> soundOn{false};

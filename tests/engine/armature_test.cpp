@@ -26,8 +26,8 @@ class ArmatureTest : public GfxTest {
     }
     writePng(root_ / "fx/dot.png", 4, 4, [](int, int) { return kWhite; });
     writePng(root_ / "fx/ring.png", 6, 6, [](int, int) { return kRed; });
-    headFrame_ = SpriteFrame::createWhole(TextureCache::instance().get("fx/ring.png"));
-    SpriteFrameCache::instance().addFrame("fx-head", headFrame_);
+    headFrame_ = SheetFrame::createWhole(TextureStore::instance().get("fx/ring.png"));
+    FrameCache::instance().addFrame("fx-head", headFrame_);
     ASSERT_TRUE(ArmatureDataStore::instance().load("fx/walker.ExportJson"));
   }
   void TearDown() override {
@@ -43,7 +43,7 @@ class ArmatureTest : public GfxTest {
     return walker;
   }
 
-  SpriteFrame* headFrame_ = nullptr;
+  SheetFrame* headFrame_ = nullptr;
 };
 
 struct Event {
@@ -328,7 +328,7 @@ TEST_F(ArmatureTest, UnknownNamesLogOneLineAndChangeNothing) {
 }
 
 TEST_F(ArmatureTest, APictureThatIsNeitherAFrameNorAFileRefusesTheArmature) {
-  SpriteFrameCache::instance().removeAll();
+  FrameCache::instance().removeAll();
   LogCapture log;
   EXPECT_EQ(Armature::create("walker"), nullptr);
   ASSERT_EQ(log.lines.size(), 1u);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {
@@ -10,7 +10,7 @@ namespace {
 
 class SheetTest : public GfxTest {
  protected:
-  SpriteFrameCache& cache = SpriteFrameCache::instance();
+  FrameCache& cache = FrameCache::instance();
 };
 
 TEST_F(SheetTest, ReadsNormalAndRotatedFramesOfAFormat2Sheet) {
@@ -18,16 +18,16 @@ TEST_F(SheetTest, ReadsNormalAndRotatedFramesOfAFormat2Sheet) {
   EXPECT_TRUE(cache.hasSheet("sheet.plist"));
   EXPECT_EQ(cache.frameCount(), 2u);
 
-  SpriteFrame* plain = cache.frame("plain.png");
+  SheetFrame* plain = cache.frame("plain.png");
   ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(plain->texture(), TextureCache::instance().get("sheet.png"));
+  EXPECT_EQ(plain->texture(), TextureStore::instance().get("sheet.png"));
   EXPECT_EQ(plain->rect(), Rect(2, 4, 10, 6));
   EXPECT_FALSE(plain->rotated());
   EXPECT_EQ(plain->offset(), Vec2(1, -1));
   EXPECT_EQ(plain->originalSize(), Size(14, 10));
   EXPECT_EQ(plain->placement(), Rect(3, 1, 10, 6));
 
-  SpriteFrame* turned = cache.frame("turned.png");
+  SheetFrame* turned = cache.frame("turned.png");
   ASSERT_NE(turned, nullptr);
   EXPECT_TRUE(turned->rotated());
   EXPECT_EQ(turned->rect(), Rect(20, 2, 12, 8));
@@ -38,7 +38,7 @@ TEST_F(SheetTest, ReadsNormalAndRotatedFramesOfAFormat2Sheet) {
 
 TEST_F(SheetTest, ReadsFormat3KeysAndAliases) {
   ASSERT_TRUE(cache.addSheet("sheet3.plist"));
-  SpriteFrame* coin = cache.frame("coin.png");
+  SheetFrame* coin = cache.frame("coin.png");
   ASSERT_NE(coin, nullptr);
   EXPECT_TRUE(coin->rotated());
   EXPECT_EQ(coin->textureRegion(), Rect(20, 2, 8, 12));
@@ -58,17 +58,17 @@ TEST_F(SheetTest, TakesAnExplicitTextureAndLoadsASheetOnce) {
   EXPECT_EQ(cache.frameCount(), 0u);
   // A sheet already loaded is not read again: its frames stay the same objects.
   ASSERT_TRUE(cache.addSheet("sheet.plist"));
-  SpriteFrame* first = cache.frame("plain.png");
+  SheetFrame* first = cache.frame("plain.png");
   EXPECT_TRUE(cache.addSheet("sheet.plist"));
   EXPECT_EQ(cache.frame("plain.png"), first);
 }
 
 TEST_F(SheetTest, FramesOutliveTheCacheThatHeldThem) {
   ASSERT_TRUE(cache.addSheet("sheet.plist"));
-  SpriteFrame* plain = cache.frame("plain.png");
+  SheetFrame* plain = cache.frame("plain.png");
   plain->retain();
   cache.removeAll();
-  TextureCache::instance().clear();
+  TextureStore::instance().clear();
   EXPECT_EQ(plain->texture()->width(), 64) << "the frame keeps its texture alive";
   plain->release();
 }

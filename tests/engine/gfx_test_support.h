@@ -20,7 +20,7 @@
 #include "engine/base/ref.h"
 #include "engine/gfx/bitmap_font.h"
 #include "engine/gfx/renderer.h"
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 #include "engine/gfx/texture.h"
 
 namespace engine::gfxtest {
@@ -166,9 +166,9 @@ class GfxTest : public ::testing::Test {
   }
 
   static void clearCaches() {
-    SpriteFrameCache::instance().removeAll();
+    FrameCache::instance().removeAll();
     BitmapFontCache::instance().clear();
-    TextureCache::instance().clear();
+    TextureStore::instance().clear();
   }
 
   // 64 x 32, clear except two pictures: "plain" (2,4) 10 x 6 all white, and

@@ -11,7 +11,7 @@ class SpriteTest : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
-    ASSERT_TRUE(SpriteFrameCache::instance().addSheet("sheet.plist"));
+    ASSERT_TRUE(FrameCache::instance().addSheet("sheet.plist"));
   }
 
   // Draws node alone at the top of a tree (parent at the origin).
@@ -32,7 +32,7 @@ class SpriteTest : public GfxTest {
 };
 
 TEST_F(SpriteTest, FrameSpriteIsCentredWithTheOriginalSizeAndDrawsTheTrimmedQuad) {
-  Sprite* sprite = Sprite::createWithFrameName("plain.png");
+  Sprite* sprite = Sprite::fromFrameName("plain.png");
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->contentSize(), Size(14, 10));
   EXPECT_EQ(sprite->anchor(), Vec2(0.5f, 0.5f));
@@ -54,7 +54,7 @@ TEST_F(SpriteTest, FrameSpriteIsCentredWithTheOriginalSizeAndDrawsTheTrimmedQuad
 }
 
 TEST_F(SpriteTest, RotatedFrameShowsThePictureUpright) {
-  Sprite* sprite = Sprite::createWithFrameName("turned.png");
+  Sprite* sprite = Sprite::fromFrameName("turned.png");
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->contentSize(), Size(12, 8));
   sprite->setAnchor({0, 0});
@@ -76,7 +76,7 @@ TEST_F(SpriteTest, FlipsMirrorThePictureInsideTheContentRectangle) {
   };
   for (const Case& c : {Case{true, false, kGreen, kYellow}, Case{false, true, kBlue, kRed},
                         Case{true, true, kYellow, kGreen}}) {
-    Sprite* sprite = Sprite::createWithFrameName("turned.png");
+    Sprite* sprite = Sprite::fromFrameName("turned.png");
     sprite->setAnchor({0, 0});
     sprite->setFlipX(c.flipX);
     sprite->setFlipY(c.flipY);
@@ -87,7 +87,7 @@ TEST_F(SpriteTest, FlipsMirrorThePictureInsideTheContentRectangle) {
   }
 
   // The trimmed picture's placement is mirrored too: 3 from the left becomes 1.
-  Sprite* plain = Sprite::createWithFrameName("plain.png");
+  Sprite* plain = Sprite::fromFrameName("plain.png");
   plain->setAnchor({0, 0});
   plain->setFlipX(true);
   DrawCall call = drawOnce(*plain);
@@ -96,7 +96,7 @@ TEST_F(SpriteTest, FlipsMirrorThePictureInsideTheContentRectangle) {
 }
 
 TEST_F(SpriteTest, TintAndCascadedOpacityReachEveryVertex) {
-  Sprite* sprite = Sprite::createWithFrameName("plain.png");
+  Sprite* sprite = Sprite::fromFrameName("plain.png");
   sprite->setColor({255, 0, 0});
   sprite->setOpacity(128);
   DrawCall call = drawOnce(*sprite, 128);
@@ -112,7 +112,7 @@ TEST_F(SpriteTest, FileAndTextureSpritesShowTheWholePicture) {
   Sprite* fromFile = Sprite::create("ribbon.png");
   ASSERT_NE(fromFile, nullptr);
   EXPECT_EQ(fromFile->contentSize(), Size(4, 4));
-  Sprite* copy = Sprite::createWithTexture(fromFile->texture());
+  Sprite* copy = Sprite::fromTexture(fromFile->texture());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->texture(), fromFile->texture());
   DrawCall call = drawOnce(*copy);
@@ -122,11 +122,11 @@ TEST_F(SpriteTest, FileAndTextureSpritesShowTheWholePicture) {
 }
 
 TEST_F(SpriteTest, ChangingTheFrameChangesPictureAndContentSize) {
-  Sprite* sprite = Sprite::createWithFrameName("plain.png");
+  Sprite* sprite = Sprite::fromFrameName("plain.png");
   ASSERT_TRUE(sprite->setFrameName("turned.png"));
   EXPECT_EQ(sprite->contentSize(), Size(12, 8));
-  EXPECT_EQ(sprite->frame(), SpriteFrameCache::instance().frame("turned.png"));
-  sprite->setFrame(SpriteFrameCache::instance().frame("plain.png"));
+  EXPECT_EQ(sprite->frame(), FrameCache::instance().frame("turned.png"));
+  sprite->setFrame(FrameCache::instance().frame("plain.png"));
   EXPECT_EQ(sprite->contentSize(), Size(14, 10));
 
   LogCapture log;
@@ -146,9 +146,9 @@ TEST_F(SpriteTest, MissingPicturesGiveNullAndOneLogLine) {
       {"missing file", [] { return Sprite::create("absent.png"); }, "absent.png"},
       {"corrupt file", [] { return Sprite::create("broken.png"); }, "broken.png"},
       {"file outside the tree", [] { return Sprite::create("../ribbon.png"); }, "../ribbon.png"},
-      {"unknown frame", [] { return Sprite::createWithFrameName("absent.png"); }, "absent.png"},
-      {"null frame", [] { return Sprite::createWithFrame(nullptr); }, nullptr},
-      {"null texture", [] { return Sprite::createWithTexture(nullptr); }, nullptr},
+      {"unknown frame", [] { return Sprite::fromFrameName("absent.png"); }, "absent.png"},
+      {"null frame", [] { return Sprite::fromFrame(nullptr); }, nullptr},
+      {"null texture", [] { return Sprite::fromTexture(nullptr); }, nullptr},
   };
   for (const Case& c : cases) {
     LogCapture log;

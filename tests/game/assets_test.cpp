@@ -181,7 +181,7 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
                            {"time0.png", 80, 80},
                            {"ui/menu/background.png", 960, 540}};
   for (const Picture& p : named) {
-    engine::Texture* texture = engine::TextureCache::instance().get(p.path);
+    engine::Texture* texture = engine::TextureStore::instance().get(p.path);
     ASSERT_NE(texture, nullptr) << p.path;
     EXPECT_EQ(texture->width(), p.width) << p.path;
     EXPECT_EQ(texture->height(), p.height) << p.path;
@@ -193,7 +193,7 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "ui")) {
     if (entry.path().extension() != ".png") continue;
     std::string path = std::filesystem::relative(entry.path(), root).string();
-    EXPECT_NE(engine::TextureCache::instance().get(path), nullptr) << path;
+    EXPECT_NE(engine::TextureStore::instance().get(path), nullptr) << path;
     ++pictures;
   }
   EXPECT_GT(pictures, 0);

@@ -19,7 +19,7 @@ namespace engine {
 
 class Texture;
 
-class SpriteFrame : public RefCounted {
+class SheetFrame : public RefCounted {
  public:
   // A frame of texture (retained). rect: the picture's top-left corner in the
   // texture and its upright width and height, in pixels; rotated: the picture
@@ -27,13 +27,13 @@ class SpriteFrame : public RefCounted {
   // pixels from that corner. offset: how far the centre of the trimmed picture
   // lies from the centre of the original (pixels, y up). originalSize: the
   // picture before trimming. Null when texture is null. Autoreleased.
-  static SpriteFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
+  static SheetFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
                              Size originalSize);
   // The whole texture as one upright, untrimmed frame.
-  static SpriteFrame* createWhole(Texture* texture);
+  static SheetFrame* createWhole(Texture* texture);
 
-  SpriteFrame() = default;
-  ~SpriteFrame() override;
+  SheetFrame() = default;
+  ~SheetFrame() override;
   bool init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);
 
   Texture* texture() const { return texture_; }
@@ -55,10 +55,10 @@ class SpriteFrame : public RefCounted {
 };
 
 // Frames of the loaded sheets, by frame name.
-class SpriteFrameCache {
+class FrameCache {
  public:
   // The process-wide cache; lives until the process ends.
-  static SpriteFrameCache& instance();
+  static FrameCache& instance();
 
   // Adds every frame of the sheet at plistPath (asset-tree relative), with the
   // texture its metadata names, looked up next to the sheet. True when the
@@ -72,15 +72,15 @@ class SpriteFrameCache {
 
   // The frame with that name, or null. A later sheet's frame replaces an
   // earlier one of the same name.
-  SpriteFrame* frame(const std::string& name) const;
+  SheetFrame* frame(const std::string& name) const;
   // Adds (and retains) one frame under name, replacing any of that name.
-  void addFrame(const std::string& name, SpriteFrame* frame);
+  void addFrame(const std::string& name, SheetFrame* frame);
   size_t frameCount() const { return frames_.size(); }
   // Forgets every frame and sheet.
   void removeAll();
 
  private:
-  std::unordered_map<std::string, SpriteFrame*> frames_;
+  std::unordered_map<std::string, SheetFrame*> frames_;
   std::unordered_set<std::string> sheets_;
 };
 

@@ -11,7 +11,7 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-bool ArmatureAnimation::play(const std::string& name, float blendSeconds, int loop) {
+bool ArmaturePlayer::play(const std::string& name, float blendSeconds, int loop) {
   const AnimationData* anim = owner_.data().animation(name);
   if (!anim) {
     log::error("armature", "%s: no animation named \"%s\"", owner_.data().name.c_str(),
@@ -32,18 +32,18 @@ bool ArmatureAnimation::play(const std::string& name, float blendSeconds, int lo
   return true;
 }
 
-void ArmatureAnimation::stop() {
+void ArmaturePlayer::stop() {
   playing_ = false;
   startPending_ = false;
   ++generation_;
 }
 
-const std::string& ArmatureAnimation::currentName() const {
+const std::string& ArmaturePlayer::currentName() const {
   static const std::string none;
   return current_ ? current_->name : none;
 }
 
-bool ArmatureAnimation::send(MovementEvent event) {
+bool ArmaturePlayer::send(MovementEvent event) {
   uint64_t generation = generation_;
   if (callback_) {
     // Both may go while the callback runs: it can replace itself or drop the armature.
@@ -55,7 +55,7 @@ bool ArmatureAnimation::send(MovementEvent event) {
   return generation == generation_;
 }
 
-void ArmatureAnimation::advance(float dt) {
+void ArmaturePlayer::advance(float dt) {
   if (!playing_ || paused_) return;
   if (startPending_) {
     startPending_ = false;
@@ -76,7 +76,7 @@ void ArmatureAnimation::advance(float dt) {
   }
 }
 
-void ArmatureAnimation::currentPose(std::vector<PartPose>& out,
+void ArmaturePlayer::currentPose(std::vector<PartPose>& out,
                                     std::vector<PartPose>& scratch) const {
   owner_.data().poseAt(current_, elapsed_, looping_, out, scratch);
   if (blendElapsed_ >= blendLength_ || blendFrom_.size() != out.size()) return;

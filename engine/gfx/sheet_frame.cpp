@@ -1,26 +1,26 @@
-#include "engine/gfx/sprite_frame.h"
+#include "engine/gfx/sheet_frame.h"
 
 #include "engine/gfx/sprite_sheet.h"
 #include "engine/gfx/texture.h"
 
 namespace engine {
 
-SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
+SheetFrame* SheetFrame::create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
                                  Size originalSize) {
-  return makeAutoreleased<SpriteFrame>(texture, rect, rotated, offset, originalSize);
+  return makeAutoreleased<SheetFrame>(texture, rect, rotated, offset, originalSize);
 }
 
-SpriteFrame* SpriteFrame::createWhole(Texture* texture) {
+SheetFrame* SheetFrame::createWhole(Texture* texture) {
   if (!texture) return nullptr;
   Size size = texture->size();
   return create(texture, Rect(0, 0, size.width, size.height), false, Vec2(), size);
 }
 
-SpriteFrame::~SpriteFrame() {
+SheetFrame::~SheetFrame() {
   if (texture_) texture_->release();
 }
 
-bool SpriteFrame::init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize) {
+bool SheetFrame::init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize) {
   if (!texture) return false;
   texture->retain();
   texture_ = texture;
@@ -31,25 +31,25 @@ bool SpriteFrame::init(Texture* texture, Rect rect, bool rotated, Vec2 offset, S
   return true;
 }
 
-Rect SpriteFrame::textureRegion() const {
+Rect SheetFrame::textureRegion() const {
   if (!rotated_) return rect_;
   return Rect(rect_.origin.x, rect_.origin.y, rect_.size.height, rect_.size.width);
 }
 
-Rect SpriteFrame::placement() const {
+Rect SheetFrame::placement() const {
   float x = (originalSize_.width - rect_.size.width) / 2 + offset_.x;
   float y = (originalSize_.height - rect_.size.height) / 2 + offset_.y;
   return Rect(x, y, rect_.size.width, rect_.size.height);
 }
 
-SpriteFrameCache& SpriteFrameCache::instance() {
-  static SpriteFrameCache* cache = new SpriteFrameCache();
+FrameCache& FrameCache::instance() {
+  static FrameCache* cache = new FrameCache();
   return *cache;
 }
 
-bool SpriteFrameCache::addSheet(const std::string& plistPath) { return addSheet(plistPath, ""); }
+bool FrameCache::addSheet(const std::string& plistPath) { return addSheet(plistPath, ""); }
 
-bool SpriteFrameCache::addSheet(const std::string& plistPath, const std::string& texturePath) {
+bool FrameCache::addSheet(const std::string& plistPath, const std::string& texturePath) {
   if (hasSheet(plistPath)) return true;
   auto frames = readSpriteSheet(plistPath, texturePath);
   if (!frames) return false;
@@ -58,16 +58,16 @@ bool SpriteFrameCache::addSheet(const std::string& plistPath, const std::string&
   return true;
 }
 
-bool SpriteFrameCache::hasSheet(const std::string& plistPath) const {
+bool FrameCache::hasSheet(const std::string& plistPath) const {
   return sheets_.contains(plistPath);
 }
 
-SpriteFrame* SpriteFrameCache::frame(const std::string& name) const {
+SheetFrame* FrameCache::frame(const std::string& name) const {
   auto it = frames_.find(name);
   return it == frames_.end() ? nullptr : it->second;
 }
 
-void SpriteFrameCache::addFrame(const std::string& name, SpriteFrame* frame) {
+void FrameCache::addFrame(const std::string& name, SheetFrame* frame) {
   frame->retain();
   auto [it, inserted] = frames_.try_emplace(name, frame);
   if (!inserted) {
@@ -76,7 +76,7 @@ void SpriteFrameCache::addFrame(const std::string& name, SpriteFrame* frame) {
   }
 }
 
-void SpriteFrameCache::removeAll() {
+void FrameCache::removeAll() {
   for (auto& [name, frame] : frames_) frame->release();
   frames_.clear();
   sheets_.clear();
