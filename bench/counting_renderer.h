@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 

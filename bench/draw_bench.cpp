@@ -10,7 +10,7 @@
 #include "demo.h"
 #include "engine/action/action.h"
 #include "engine/base/assets.h"
-#include "engine/scene/sprite.h"
+#include "engine/gfx/sprite.h"
 #include "engine/scene/stage.h"
 #include "engine/sdl/sdl.h"
 

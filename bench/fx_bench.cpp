@@ -16,7 +16,7 @@
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particles.h"
 #include "counting_renderer.h"
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 namespace {

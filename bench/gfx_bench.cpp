@@ -13,12 +13,12 @@
 
 #include "engine/base/assets.h"
 #include "counting_renderer.h"
-#include "engine/gfx/renderer.h"
-#include "engine/gfx/sheet_frame.h"
-#include "engine/gfx/texture.h"
-#include "engine/scene/sprite.h"
-#include "engine/scene/streak.h"
-#include "engine/scene/text.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/streak.h"
+#include "engine/gfx/text.h"
 
 namespace engine {
 namespace {

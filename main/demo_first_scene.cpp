@@ -5,12 +5,12 @@
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
-#include "engine/gfx/sheet_frame.h"
-#include "engine/gfx/texture.h"
-#include "engine/scene/sprite.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
+#include "engine/gfx/sprite.h"
 #include "engine/scene/stage.h"
-#include "engine/scene/streak.h"
-#include "engine/scene/text.h"
+#include "engine/gfx/streak.h"
+#include "engine/gfx/text.h"
 #include "engine/ui/ui.h"
 
 namespace flipside::demo {

@@ -1,7 +1,7 @@
 #include "demo.h"
 #include "engine/action/action.h"
 #include "engine/scene/stage.h"
-#include "engine/scene/text.h"
+#include "engine/gfx/text.h"
 
 namespace flipside::demo {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/gfx/sheet_frame.h"
-#include "engine/gfx/texture.h"
-#include "engine/scene/sprite.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
+#include "engine/gfx/sprite.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
-#include "engine/gfx/plist.h"
+#include "engine/render/plist.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/base/assets.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {

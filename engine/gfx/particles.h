@@ -14,7 +14,7 @@
 
 #include "engine/gfx/particle_config.h"
 #include "engine/gfx/particle_random.h"
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/scene/scene.h"
 
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/stage.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include "engine/action/action.h"
 #include "engine/base/log.h"
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/time/scheduler.h"
 
 namespace engine {

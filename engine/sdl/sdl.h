@@ -14,7 +14,7 @@
 
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/input/input.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "engine/gfx/texture.h"
+#include "engine/render/texture.h"
 #include "engine/sdl/sdl.h"
 
 namespace engine {

@@ -1,5 +1,5 @@
 #include "engine/base/log.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 #include "engine/sdl/sdl.h"
 

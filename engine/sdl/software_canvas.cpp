@@ -1,7 +1,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "engine/base/log.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 #include "engine/sdl/sdl.h"
 

@@ -1,4 +1,4 @@
-#include "engine/scene/text.h"
+#include "engine/gfx/text.h"
 #include "engine/ui/ui.h"
 
 namespace engine::ui {

@@ -1,8 +1,8 @@
 #include "engine/ui/look.h"
 
 #include "engine/base/assets.h"
-#include "engine/gfx/sheet_frame.h"
-#include "engine/scene/sprite.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/gfx/sprite.h"
 
 namespace engine::ui {
 

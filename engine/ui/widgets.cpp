@@ -1,6 +1,6 @@
 // Panels, buttons, check boxes and images: widgets whose look is pictures.
 #include "engine/base/log.h"
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 
 namespace engine::ui {

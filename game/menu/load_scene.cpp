@@ -4,7 +4,7 @@
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
-#include "engine/gfx/sheet_frame.h"
+#include "engine/render/sheet_frame.h"
 #include "engine/scene/stage.h"
 #include "panels/panel_layout.h"
 #include "platform/host_names.h"

@@ -4,7 +4,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/sprite.h"
+#include "engine/gfx/sprite.h"
 #include "engine/ui/ui.h"
 
 class LoadScene : public engine::Layer {

@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/sprite.h"
+#include "engine/gfx/sprite.h"
 #include "engine/ui/ui.h"
 #include "track/game_defs.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/sprite.h"
+#include "engine/gfx/sprite.h"
 #include "gfx_test_support.h"
 #include "support/stage_harness.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/gfx/plist.h"
+#include "engine/render/plist.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {

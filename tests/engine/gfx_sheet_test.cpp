@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gfx/sheet_frame.h"
+#include "engine/render/sheet_frame.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {

@@ -18,10 +18,10 @@
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
-#include "engine/gfx/bitmap_font.h"
-#include "engine/gfx/renderer.h"
-#include "engine/gfx/sheet_frame.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/bitmap_font.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
 
 namespace engine::gfxtest {
 

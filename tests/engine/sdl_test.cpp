@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "engine/base/log.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/texture.h"
 #include "support/stage_harness.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/scene/sprite.h"
+#include "engine/gfx/sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/scene/streak.h"
+#include "engine/gfx/streak.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Bitmap fonts, text layout and the Text node.
 
-#include "engine/scene/text.h"
+#include "engine/gfx/text.h"
 
 #include <gtest/gtest.h>
 

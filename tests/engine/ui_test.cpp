@@ -12,9 +12,9 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/gfx/renderer.h"
-#include "engine/gfx/sheet_frame.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
 #include "engine/scene/stage.h"
 #include "engine/ui/layout_format.h"
 #include "engine/ui/layout_source.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/base/ref.h"
-#include "engine/gfx/bitmap_font.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/bitmap_font.h"
+#include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gfx/texture.h"
-#include "engine/scene/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/gfx/sprite.h"
 #include "panels/layer_button.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_game_info.h"

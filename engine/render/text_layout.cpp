@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/gfx/bitmap_font.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/bitmap_font.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {

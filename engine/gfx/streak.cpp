@@ -1,9 +1,9 @@
-#include "engine/scene/streak.h"
+#include "engine/gfx/streak.h"
 
 #include <algorithm>
 
-#include "engine/gfx/renderer.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {

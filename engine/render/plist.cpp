@@ -1,4 +1,4 @@
-#include "engine/gfx/plist.h"
+#include "engine/render/plist.h"
 
 #include <charconv>
 #include <cmath>

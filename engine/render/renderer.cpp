@@ -1,4 +1,4 @@
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/gfx/sheet_frame.h"
+#include "engine/render/sheet_frame.h"
 
-#include "engine/gfx/sprite_sheet.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/sprite_sheet.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 

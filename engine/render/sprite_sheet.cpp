@@ -1,13 +1,13 @@
-#include "engine/gfx/sprite_sheet.h"
+#include "engine/render/sprite_sheet.h"
 
 #include <charconv>
 #include <cmath>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/gfx/plist.h"
-#include "engine/gfx/sheet_frame.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/plist.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
-#include "engine/scene/text.h"
+#include "engine/gfx/text.h"
 
-#include "engine/gfx/renderer.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/gfx/bitmap_font.h"
+#include "engine/render/bitmap_font.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {

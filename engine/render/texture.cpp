@@ -1,4 +1,4 @@
-#include "engine/gfx/texture.h"
+#include "engine/render/texture.h"
 
 #include <SDL2/SDL_image.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 
 namespace engine {

@@ -1,11 +1,11 @@
-#include "engine/scene/sprite.h"
+#include "engine/gfx/sprite.h"
 
 #include <utility>
 
 #include "engine/base/log.h"
-#include "engine/gfx/renderer.h"
-#include "engine/gfx/sheet_frame.h"
-#include "engine/gfx/texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 

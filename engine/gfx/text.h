@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/bitmap_font.h"
-#include "engine/gfx/renderer.h"
+#include "engine/render/bitmap_font.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 
 namespace engine {
