@@ -72,6 +72,8 @@ class GameScene : public engine::Layer {
   // Run flow.
   void setGameStart();
   void setGamePause(bool pause);
+  // Holds the track while the skill's hero effect plays; the effect's end releases it.
+  void setGamePauseBySkill(bool pause);
   void setShowRankLayer(bool show);
   void endSkill();
 

@@ -16,6 +16,8 @@ void GameScene::setGamePause(bool pause) {
   ground->setPause(pause);
 }
 
+void GameScene::setGamePauseBySkill(bool pause) { pausedBySkill = pause; }
+
 void GameScene::setShowRankLayer(bool show) {
   setGamePause(show);
   rankLayer->setVisible(show);
