@@ -9,6 +9,7 @@
 #include "panels/layer_rank.h"
 #include "profile/game_data.h"
 #include "scene/game_scene.h"
+#include "track/particle_effect.h"
 
 namespace flipside {
 namespace {
@@ -54,6 +55,9 @@ void traceGameEvents(Trace& trace, engine::Stage& stage) {
   engine::host::setCallObserver([&trace](const std::string& method) {
     trace.write({{"ev", "host"}, {"call", method}});
   });
+  ParticleEffect::setSpawnObserver([&trace](EffectType type) {
+    trace.write({{"ev", "effect"}, {"type", EFFECT_NAMES[static_cast<size_t>(type)]}});
+  });
 }
 
 void stopTracingGameEvents(engine::Stage& stage) {
@@ -61,6 +65,7 @@ void stopTracingGameEvents(engine::Stage& stage) {
   engine::setAudioObserver(nullptr);
   engine::KeyValueStore::instance().setFlushListener(nullptr);
   engine::host::setCallObserver(nullptr);
+  ParticleEffect::setSpawnObserver(nullptr);
 }
 
 nlohmann::ordered_json gameState(engine::Stage& stage) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the game's trace says: the state of a run every 0.04 s, and the
-// scene switches, sounds, music, saves and host calls as they happen.
+// scene switches, sounds, music, saves, host calls and effects as they happen.
 
 #include <nlohmann/json.hpp>
 

@@ -13,6 +13,7 @@
 #include "runner/runner.h"
 #include "track/game_ground.h"
 #include "track/layer_background.h"
+#include "track/particle_effect.h"
 
 GameScene* GameScene::_instance = nullptr;
 
@@ -150,7 +151,8 @@ void GameScene::refshTiliCount() { gameInfo->refshTiliCount(); }
 void GameScene::refshWudiCount() { gameInfo->refshWudiCount(); }
 void GameScene::refshScore() { gameInfo->refshScore(); }
 
-void GameScene::addEffection(engine::Node*, engine::Vec2, EffectType) {
+void GameScene::addEffection(engine::Node* parent, engine::Vec2 pos, EffectType type) {
+  ParticleEffect::creatEffectWithLayer(parent, pos, type);
   SoundManage::getInstance()->playEffect(SOUND_WENZI);
 }
 

@@ -1,23 +1,192 @@
 #include "track/particle_effect.h"
 
 #include "engine/action/action.h"
+#include "engine/base/log.h"
+#include "engine/gfx/particles.h"
+#include "profile/sound_manage.h"
+#include "profile/tools.h"
+#include "scene/game_scene.h"
+#include "track/game_ground.h"
+
+namespace {
+
+// Seconds of bullet flight per point of distance: 0.1 s per 100 points.
+constexpr float kFlightSecondsPerPoint = 0.1f / 100.0f;
+
+std::function<void(EffectType)>& spawnObserver() {
+  static auto* observer = new std::function<void(EffectType)>();
+  return *observer;
+}
+
+bool hasAnimation(EffectType type) {
+  int value = static_cast<int>(type);
+  return value >= 0 && value < static_cast<int>(EFFECT_NAMES.size());
+}
+
+}  // namespace
 
 ParticleEffect* ParticleEffect::create() { return engine::makeAutoreleased<ParticleEffect>(); }
 
-ParticleEffect* ParticleEffect::creatEffectWithLayer(engine::Node*, engine::Vec2, EffectType) {
-  return nullptr;
+void ParticleEffect::setSpawnObserver(std::function<void(EffectType)> observer) {
+  spawnObserver() = std::move(observer);
 }
 
-void ParticleEffect::showStarParticleEffect(engine::Node*, engine::Vec2, EffectType) {}
+ParticleEffect::~ParticleEffect() { releaseTarget(); }
 
-// Until the bullet flies, a shot takes its target at once.
-ParticleEffect* ParticleEffect::creatAutoAttWithLayer(GameGround*, engine::Node* target,
+ParticleEffect* ParticleEffect::creatEffectWithLayer(engine::Node* parent, engine::Vec2 pos,
+                                                     EffectType type) {
+  if (!hasAnimation(type)) {
+    engine::log::warning("effect", "effect %d has no armature animation; nothing is shown",
+                         static_cast<int>(type));
+    return nullptr;
+  }
+  auto* effect = engine::makeAutoreleased<ParticleEffect>();
+  if (!effect) return nullptr;
+  if (spawnObserver()) spawnObserver()(type);
+  effect->initWithLayer(parent, pos, type);
+  return effect;
+}
+
+bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, EffectType type) {
+  effectType = type;
+  // Without the armature data or the animation the effect still ends, at once:
+  // the armature or its player has already said why in the log.
+  bool playing = false;
+  armature = engine::Armature::create(kArmatureName);
+  if (armature) {
+    addChild(armature);
+    armatureAnimation = &armature->animation();
+    armatureAnimation->setMovementEventCallback(
+        [this](engine::Armature*, engine::MovementEvent event, const std::string&) {
+          onMovementEvent(event);
+        });
+    playing = armatureAnimation->play(EFFECT_NAMES[static_cast<size_t>(type)], -1, -1);
+  }
+  setPosition(pos);
+  if (parent) parent->addChild(this);
+  if (!playing) {
+    endEffect();
+    return true;
+  }
+  // An animation that never reports its end (a loop without events, a very long
+  // take) must not keep the effect, or the skill pause, for good.
+  scheduleOnce(
+      "longest", [this](float) { endEffect(); }, kLongestEffect);
+  return true;
+}
+
+void ParticleEffect::onMovementEvent(engine::MovementEvent event) {
+  if (event == engine::MovementEvent::Complete || event == engine::MovementEvent::LoopComplete) {
+    endEffect();
+  }
+}
+
+void ParticleEffect::endEffect() {
+  if (ended) return;
+  ended = true;
+  // The parent may hold the last reference: stay alive until this call is done.
+  engine::RetainScope keep(this);
+  if (armatureAnimation) {
+    armatureAnimation->setMovementEventCallback(nullptr);
+    armatureAnimation->stop();
+  }
+  unschedule("longest");
+  if (effectType == EFFECT_SKILLSHOWHERO) {
+    if (GameScene* scene = GameScene::getInstance()) scene->setGamePauseBySkill(false);
+  }
+  stopAllActions();
+  removeFromParent(true);
+}
+
+void ParticleEffect::showStarParticleEffect(engine::Node* parent, engine::Vec2 pos,
+                                            EffectType type) {
+  if (!parent) return;
+  engine::ParticleSystem* burst = nullptr;
+  switch (type) {
+    case EFFECT_BULLET:
+      burst = engine::ParticleSystem::create("particle/bullet.plist");
+      if (burst) burst->setTotalParticles(5);
+      break;
+    case EFFECT_DEAD:
+      burst = engine::ParticleSystem::create("particle/dead.plist");
+      break;
+    case EFFECT_TIPS:
+      burst = engine::ParticleSystem::create("particle/tips.plist");
+      if (burst) {
+        burst->setTotalParticles(3);
+        burst->setLife(0.2f);
+        burst->setDuration(0.2f);
+      }
+      break;
+    case EFFECT_FIRE:
+      burst = engine::ParticleSystem::create("particle/fire.plist");
+      if (burst) burst->setPositionType(engine::ParticlePositionType::Grouped);
+      break;
+    default:
+      return;
+  }
+  if (!burst) return;
+  burst->setAutoRemoveOnFinish(true);
+  burst->setPosition(pos);
+  parent->addChild(burst, kBurstZOrder);
+}
+
+ParticleEffect* ParticleEffect::creatAutoAttWithLayer(GameGround* layer, engine::Node* target,
                                                       engine::Vec2 start) {
   ParticleEffect* bullet = create();
-  bullet->setPosition(start);
-  bullet->runAction(engine::call([bullet, target] {
-    target->setVisible(false);
-    bullet->removeFromParent(true);
-  }));
+  // A refused bullet is still in the release pool, which deletes it.
+  if (!bullet || !bullet->initAutoAttWithLayer(layer, target, start)) return nullptr;
   return bullet;
+}
+
+bool ParticleEffect::initAutoAttWithLayer(GameGround* layer, engine::Node* aim,
+                                          engine::Vec2 start) {
+  if (!aim) return false;
+  trackLayer = layer;
+  target = aim;
+  target->retain();
+  // The bullet is only its particles; without them it still flies and hits.
+  if (auto* trail = engine::ParticleSystem::create("particle/bullet.plist")) addChild(trail, -1);
+  setPosition(start);
+  setTag(0);
+  float distance = position().distance(target->position());
+  moveToTargetPos(position(), target->position(), distance * kFlightSecondsPerPoint);
+  return true;
+}
+
+void ParticleEffect::moveToTargetPos(engine::Vec2 from, engine::Vec2 to, float duration) {
+  engine::BezierPath path;
+  path.end = to - from;
+  // One draw per statement: each reads the wall clock, so the order of the draws
+  // is part of the path.
+  bool above = Tools::getRandomWithTime(0, 1) != 0;
+  if (above) {
+    path.control1.x = static_cast<float>(Tools::getRandomWithTime(-300, -100));
+    path.control1.y = static_cast<float>(Tools::getRandomWithTime(100, 300));
+    path.control2.x = static_cast<float>(Tools::getRandomWithTime(200, 500));
+    path.control2.y = static_cast<float>(Tools::getRandomWithTime(0, 450));
+  } else {
+    path.control1.x = static_cast<float>(Tools::getRandomWithTime(-300, -100));
+    path.control1.y = static_cast<float>(Tools::getRandomWithTime(-100, -300));
+    path.control2.x = static_cast<float>(Tools::getRandomWithTime(200, 500));
+    path.control2.y = static_cast<float>(Tools::getRandomWithTime(0, -450));
+  }
+  runAction(engine::sequence(
+      {engine::bezierBy(duration, path), engine::call([this] { bulletMoveEnd(); })}));
+}
+
+void ParticleEffect::bulletMoveEnd() {
+  if (!target) return;
+  engine::Node* layer = trackLayer ? static_cast<engine::Node*>(trackLayer) : parent();
+  showStarParticleEffect(layer, target->position(), EFFECT_DEAD);
+  SoundManage::getInstance()->playEffect(SOUND_BOMB);
+  target->setVisible(false);
+  releaseTarget();
+  removeFromParent(true);
+}
+
+void ParticleEffect::releaseTarget() {
+  if (!target) return;
+  target->release();
+  target = nullptr;
 }

@@ -2,8 +2,17 @@
 // Short-lived effects of a run: armature effects that play one animation and
 // remove themselves, particle bursts the engine removes when they finish, and
 // the auto-attack bullet that flies to a hazard and blows it up.
+//
+// Every armature effect ends: when its animation completes (or completes its
+// first loop), at once when its animation cannot be played, and after
+// kLongestEffect seconds whatever its animation does. The end of the skill's
+// hero effect is what releases the skill pause, so none of these may be lost.
+
+#include <functional>
+#include <string>
 
 #include "engine/base/geometry.h"
+#include "engine/gfx/armature.h"
 #include "engine/scene/node.h"
 #include "track/game_defs.h"
 
@@ -11,14 +20,56 @@ class GameGround;
 
 class ParticleEffect : public engine::Node {
  public:
+  // The armature data every armature effect is built from.
+  static constexpr const char* kArmatureName = "Effection";
+  // Seconds after which an armature effect ends even if its animation has not.
+  static constexpr float kLongestEffect = 3.0f;
+  // Z-order of a particle burst in its parent.
+  static constexpr int kBurstZOrder = 30;
+
   // A bare effect node.
   static ParticleEffect* create();
   // An armature effect playing the animation of `type`, added to parent at pos.
+  // Null for EFFECT_FIRE and values outside the table, which have no animation.
   static ParticleEffect* creatEffectWithLayer(engine::Node* parent, engine::Vec2 pos,
                                               EffectType type);
   // A particle burst of `type` at pos in parent; other types show nothing.
   static void showStarParticleEffect(engine::Node* parent, engine::Vec2 pos, EffectType type);
   // A bullet already flying from start toward target; the caller adds it to the track.
+  // Null without a target.
   static ParticleEffect* creatAutoAttWithLayer(GameGround* layer, engine::Node* target,
                                                engine::Vec2 start);
+  // Told of every armature effect made, with its type (the trace listens); empty for none.
+  static void setSpawnObserver(std::function<void(EffectType)> observer);
+
+  ~ParticleEffect() override;
+
+  // Armature effect: plays the animation of type and joins parent at pos.
+  bool initWithLayer(engine::Node* parent, engine::Vec2 pos, EffectType type);
+  // Bullet: carries the bullet particles and starts flying from start to target.
+  bool initAutoAttWithLayer(GameGround* layer, engine::Node* target, engine::Vec2 start);
+  // The bullet's random curved flight over duration seconds, ending in bulletMoveEnd.
+  void moveToTargetPos(engine::Vec2 from, engine::Vec2 to, float duration);
+  // The bullet's arrival: the hit burst, the bang, the target hidden, the bullet gone.
+  void bulletMoveEnd();
+
+  EffectType getEffectType() const { return effectType; }
+  // The armature of an armature effect (null for bullets, or when there is no armature data).
+  engine::Armature* getArmature() const { return armature; }
+  // The bullet's target until it is hit.
+  engine::Node* getTarget() const { return target; }
+
+ private:
+  void onMovementEvent(engine::MovementEvent event);
+  // Ends an armature effect once, whatever asked first.
+  void endEffect();
+  void releaseTarget();
+
+  EffectType effectType = EFFECT_BULLET;
+  GameGround* trackLayer = nullptr;
+  // Retained while the bullet flies, so a target taken off the track early stays safe to hide.
+  engine::Node* target = nullptr;
+  engine::Armature* armature = nullptr;  // child
+  engine::ArmaturePlayer* armatureAnimation = nullptr;
+  bool ended = false;
 };
