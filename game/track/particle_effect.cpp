@@ -86,15 +86,10 @@ void ParticleEffect::endEffect() {
   ended = true;
   // The parent may hold the last reference: stay alive until this call is done.
   engine::RetainScope keep(this);
-  if (armatureAnimation) {
-    armatureAnimation->setMovementEventCallback(nullptr);
-    armatureAnimation->stop();
-  }
-  unschedule("longest");
   if (effectType == EFFECT_SKILLSHOWHERO) {
     if (GameScene* scene = GameScene::getInstance()) scene->setGamePauseBySkill(false);
   }
-  stopAllActions();
+  // The clean-up also stops the armature and the cap, so nothing reports again.
   removeFromParent(true);
 }
 
