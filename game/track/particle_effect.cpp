@@ -55,12 +55,12 @@ bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, Effec
   armature = engine::Armature::create(kArmatureName);
   if (armature) {
     addChild(armature);
-    armatureAnimation = &armature->animation();
-    armatureAnimation->setMovementEventCallback(
+    engine::ArmaturePlayer& animation = armature->animation();
+    animation.setMovementEventCallback(
         [this](engine::Armature*, engine::MovementEvent event, const std::string&) {
           onMovementEvent(event);
         });
-    playing = armatureAnimation->play(EFFECT_NAMES[static_cast<size_t>(type)], -1, -1);
+    playing = animation.play(EFFECT_NAMES[static_cast<size_t>(type)], -1, -1);
   }
   setPosition(pos);
   if (parent) parent->addChild(this);
@@ -68,8 +68,8 @@ bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, Effec
     endEffect();
     return true;
   }
-  // An animation that never reports its end (a loop without events, a very long
-  // take) must not keep the effect, or the skill pause, for good.
+  // An animation that runs long, or is held and never reports its end, must not
+  // keep the effect, or the skill pause, for good.
   scheduleOnce(
       "longest", [this](float) { endEffect(); }, kLongestEffect);
   return true;

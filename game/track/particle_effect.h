@@ -70,6 +70,5 @@ class ParticleEffect : public engine::Node {
   // Retained while the bullet flies, so a target taken off the track early stays safe to hide.
   engine::Node* target = nullptr;
   engine::Armature* armature = nullptr;  // child
-  engine::ArmaturePlayer* armatureAnimation = nullptr;
   bool ended = false;
 };
