@@ -448,7 +448,7 @@ TEST(Bullet, TheHitBurstsInTheTrackAtTheTargetsPlaceOnArrivalBangsAndHidesIt) {
   auto burstsBefore = burstsIn(track).size();
   game.frames(13);
   EXPECT_FALSE(target->isVisible());
-  EXPECT_EQ(bullet->parent(), nullptr);
+  EXPECT_TRUE(effectsIn(track).empty()) << "bullet left behind";
   auto bursts = burstsIn(track);
   ASSERT_EQ(bursts.size(), burstsBefore + 1);
   EXPECT_EQ(bursts.back()->position(), engine::Vec2(520, 260));
