@@ -265,16 +265,18 @@ TEST(RunnerBody, EachStateHasItsAnimationAndItsBox) {
   }
 }
 
-// The lowest and highest sole of the two shins: a shin picture's sole lies 20
-// points below its centre (hero_shin.svg).
+// The lowest and highest point of the two soles: a shin picture's flat sole runs
+// from 10 points behind to 13 ahead of its centre, 20 points below it (hero_shin.svg).
 std::pair<float, float> soles(Runner* runner) {
   float low = 1e9f, high = -1e9f;
   for (const char* name : {"shin_front", "shin_back"}) {
     engine::Sprite* shin = runner->getArmature()->part(name);
     engine::Size s = shin->contentSize();
-    float y = shin->toWorld({s.width / 2, s.height / 2 - 20}).y;
-    low = std::min(low, y);
-    high = std::max(high, y);
+    for (float x : {-10.0f, 0.0f, 13.0f}) {
+      float y = shin->toWorld({s.width / 2 + x, s.height / 2 - 20}).y;
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
   }
   return {low, high};
 }
