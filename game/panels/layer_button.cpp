@@ -29,7 +29,7 @@ bool LayerButton::initWithLayer(GameScene* gameScene) {
   panel = takeSubLayout(scene, this, kPanel);
   if (!panel) return true;
   pauseButton = bind(kPause, &LayerButton::callGamePause);
-  // The skill fires once the track's skill logic is there to run it.
+  // Not bound yet: firing the skill needs the track's skill logic.
   skillButton = engine::ui::findByTag(panel, kSkill);
   jumpButton = bind(kJump, &LayerButton::callJumpUP);
   downButton = bind(kDown, &LayerButton::callJumpDown);

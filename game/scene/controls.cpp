@@ -9,8 +9,8 @@
 namespace {
 // The screen halves meet here (design points).
 constexpr float kZoneSplitX = 480.0f;
-// The view rises less for a flip from the screen than from the button, whose
-// thumb covers the lower corner.
+// How far the view rises for a flip: a flip from the button lifts it further
+// than one from the screen.
 constexpr float kViewUpFromScreen = 80.0f;
 constexpr float kViewUpFromButton = 100.0f;
 constexpr float kViewShiftSeconds = 0.2f;

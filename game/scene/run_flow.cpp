@@ -26,8 +26,12 @@ constexpr float kOverlayFadeSeconds = 0.5f;
 // Behind the buttons and the HUD, so that the prompted button stays in sight.
 constexpr int kOverlayZDuringTeach = 7;
 
-// A panel grows in with a little bounce each time it is shown or hidden.
+// A panel grows in from the middle of the screen with a little bounce, each
+// time it is shown or hidden.
 void popIn(engine::Node* panel) {
+  engine::Size size = panel->contentSize();
+  panel->setAnchor({0.5f, 0.5f});
+  panel->setPosition(size.width / 2, size.height / 2);
   panel->setScale(0.7f);
   panel->runAction(engine::bounceOut(engine::scaleTo(0.2f, 1.0f)));
 }
