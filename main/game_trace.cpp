@@ -1,5 +1,7 @@
 #include "game_trace.h"
 
+#include <cmath>
+
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/store/store.h"
@@ -8,6 +10,7 @@
 #include "panels/layer_pause.h"
 #include "panels/layer_rank.h"
 #include "profile/game_data.h"
+#include "runner/runner.h"
 #include "scene/game_scene.h"
 #include "track/particle_effect.h"
 
@@ -96,6 +99,13 @@ nlohmann::ordered_json gameState(engine::Stage& stage) {
     }
   }
   state["panels"] = panels;
+  // The runner and the view, where a run is on screen.
+  if (Runner* runner = game ? game->getRunner() : nullptr) {
+    state["runner"] = runnerStateName(runner->getState());
+    state["runnerY"] = std::round(runner->position().y * 100) / 100;
+    state["dead"] = runner->isDead();
+    state["viewY"] = std::round(game->getGameLayer()->position().y * 100) / 100;
+  }
   state["frames"] = stage.framesRunning();
   return state;
 }

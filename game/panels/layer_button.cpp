@@ -3,6 +3,9 @@
 #include "panels/panel_layout.h"
 #include "scene/game_scene.h"
 
+using engine::TouchPhase;
+using engine::ui::Widget;
+
 namespace {
 enum ButtonTag { kPanel = 4, kJump = 35, kDown = 33, kSkill = 42, kPause = 37 };
 }
@@ -11,16 +14,27 @@ LayerButton* LayerButton::createWithLayer(GameScene* scene) {
   return createPanel<LayerButton>(scene);
 }
 
+Widget* LayerButton::bind(int tag, Callback callback) {
+  Widget* button = engine::ui::findByTag(panel, tag);
+  if (button) {
+    button->setTouchCallback([this, callback](Widget* w, TouchPhase type) {
+      (this->*callback)(w, type);
+    });
+  }
+  return button;
+}
+
 bool LayerButton::initWithLayer(GameScene* gameScene) {
   scene = gameScene;
   panel = takeSubLayout(scene, this, kPanel);
   if (!panel) return true;
-  pauseButton = engine::ui::findByTag(panel, kPause);
+  pauseButton = bind(kPause, &LayerButton::callGamePause);
+  // Not bound yet: firing the skill needs the track's skill logic.
   skillButton = engine::ui::findByTag(panel, kSkill);
-  jumpButton = engine::ui::findByTag(panel, kJump);
-  downButton = engine::ui::findByTag(panel, kDown);
+  jumpButton = bind(kJump, &LayerButton::callJumpUP);
+  downButton = bind(kDown, &LayerButton::callJumpDown);
   if (scene->isTeachMode()) {
-    for (engine::ui::Widget* b : {skillButton, jumpButton, downButton}) {
+    for (Widget* b : {skillButton, jumpButton, downButton}) {
       if (!b) continue;
       b->setEnabled(false);
       b->setVisible(false);
@@ -31,4 +45,16 @@ bool LayerButton::initWithLayer(GameScene* gameScene) {
 
 void LayerButton::setPause(bool pause) {
   if (panel) panel->setEnabled(!pause);
+}
+
+void LayerButton::callJumpUP(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Began) scene->callRunnerJumpUP();
+}
+
+void LayerButton::callJumpDown(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Began) scene->callRunnerJumpDown();
+}
+
+void LayerButton::callGamePause(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) scene->setShowPauseLayer(true);
 }

@@ -19,7 +19,17 @@ class LayerButton : public engine::Layer {
   // A paused panel makes all four buttons inert.
   void setPause(bool pause);
 
+  // The buttons' touch callbacks: the move buttons act as the finger lands,
+  // the pause button when it is released on it.
+  void callJumpUP(engine::ui::Widget* widget, engine::TouchPhase type);
+  void callJumpDown(engine::ui::Widget* widget, engine::TouchPhase type);
+  void callGamePause(engine::ui::Widget* widget, engine::TouchPhase type);
+
  private:
+  using Callback = void (LayerButton::*)(engine::ui::Widget*, engine::TouchPhase);
+  // The button with that tag in the panel, calling back on every touch phase.
+  engine::ui::Widget* bind(int tag, Callback callback);
+
   GameScene* scene = nullptr;
   engine::ui::Widget* panel = nullptr;
   engine::ui::Widget* jumpButton = nullptr;

@@ -1,32 +1,211 @@
 #include "runner/runner.h"
 
+#include "engine/action/action.h"
+#include "engine/base/log.h"
+#include "engine/gfx/armature.h"
+#include "engine/gfx/particles.h"
+#include "engine/physics/physics.h"
+#include "profile/sound_manage.h"
+#include "profile/tools.h"
+#include "runner/runner_tuning.h"
 #include "scene/game_scene.h"
-#include "track/game_ground.h"
 
 namespace {
-// The runner's body while running, in points.
-constexpr engine::Size kRunSize{60, 90};
+
+// The death fall: quicker than a jump's fall, and well past the screen's bottom.
+constexpr float kDeathFallTime = 0.1f;  // seconds per 100 points
+constexpr float kDeathFallY = -200.0f;
+// The aura draws over the character.
+constexpr int kSkillParticleZ = 10;
+// Every body of a run shares one category, so any pair may be told.
+constexpr uint32_t kContactBits = 1;
+
+// Seconds a move of that many points takes at that many seconds per 100 points.
+float moveSeconds(float points, float secondsPer100) { return points / 100.0f * secondsPer100; }
+
 }  // namespace
+
+const char* runnerStateName(runnerState state) {
+  static constexpr const char* kNames[] = {
+      "RUNNER_RUN",         "RUNNER_JUMP_UP",     "RUNNER_DOUBLE_JUMP_UP",
+      "RUNNER_JUMP_DOWN",   "RUNNER_ROTATE_DOWN", "RUNNER_ROTATE_UP",
+      "RUNNER_DOWN_RUN",    "RUNNER_DROP_FROM_AIR", "RUNNER_DROP_TO_LAND",
+  };
+  auto index = static_cast<size_t>(state);
+  return index < std::size(kNames) ? kNames[index] : "?";
+}
 
 Runner* Runner::create() { return engine::makeAutoreleased<Runner>(); }
 
 bool Runner::init() {
-  runSize = kRunSize;
-  setContentSize(runSize);
-  setAnchor({0.5f, 0.5f});
+  jumpUpTime = runner_tuning::kJumpUpTime;
+  fallTime = runner_tuning::kFallTime;
+  jumpHeight = runner_tuning::kJumpHeight;
+  doubleJumpHeight = runner_tuning::kDoubleJumpHeight;
+
+  engine::Size hero{runner_tuning::kHeroWidth, runner_tuning::kHeroHeight};
+  armature = engine::Armature::create("hero");
+  if (armature) {
+    armatureAnimation = &armature->animation();
+    hero = armature->contentSize();
+    addChild(armature, 0);
+  } else {
+    engine::log::error("runner", "no hero armature: the runner plays unseen");
+  }
+  runSize = {hero.width / 5, hero.height - 20};
+  jumpSize = {hero.width / 5, hero.height / 2 - 10};
+
+  initBody();
   setTag(ITEM_HERO);
+  doubleJumped = false;
+  dead = false;
+
+  skillParticle = engine::ParticleSystem::create("particle/skill.plist");
+  if (skillParticle) {
+    // The aura stays around the runner through jumps and flips.
+    skillParticle->setPositionType(engine::ParticlePositionType::Grouped);
+    addChild(skillParticle, kSkillParticleZ);
+  }
+  setUseSkill(false);
   return true;
 }
 
+void Runner::setState(runnerState newState) {
+  if (armatureAnimation) {
+    armatureAnimation->stop();
+    armatureAnimation->play(RUNNER_ANIMATION_NAMES[static_cast<size_t>(newState)], -1, -1);
+  }
+  state = newState;
+  initBody();
+}
+
+void Runner::initBody() {
+  engine::Size size = isRunning() ? runSize : jumpSize;
+  engine::PhysicsBody* body = engine::PhysicsBody::createBox(size);
+  if (!body) return;
+  body->setCategoryBitmask(kContactBits);
+  body->setCollisionBitmask(kContactBits);
+  body->setContactTestBitmask(kContactBits);
+  engine::setPhysicsBody(this, body);
+}
+
+void Runner::runMove(engine::Action* move, void (Runner::*next)()) {
+  runAction(engine::sequence({move, engine::call([this, next] { (this->*next)(); })}));
+}
+
+void Runner::setMirrored(bool mirrored) {
+  if (armature) armature->setScaleY(mirrored ? -1.0f : 1.0f);
+}
+
+bool Runner::callJumpUp() {
+  if (dead) return false;
+  engine::Vec2 at = position();
+  switch (state) {
+    case RUNNER_DOWN_RUN:
+      stopAllActions();
+      setState(RUNNER_ROTATE_DOWN);
+      runMove(engine::moveTo(runner_tuning::kFlipTime, basePosition), &Runner::callDwom_To_Up_Run);
+      SoundManage::getInstance()->playEffect(SOUND_JUMP);
+      return true;
+    case RUNNER_JUMP_UP:
+    case RUNNER_JUMP_DOWN:
+      if (doubleJumped) return false;
+      stopAllActions();
+      setState(RUNNER_DOUBLE_JUMP_UP);
+      doubleJumped = true;
+      runMove(engine::sineOut(engine::moveTo(moveSeconds(doubleJumpHeight, jumpUpTime),
+                                             {at.x, at.y + doubleJumpHeight})),
+              &Runner::callJunmDowm);
+      SoundManage::getInstance()->playEffect(SOUND_JUMP);
+      return false;
+    case RUNNER_RUN:
+      stopAllActions();
+      setState(RUNNER_JUMP_UP);
+      runMove(engine::sineOut(
+                  engine::moveTo(moveSeconds(jumpHeight, jumpUpTime), {at.x, at.y + jumpHeight})),
+              &Runner::callJunmDowm);
+      SoundManage::getInstance()->playEffect(SOUND_JUMP);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void Runner::callJunmDowm() {
+  setState(RUNNER_JUMP_DOWN);
+  engine::Vec2 at = position();
+  float seconds = moveSeconds(at.y - basePosition.y, fallTime);
+  runMove(engine::sineIn(engine::moveTo(seconds, {at.x, basePosition.y})), &Runner::callRun);
+}
+
+void Runner::callRun() {
+  doubleJumped = false;
+  setState(RUNNER_RUN);
+}
+
+bool Runner::callFanzhuan() {
+  if (dead || state != RUNNER_RUN) return false;
+  setState(RUNNER_ROTATE_DOWN);
+  engine::Vec2 underside{position().x, basePosition.y - runSize.height - 10};
+  runMove(engine::moveTo(runner_tuning::kFlipTime, underside), &Runner::callDwomRun);
+  SoundManage::getInstance()->playEffect(SOUND_DOWN);
+  return true;
+}
+
+void Runner::callDwomRun() {
+  setMirrored(true);
+  setState(RUNNER_DOWN_RUN);
+}
+
+void Runner::callDwom_To_Up_Run() {
+  setMirrored(false);
+  doubleJumped = false;
+  setState(RUNNER_RUN);
+}
+
 void Runner::setDropFromAir() {
+  setMirrored(false);
   dead = false;
-  state = RUNNER_DROP_FROM_AIR;
+  stopAllActions();
+  setPositionY(runner_tuning::kDropInY);
+  setState(RUNNER_DROP_FROM_AIR);
+  runMove(engine::sineIn(engine::moveTo(runner_tuning::kDropInTime, basePosition)),
+          &Runner::callRun);
+}
+
+void Runner::setDropToLand() {
+  if (dead) return;
+  dead = true;
+  stopAllActions();
+  // Two death poses, picked at random; a runner killed on the underside falls mirrored.
+  setState(Tools::getRandomWithTime(0, 1) ? RUNNER_DROP_TO_LAND : RUNNER_ROTATE_DOWN);
+  engine::Vec2 at = position();
+  float seconds = moveSeconds(at.y - kDeathFallY, kDeathFallTime);
+  runMove(engine::sineIn(engine::moveTo(seconds, {at.x, kDeathFallY})), &Runner::callGameOver);
+}
+
+void Runner::callGameOver() {
+  if (curScene) curScene->setShowFuhuoLayer(true);
+}
+
+void Runner::setPause(bool pause) {
+  if (armatureAnimation) {
+    if (pause) {
+      armatureAnimation->pause();
+    } else {
+      armatureAnimation->resume();
+    }
+  }
+  setPaused(pause);
+}
+
+void Runner::setUseSkill(bool use) {
+  useSkill = use;
+  if (skillParticle) skillParticle->setVisible(use);
 }
 
 engine::Vec2 Runner::getPostionInGround() const {
-  GameGround* ground = curScene ? curScene->getGround() : nullptr;
-  if (!ground) return position();
-  return position() - ground->position();
+  GameScene* scene = GameScene::getInstance();
+  if (!scene || !scene->getGround()) return position();
+  return position() - scene->getGroundPos();
 }
-
-void Runner::setPause(bool pause) { setPaused(pause); }

@@ -129,11 +129,6 @@ void GameScene::update(float dt) {
   if (ground) ground->update(dt);
 }
 
-bool GameScene::onTouchBegan(const engine::Touch&) {
-  if (paused || teachMode) return false;
-  return true;
-}
-
 bool GameScene::isRunning() const { return runner && runner->isRunning(); }
 engine::Vec2 GameScene::getCurRunnerPostions() const { return runner->position(); }
 engine::Vec2 GameScene::getCurRunnerPostionsInGround() const {

@@ -72,10 +72,24 @@ class GameScene : public engine::Layer {
   // Run flow.
   void setGameStart();
   void setGamePause(bool pause);
+  // The tutorial's hold: the buttons stay live so that the prompted one can end it.
+  void setGamePauseByTeach(bool pause);
   // Holds the track while the skill's hero effect plays; the effect's end releases it.
   void setGamePauseBySkill(bool pause);
   void setShowRankLayer(bool show);
+  // The pause panel: saves the profile each time it opens.
+  void setShowPauseLayer(bool show);
+  // The revive panel, opened at the end of the death fall: saves the profile.
+  void setShowFuhuoLayer(bool show);
   void endSkill();
+  // The dark overlay dims to 100 or clears, over 0.5 s from a fixed start.
+  void setSkillLayerFadeIn();
+  void setSkillLayerFadeOut();
+
+  // Controls.
+  bool isTeachButtonsDone() const { return teachButtonsDone; }
+  void callRunnerJumpUP();
+  void callRunnerJumpDown();
 
   // The children, for the panels, the trace and the tests.
   engine::Layer* getGameLayer() const { return gameLayer; }
@@ -97,6 +111,12 @@ class GameScene : public engine::Layer {
 
  private:
   static GameScene* _instance;
+
+  // The prompt of a move button in the tutorial: dismissed, the run resumed,
+  // the buttons held back until the next prompt.
+  void doTeachMoveButton();
+  // Moves the game layer to height y over 0.2 s, replacing a shift under way.
+  void shiftView(float y);
 
   engine::PhysicsWorld* physicsWorld = nullptr;
   bool teachButtonsDone = false;

@@ -1,7 +1,10 @@
 // The launcher's scripted, traced headless runs, through the real binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -113,6 +116,39 @@ TEST(ScriptedRun, BackgroundHoldsTheGameAndForegroundContinues) {
   EXPECT_GT(scoreAtBackground, 0);
   EXPECT_EQ(scoreBeforeForeground, scoreAtBackground);
   EXPECT_GT(events(run, "state").back()["score"].get<int>(), scoreAtBackground);
+}
+
+TEST(ScriptedRun, TheTraceFollowsTheRunnerDroppingInAndTheView) {
+  TracedRun run = runScript("0.5 tap-widget 246\n3.5 quit\n");  // the tutorial starts at once
+  ASSERT_EQ(run.exitCode, 0);
+  auto scenes = events(run, "scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  const double entered = scenes[1]["t"];  // the runner's drop-in starts with the game scene
+  int dropping = 0, running = 0;
+  for (const json& state : events(run, "state")) {
+    if (!state.contains("runner")) continue;
+    EXPECT_EQ(state["dead"], false);
+    EXPECT_EQ(state["viewY"], 0.0);
+    double tau = state["t"].get<double>() - entered;
+    double y = state["runnerY"];
+    if (state["runner"] == "RUNNER_DROP_FROM_AIR") {
+      ++dropping;
+      // 650 down to 205 over 0.5 s, easing in; a frame either way.
+      auto at = [](double s) {
+        return 650 - 445 * (1 - std::cos(std::clamp(s / 0.5, 0.0, 1.0) * std::numbers::pi / 2));
+      };
+      EXPECT_LE(y, at(tau - 1.0 / 60) + 0.01) << tau;
+      EXPECT_GE(y, at(tau + 1.0 / 60) - 0.01) << tau;
+      EXPECT_LT(tau, 0.5 + 1.0 / 60);
+    } else {
+      EXPECT_EQ(state["runner"], "RUNNER_RUN");
+      EXPECT_EQ(y, 205.0);
+      EXPECT_GT(tau, 0.5 - 1.0 / 60);
+      ++running;
+    }
+  }
+  EXPECT_GT(dropping, 8);
+  EXPECT_GT(running, 10);
 }
 
 TEST(ScriptedRun, TheSameInputGivesTheSameTrace) {

@@ -1,0 +1,34 @@
+#pragma once
+// A normal run under way on the real game: the menu's start, the loading, the
+// fade, the run started as the start panel starts it, and the drop-in landed.
+
+#include "runner/runner.h"
+#include "scene/game_scene.h"
+#include "support/game_harness.h"
+
+namespace engine::testing {
+
+// The profile of a player past the tutorial.
+inline StoredProfile pastTheTutorial() { return {.firstGame = false}; }
+
+// The game scene of a run whose runner is running on top of the track; null
+// when the game did not get there.
+inline GameScene* startRunningGame(GameHarness& game) {
+  game.frames(1);
+  if (!game.tapWidget(246)) return nullptr;
+  game.seconds(3);
+  GameScene* scene = GameScene::getInstance();
+  if (!scene) return nullptr;
+  if (!scene->isTeachMode()) scene->setGameStart();
+  game.seconds(0.6);  // the drop-in takes 0.5 s
+  return scene->getRunner()->getState() == RUNNER_RUN ? scene : nullptr;
+}
+
+// Effects played with that file so far.
+inline int countEffect(GameHarness& game, const char* file) {
+  int n = 0;
+  for (const auto& call : game.audio().calls()) n += call.op == AudioOp::PlayEffect && call.path == file;
+  return n;
+}
+
+}  // namespace engine::testing
