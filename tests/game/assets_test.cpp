@@ -103,6 +103,8 @@ std::vector<TaggedWidget> taggedWidgets() {
       {kGame, 219, Kind::Panel, 217},
       {kGame, 220, Kind::Label, 219},
       {kGame, 239, Kind::Image, 217},
+      {kGame, 242, Kind::Button, 217},  // back to the menu
+      {kGame, 240, Kind::Label, 217},   // time to the next stamina
   };
   // The eight rank badges of the revive panel and of the start panel.
   for (int i = 0; i < 8; ++i) {
@@ -163,6 +165,11 @@ TEST_F(BuiltAssets, LayoutsHoldEveryTaggedWidgetOnceWithItsTypeAndParent) {
     }
   }
 
+  // The stamina countdown only shows while a start waits for stamina.
+  if (Widget* countdown = engine::ui::findWidgetByTag(roots[kGame], 240)) {
+    EXPECT_FALSE(countdown->isVisible());
+  }
+
   // A panel claiming touches in the game frame would swallow the taps meant
   // for the screen halves behind it.
   std::string claimers;
@@ -200,7 +207,7 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
 
   engine::BitmapFont* font = engine::BitmapFontCache::instance().get("fonts/number.fnt");
   ASSERT_NE(font, nullptr);
-  for (char c : std::string("0123456789-")) {
+  for (char c : std::string("0123456789-:")) {
     EXPECT_NE(font->glyph(static_cast<unsigned char>(c)), nullptr) << c;
   }
   // Numbers sit in 48-point pills.
