@@ -12,6 +12,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/render/bitmap_font.h"
+#include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 
@@ -212,6 +213,35 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
   }
   // Numbers sit in 48-point pills.
   EXPECT_LE(font->lineHeight(), 48);
+}
+
+// The tutorial shows each picture at its button's position, 80 points above it
+// (80 to the right for the skill): there the whole picture must be on screen.
+TEST_F(BuiltAssets, TutorialPicturesFitOnScreenWhereTheyAreShown) {
+  ASSERT_TRUE(engine::FrameCache::instance().addSheet("teach/teach.plist"));
+  Widget* root = engine::ui::loadLayout(kGame);
+  ASSERT_NE(root, nullptr);
+  struct Prompt {
+    const char* frame;
+    int buttonTag;
+    engine::Vec2 offset;
+  };
+  const Prompt prompts[] = {{"xiafan.png", 33, {0, 80}},    {"shangfan.png", 35, {0, 80}},
+                            {"tiaoyue.png", 35, {0, 80}},   {"ertiaoyue.png", 35, {0, 80}},
+                            {"skill.png", 42, {80, 0}}};
+  for (const Prompt& p : prompts) {
+    SCOPED_TRACE(p.frame);
+    engine::SheetFrame* frame = engine::FrameCache::instance().frame(p.frame);
+    ASSERT_NE(frame, nullptr);
+    Widget* button = engine::ui::findWidgetByTag(root, p.buttonTag);
+    ASSERT_NE(button, nullptr);
+    const engine::Vec2 centre = button->parent()->toWorld(button->position()) + p.offset;
+    const engine::Size size = frame->originalSize();
+    EXPECT_GE(centre.x - size.width / 2, 0);
+    EXPECT_LE(centre.x + size.width / 2, 960);
+    EXPECT_GE(centre.y - size.height / 2, 0);
+    EXPECT_LE(centre.y + size.height / 2, 540);
+  }
 }
 
 }  // namespace
