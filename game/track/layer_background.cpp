@@ -4,6 +4,9 @@
 
 namespace {
 
+// Seconds between two scroll steps.
+constexpr double kStepInterval = 1.0 / 30.0;
+
 struct StripLook {
   const char* file;
   int z;
@@ -26,7 +29,8 @@ LayerBackground* LayerBackground::create() { return engine::makeAutoreleased<Lay
 bool LayerBackground::init() {
   if (!Layer::init()) return false;
   engine::Stage* stage = engine::Stage::current();
-  const float height = stage ? stage->visibleSize().height : engine::Stage::kDefaultDesignSize.height;
+  const float height =
+      stage ? stage->visibleSize().height : engine::Stage::kDefaultDesignSize.height;
   for (int i = 0; i < 3; ++i) {
     const StripLook& look = kLooks[i];
     // A picture that will not load (the loader says why) leaves its strip out

@@ -16,12 +16,8 @@ class LayerBackground : public engine::Layer {
 
   // Freezes the strips where they stand, or lets them go on from there.
   void setPause(bool pause) { paused = pause; }
-  bool isPause() const { return paused; }
   // One scroll step, every 1/30 s; the pace is per step, so dt is not used.
   void update(float dt) override;
-
-  // Seconds between two scroll steps.
-  static constexpr double kStepInterval = 1.0 / 30.0;
 
   struct Strip {
     engine::Sprite* picture = nullptr;  // the first picture; its width sets the wrap

@@ -226,8 +226,10 @@ TEST_F(BuiltAssets, TutorialPicturesFitOnScreenWhereTheyAreShown) {
     int buttonTag;
     engine::Vec2 offset;
   };
-  const Prompt prompts[] = {{"xiafan.png", 33, {0, 80}},    {"shangfan.png", 35, {0, 80}},
-                            {"tiaoyue.png", 35, {0, 80}},   {"ertiaoyue.png", 35, {0, 80}},
+  const Prompt prompts[] = {{"xiafan.png", 33, {0, 80}},
+                            {"shangfan.png", 35, {0, 80}},
+                            {"tiaoyue.png", 35, {0, 80}},
+                            {"ertiaoyue.png", 35, {0, 80}},
                             {"skill.png", 42, {80, 0}}};
   for (const Prompt& p : prompts) {
     SCOPED_TRACE(p.frame);

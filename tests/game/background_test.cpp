@@ -1,7 +1,5 @@
 // The scenery: three strips laid out, sliding at their own pace per 1/30 s
 // step, wrapping without a gap, frozen by a pause; and pictures that tile.
-#include "track/layer_background.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "support/game_harness.h"
 #include "support/stage_harness.h"
 #include "support/temp_folder.h"
+#include "track/layer_background.h"
 
 namespace {
 
@@ -206,6 +205,8 @@ TEST_P(BackgroundInRun, ScrollsOnlyWhileTheRunIsNotPaused) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, BackgroundInRun,
                          ::testing::Values(RunCase{true, true}, RunCase{false, false}),
-                         [](const auto& p) { return p.param.firstGame ? "Tutorial" : "StartPanel"; });
+                         [](const auto& p) {
+                           return p.param.firstGame ? "Tutorial" : "StartPanel";
+                         });
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The HUD: six numbers read from the profile when, and only when, their
 // refresh runs; the skill count kept out of the tutorial.
-#include "panels/layer_game_info.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "engine/store/store.h"
+#include "panels/layer_game_info.h"
 #include "profile/game_data.h"
 #include "scene/game_scene.h"
 #include "support/game_harness.h"
