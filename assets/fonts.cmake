@@ -6,10 +6,11 @@ if(NOT EXISTS ${FONT_BOLD})
 endif()
 
 # name|size|outline|fill|outline colour|characters
-# number: the counters of the HUD and the panels, white on a navy edge so they
-# read over the sky, the track and the panel frames alike.
+# number: the counters of the HUD and the panels, and the start panel's
+# stamina countdown ("4:59"); white on a navy edge so they read over the sky,
+# the track and the panel frames alike.
 set(FONTS
-  "number|28|3|FFFFFF|1B2440|0123456789-")
+  "number|28|3|FFFFFF|1B2440|0123456789-:")
 
 foreach(font ${FONTS})
   string(REPLACE "|" ";" parts "${font}")

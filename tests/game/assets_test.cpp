@@ -12,6 +12,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/render/bitmap_font.h"
+#include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 
@@ -103,6 +104,8 @@ std::vector<TaggedWidget> taggedWidgets() {
       {kGame, 219, Kind::Panel, 217},
       {kGame, 220, Kind::Label, 219},
       {kGame, 239, Kind::Image, 217},
+      {kGame, 242, Kind::Button, 217},  // back to the menu
+      {kGame, 240, Kind::Label, 217},   // time to the next stamina
   };
   // The eight rank badges of the revive panel and of the start panel.
   for (int i = 0; i < 8; ++i) {
@@ -163,6 +166,11 @@ TEST_F(BuiltAssets, LayoutsHoldEveryTaggedWidgetOnceWithItsTypeAndParent) {
     }
   }
 
+  // The stamina countdown only shows while a start waits for stamina.
+  if (Widget* countdown = engine::ui::findWidgetByTag(roots[kGame], 240)) {
+    EXPECT_FALSE(countdown->isVisible());
+  }
+
   // A panel claiming touches in the game frame would swallow the taps meant
   // for the screen halves behind it.
   std::string claimers;
@@ -200,11 +208,42 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
 
   engine::BitmapFont* font = engine::BitmapFontCache::instance().get("fonts/number.fnt");
   ASSERT_NE(font, nullptr);
-  for (char c : std::string("0123456789-")) {
+  for (char c : std::string("0123456789-:")) {
     EXPECT_NE(font->glyph(static_cast<unsigned char>(c)), nullptr) << c;
   }
   // Numbers sit in 48-point pills.
   EXPECT_LE(font->lineHeight(), 48);
+}
+
+// The tutorial shows each picture at its button's position, 80 points above it
+// (80 to the right for the skill): there the whole picture must be on screen.
+TEST_F(BuiltAssets, TutorialPicturesFitOnScreenWhereTheyAreShown) {
+  ASSERT_TRUE(engine::FrameCache::instance().addSheet("teach/teach.plist"));
+  Widget* root = engine::ui::loadLayout(kGame);
+  ASSERT_NE(root, nullptr);
+  struct Prompt {
+    const char* frame;
+    int buttonTag;
+    engine::Vec2 offset;
+  };
+  const Prompt prompts[] = {{"xiafan.png", 33, {0, 80}},
+                            {"shangfan.png", 35, {0, 80}},
+                            {"tiaoyue.png", 35, {0, 80}},
+                            {"ertiaoyue.png", 35, {0, 80}},
+                            {"skill.png", 42, {80, 0}}};
+  for (const Prompt& p : prompts) {
+    SCOPED_TRACE(p.frame);
+    engine::SheetFrame* frame = engine::FrameCache::instance().frame(p.frame);
+    ASSERT_NE(frame, nullptr);
+    Widget* button = engine::ui::findWidgetByTag(root, p.buttonTag);
+    ASSERT_NE(button, nullptr);
+    const engine::Vec2 centre = button->parent()->toWorld(button->position()) + p.offset;
+    const engine::Size size = frame->originalSize();
+    EXPECT_GE(centre.x - size.width / 2, 0);
+    EXPECT_LE(centre.x + size.width / 2, 960);
+    EXPECT_GE(centre.y - size.height / 2, 0);
+    EXPECT_LE(centre.y + size.height / 2, 540);
+  }
 }
 
 }  // namespace
