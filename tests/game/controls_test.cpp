@@ -123,8 +123,9 @@ TEST(MoveButtons, ATouchAButtonClaimsNeverReachesTheScreenZones) {
   game.seconds(1);
   ASSERT_EQ(runner->getState(), RUNNER_RUN);
 
+  // The skill button sits on the left half: a touch it let through would flip the runner.
   Vec2 skillAt = centreOf(scene->getButtonSkill());
-  ASSERT_GE(skillAt.x, 480);
+  ASSERT_LT(skillAt.x, 480);
   game.tap(skillAt);
   EXPECT_EQ(runner->getState(), RUNNER_RUN);
 }
