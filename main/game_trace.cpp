@@ -1,5 +1,7 @@
 #include "game_trace.h"
 
+#include <cmath>
+
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/store/store.h"
@@ -9,6 +11,8 @@
 #include "panels/layer_rank.h"
 #include "profile/game_data.h"
 #include "scene/game_scene.h"
+#include "track/game_ground.h"
+#include "track/track_events.h"
 
 namespace flipside {
 namespace {
@@ -24,6 +28,20 @@ const char* sceneName(engine::Scene* scene) {
   if (dynamic_cast<GameScene*>(layer)) return "game";
   return "none";
 }
+
+nlohmann::ordered_json trackEvent(const TrackEvent& e) {
+  switch (e.kind) {
+    case TrackEvent::Kind::Lay: return {{"ev", "lay"}, {"map", e.value}, {"width", e.width}};
+    case TrackEvent::Kind::Blast: return {{"ev", "blast"}, {"hit", e.value}};
+    case TrackEvent::Kind::Bullet: return {{"ev", "bullet"}, {"target", e.value}};
+    case TrackEvent::Kind::Wave: return {{"ev", "wave"}, {"arrows", e.value}};
+    case TrackEvent::Kind::Launch: return {{"ev", "launch"}};
+  }
+  return {};
+}
+
+// Seconds to the millisecond, so that a timer reads 0.04 and not 0.03999999910593033.
+double millis(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 const char* musicOp(engine::AudioOp op) {
   switch (op) {
@@ -54,6 +72,7 @@ void traceGameEvents(Trace& trace, engine::Stage& stage) {
   engine::host::setCallObserver([&trace](const std::string& method) {
     trace.write({{"ev", "host"}, {"call", method}});
   });
+  track_events::setObserver([&trace](const TrackEvent& e) { trace.write(trackEvent(e)); });
 }
 
 void stopTracingGameEvents(engine::Stage& stage) {
@@ -61,6 +80,7 @@ void stopTracingGameEvents(engine::Stage& stage) {
   engine::setAudioObserver(nullptr);
   engine::KeyValueStore::instance().setFlushListener(nullptr);
   engine::host::setCallObserver(nullptr);
+  track_events::setObserver(nullptr);
 }
 
 nlohmann::ordered_json gameState(engine::Stage& stage) {
@@ -91,6 +111,16 @@ nlohmann::ordered_json gameState(engine::Stage& stage) {
     }
   }
   state["panels"] = panels;
+  GameGround* track = game ? game->getGround() : nullptr;
+  state["trackX"] = track ? track->position().x : 0.0f;
+  state["liveItems"] = track ? track->countItemsOnTrack() : 0;
+  state["distance"] = track ? track->getSegmentDistance() : 0;
+  state["autoAtt"] = track && track->getIsAutoAtt();
+  state["autoMove"] = track && track->getIsAutoMove();
+  state["addSpeed"] = track && track->getIsAddSpeed();
+  state["wudiReady"] = track && track->CanUseWudi();
+  state["arrowTimer"] = track ? millis(track->getArrowTimer()) : 0.0;
+  state["arrowPending"] = track && track->isArrowPending();
   state["frames"] = stage.framesRunning();
   return state;
 }

@@ -16,7 +16,10 @@ void GameScene::setGamePause(bool pause) {
   ground->setPause(pause);
 }
 
-void GameScene::setGamePauseBySkill(bool pause) { pausedBySkill = pause; }
+void GameScene::setGamePauseBySkill(bool pause) {
+  pausedBySkill = pause;
+  ground->setPauseBySkill(pause);
+}
 
 void GameScene::setShowRankLayer(bool show) {
   setGamePause(show);
@@ -28,6 +31,10 @@ void GameScene::setGameStart() {
   refshTiliCount();
   setShowRankLayer(false);
   endSkill();
+  ground->updateGroundFirstMove();
 }
 
-void GameScene::endSkill() { runner->setUseSkill(false); }
+void GameScene::endSkill() {
+  runner->setUseSkill(false);
+  ground->setAutoAtt(false, 0.0f);
+}
