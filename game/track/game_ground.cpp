@@ -39,6 +39,11 @@ constexpr size_t kArrowRoom = 16;
 constexpr engine::Vec2 kRunnerSpot{230, 200};
 constexpr int kScrollTag = 0x7ac;
 
+// Empties a list and keeps its room (a RefList's clear gives the room back).
+void emptyKeepingRoom(engine::RefList<ItemObj>& list) {
+  while (!list.empty()) list.erase(list.size() - 1);
+}
+
 float visibleWidth() {
   engine::Stage* stage = engine::Stage::current();
   return stage ? stage->visibleSize().width : kScreenWidth;
@@ -225,8 +230,8 @@ void GameGround::update(float dt) {
 }
 
 void GameGround::updateGround(float) {
-  attackTargets.clear();
-  onScreenHazards.clear();
+  emptyKeepingRoom(attackTargets);
+  emptyKeepingRoom(onScreenHazards);
   const int left = static_cast<int>(-position().x);
   const bool catching = autoMove && curScene;
   const engine::Vec2 runner = catching ? curScene->getCurRunnerPostions() : engine::Vec2{};
@@ -339,9 +344,9 @@ void GameGround::setReplay() {
     liveItems.erase(0);
   }
   cleanDead();
-  liveItems.clear();
-  attackTargets.clear();
-  onScreenHazards.clear();
+  emptyKeepingRoom(liveItems);
+  emptyKeepingRoom(attackTargets);
+  emptyKeepingRoom(onScreenHazards);
   setAutoMove(false, 0);
   setAutoAtt(false, 0);
   setPositionX(0);
