@@ -97,6 +97,17 @@ class TrackGame {
   }
   void seconds(double s) { game_.seconds(s); }
 
+  // Times the effect has been played so far.
+  int sounds(SoundID id) {
+    int n = 0;
+    for (const auto& call : game_.audio().calls()) {
+      n += call.op == engine::AudioOp::PlayEffect && call.path == SOUND_FILES[id];
+    }
+    return n;
+  }
+  // Places the screen's left edge at track x left.
+  void viewFrom(float left) { ground()->setPositionX(-left); }
+
   // Events of one kind so far.
   std::vector<TrackEvent> eventsOf(TrackEvent::Kind kind) const {
     std::vector<TrackEvent> out;
