@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/gfx/particles.h"
+#include "engine/physics/physics.h"
 #include "track/particle_effect.h"
 #include "track_support.h"
 
@@ -301,6 +302,32 @@ TEST(TrackDamage, AMissingMapStandsAsAnEmptyScreenAndTheRunGoesOn) {
   EXPECT_LE(run.lays[1].trackX, -960);
   EXPECT_GT(GameData::getInstance()->getScore(), 100);
   EXPECT_GT(run.ground()->countItemsOnTrack(), 0) << "map 1's items";
+}
+
+}  // namespace
+
+namespace {
+
+float bodyHeight(ItemObj* o) {
+  engine::PhysicsBody* body = engine::physicsBodyOf(o);
+  return body ? body->size().height : 0;
+}
+
+TEST(TrackTutorial, ALaidTriggerKeepsItsScreenHighBodyUntilItsFirstContact) {
+  TrackGame run({.firstGame = true});
+  ASSERT_NE(run.start(), nullptr);
+  GameGround* track = run.ground();
+  ItemObj* trigger = objectsOf(0, ITEM_TEACH_DOWN).at(0);
+  ItemObj* coin = objectsOf(0, ITEM_MONEY).at(0);
+  EXPECT_EQ(bodyHeight(trigger), 540) << "laid, and not undone by the lay";
+  EXPECT_EQ(bodyHeight(coin), 40);
+  trigger->reSetBody();  // what its contact does
+  EXPECT_EQ(bodyHeight(trigger), 80);
+  track->setReplay();  // the tutorial again, from map 0
+  EXPECT_EQ(bodyHeight(trigger), 540);
+  GameData::getInstance()->setIsFirstGame(false);
+  track->creatGround(0);
+  EXPECT_EQ(bodyHeight(trigger), 80) << "past the tutorial every body is its picture's";
 }
 
 }  // namespace
