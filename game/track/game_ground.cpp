@@ -1,5 +1,8 @@
 #include "track/game_ground.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
@@ -160,6 +163,7 @@ void GameGround::creatZhongZhuanItemGround() {
 }
 
 void GameGround::creatGround(int map) {
+  if (map < 0 || map >= MapManager::kMapCount) return;
   MapManager* manager = MapManager::getInstance();
   const bool firstGame = GameData::getInstance()->getIsFirstGame();
   const float left = -position().x;
