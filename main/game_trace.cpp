@@ -13,6 +13,8 @@
 #include "runner/runner.h"
 #include "scene/game_scene.h"
 #include "track/particle_effect.h"
+#include "track/game_ground.h"
+#include "track/track_events.h"
 
 namespace flipside {
 namespace {
@@ -28,6 +30,20 @@ const char* sceneName(engine::Scene* scene) {
   if (dynamic_cast<GameScene*>(layer)) return "game";
   return "none";
 }
+
+nlohmann::ordered_json trackEvent(const TrackEvent& e) {
+  switch (e.kind) {
+    case TrackEvent::Kind::Lay: return {{"ev", "lay"}, {"map", e.value}, {"width", e.width}};
+    case TrackEvent::Kind::Blast: return {{"ev", "blast"}, {"hit", e.value}};
+    case TrackEvent::Kind::Bullet: return {{"ev", "bullet"}, {"target", e.value}};
+    case TrackEvent::Kind::Wave: return {{"ev", "wave"}, {"arrows", e.value}};
+    case TrackEvent::Kind::Launch: return {{"ev", "launch"}};
+  }
+  return {};
+}
+
+// Seconds to the millisecond, so that a timer reads 0.04 and not 0.03999999910593033.
+double millis(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 const char* musicOp(engine::AudioOp op) {
   switch (op) {
@@ -61,6 +77,7 @@ void traceGameEvents(Trace& trace, engine::Stage& stage) {
   ParticleEffect::setSpawnObserver([&trace](EffectType type) {
     trace.write({{"ev", "effect"}, {"type", EFFECT_NAMES[static_cast<size_t>(type)]}});
   });
+  track_events::setObserver([&trace](const TrackEvent& e) { trace.write(trackEvent(e)); });
 }
 
 void stopTracingGameEvents(engine::Stage& stage) {
@@ -69,6 +86,7 @@ void stopTracingGameEvents(engine::Stage& stage) {
   engine::KeyValueStore::instance().setFlushListener(nullptr);
   engine::host::setCallObserver(nullptr);
   ParticleEffect::setSpawnObserver(nullptr);
+  track_events::setObserver(nullptr);
 }
 
 nlohmann::ordered_json gameState(engine::Stage& stage) {
@@ -106,6 +124,16 @@ nlohmann::ordered_json gameState(engine::Stage& stage) {
     state["dead"] = runner->isDead();
     state["viewY"] = std::round(game->getGameLayer()->position().y * 100) / 100;
   }
+  GameGround* track = game ? game->getGround() : nullptr;
+  state["trackX"] = track ? track->position().x : 0.0f;
+  state["liveItems"] = track ? track->countItemsOnTrack() : 0;
+  state["distance"] = track ? track->getSegmentDistance() : 0;
+  state["autoAtt"] = track && track->getIsAutoAtt();
+  state["autoMove"] = track && track->getIsAutoMove();
+  state["addSpeed"] = track && track->getIsAddSpeed();
+  state["wudiReady"] = track && track->CanUseWudi();
+  state["arrowTimer"] = track ? millis(track->getArrowTimer()) : 0.0;
+  state["arrowPending"] = track && track->isArrowPending();
   state["frames"] = stage.framesRunning();
   return state;
 }
