@@ -44,6 +44,7 @@ struct Plan {
   bool found = false;
   std::vector<Press> presses;  // one per decision, the first decision first
   std::vector<int> frames;     // the frame (from 1) whose step each press starts
+  int doneFrame = 0;           // the frame after which the runner stands at the goal, running
   // When nothing passes: the furthest x a sequence reached unhurt, and the
   // hazard (index into the given list) that ended that sequence.
   float reachedX = 0;

@@ -60,6 +60,7 @@ class Search {
     plan.reachedX = reachedX_;
     plan.blocker = blocker_;
     if (plan.found) {
+      plan.doneFrame = doneFrame_;
       plan.presses.assign(path_.rbegin(), path_.rend());
       plan.frames.assign(frames_.begin(), frames_.begin() + static_cast<long>(plan.presses.size()));
     }
@@ -100,7 +101,10 @@ class Search {
   bool solve(size_t k, const RunnerPose& pose) {
     if (k >= frames_.size()) return false;
     int first = frames_[k];
-    if (pose.running() && xAt(first - 1) >= goalX_) return true;
+    if (pose.running() && xAt(first - 1) >= goalX_) {
+      doneFrame_ = first - 1;
+      return true;
+    }
     if (dead_.count(key(k, pose))) return false;
     int next = k + 1 < frames_.size() ? frames_[k + 1] : first + 1;
     for (Press press : {Press::None, Press::Jump, Press::Down}) {
@@ -144,6 +148,7 @@ class Search {
   float reachedX_ = 0;
   float deathX_ = -1e30f;
   int blocker_ = -1;
+  int doneFrame_ = 0;
 };
 
 }  // namespace
