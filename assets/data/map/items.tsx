@@ -72,7 +72,7 @@
    <property name="imagename" value="huo"/>
    <property name="type" value="zhangai_huo"/>
   </properties>
-  <image width="48" height="80" source="items/huo.png"/>
+  <image width="44" height="60" source="items/huo.png"/>
  </tile>
  <tile id="9">
   <properties>
