@@ -119,6 +119,27 @@ TEST_F(Maps, RegularMapsUseEveryKindAndGrowBusier) {
   EXPECT_GT(lastSix, firstSix * 3 / 2);
 }
 
+// Coins show the way and pickups reward it: none of them sits on a hazard.
+TEST_F(Maps, NothingToTakeSitsOnAHazard) {
+  for (int i = 0; i < kMaps; ++i) {
+    MapLayout layout = read(i);
+    std::vector<Hazard> hazards = hazardsOf(layout);
+    for (const MapItem& item : layout.items) {
+      bool takeable = item.type == ITEM_MONEY || item.type == ITEM_SPEED ||
+                      item.type == ITEM_AUTOMOVE || item.type >= ITEM_ADDHP;
+      if (!takeable) continue;
+      engine::Rect box(item.centre.x - item.body.width / 2, item.centre.y - item.body.height / 2,
+                       item.body.width, item.body.height);
+      for (const Hazard& h : hazards) {
+        EXPECT_FALSE(grownBox(h, 4).intersects(box))
+            << mapPath(i) << ": " << item.image << " at column " << item.column << ", row "
+            << item.row << " touches " << layout.items[h.item].image << " at column "
+            << layout.items[h.item].column;
+      }
+    }
+  }
+}
+
 TEST_F(Maps, PicturesAndAnimationsTheItemsNameExist) {
   EXPECT_TRUE(engine::FrameCache::instance().frame("jiantou.png"));
   ASSERT_TRUE(engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson"));

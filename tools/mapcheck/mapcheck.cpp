@@ -1,8 +1,9 @@
 // Checks the level maps of a built asset tree: every regular and transit map
 // passable from every running entry, the tutorial's two maps teachable.
 //
-//   mapcheck ASSET_DIR [MAP...]      check all maps, or the ones named
-//   mapcheck ASSET_DIR --plan MAP    print one passing press sequence of a map
+//   mapcheck ASSET_DIR [--margin M] [MAP...]  check all maps, or the ones named,
+//                                             hazards grown by M points (default 2)
+//   mapcheck ASSET_DIR --plan MAP             print one passing press sequence of a map
 //
 // Exits with 1 when a map fails, 2 on bad arguments.
 
@@ -58,7 +59,14 @@ int main(int argc, char** argv) {
   if (!engine::FrameCache::instance().addSheet("item/item.plist")) return 2;
   if (argc == 4 && std::string(argv[2]) == "--plan") return printPlan(std::atoi(argv[3]));
   std::vector<int> wanted;
-  for (int i = 2; i < argc; ++i) wanted.push_back(std::atoi(argv[i]));
+  map_checker::CheckOptions options;
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--margin" && i + 1 < argc) {
+      options.margin = static_cast<float>(std::atof(argv[++i]));
+    } else {
+      wanted.push_back(std::atoi(argv[i]));
+    }
+  }
   if (wanted.empty()) {
     for (int i = 0; i < 24; ++i) wanted.push_back(i);
   }
@@ -75,7 +83,7 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
-      verdict = map_checker::checkTutorial(*first, *second);
+      verdict = map_checker::checkTutorial(*first, *second, options);
       std::printf("tutorial: %s\n", verdict.passed ? "ok" : verdict.message.c_str());
     } else {
       auto layout = read(index, false);
@@ -83,7 +91,7 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
-      verdict = map_checker::checkMap(*layout);
+      verdict = map_checker::checkMap(*layout, options);
       std::printf("map %d: %s\n", index, verdict.passed ? "ok" : verdict.message.c_str());
     }
     if (!verdict.passed) ++failures;

@@ -120,16 +120,37 @@ class Map:
             self.at('jinbi', x0 + i * step, round((y - 14) / 5) * 5)
         return self
 
-    # Coins along a jump whose highest point lies at x, every 0.08 s of it
-    # around that moment; with double set, a double jump pressed at the first apex.
+    # Coins along a jump whose highest point lies at x, two cells apart (every
+    # 1/12 s of the jump); with double set, a double jump pressed at the first apex.
     def arc(self, x, count=7, double=False):
         peak = 0.304 + (0.176 if double else 0)
+        left = round((x - 14) / TILE_W) * TILE_W
         for i in range(count):
-            t = peak + (i - (count - 1) / 2) * 0.08
-            self.at('jinbi', x + 384 * (t - peak) - 14, round((jump_y(t, double) - 14) / 5) * 5)
+            dx = (i - (count - 1) // 2) * 2 * TILE_W
+            t = peak + dx / 384
+            self.at('jinbi', left + dx, round((jump_y(t, double) - 14) / 5) * 5)
         return self
 
+    def overlaps(self):
+        """Pairs of pickups and coins whose pictures overlap: they read as clutter."""
+        boxes = []
+        for (c, r), gid in self.cells.items():
+            picture, kind, _ = TILES[(gid & 0xFFFFFFF) - 1]
+            if kind.startswith('zhangai') or kind in ('ground',) or kind.startswith('teach'):
+                continue
+            w, h = picture_size(picture)
+            x, y = c * TILE_W, SCREEN_H - r * TILE_H
+            boxes.append((picture, x, y, w, h))
+        found = []
+        for i, a in enumerate(boxes):
+            for b in boxes[i + 1:]:
+                if a[1] < b[1] + b[3] and b[1] < a[1] + a[3] and a[2] < b[2] + b[4] and b[2] < a[2] + a[4]:
+                    found.append(f'map {self.index}: {a[0]} at {a[1]} overlaps {b[0]} at {b[1]}')
+        return found
+
     def write(self, force):
+        for problem in self.overlaps():
+            print(problem, file=sys.stderr)
         path = os.path.join(MAP_DIR, f'map{self.index}.tmx')
         if os.path.exists(path) and not force:
             return False

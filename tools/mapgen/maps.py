@@ -168,7 +168,7 @@ def map9():
     lane_top(m, 96, 288); spike(m, 368); hang(m, 368); over(m, 368)
     strip(m, 704); over(m, 704, 128)
     dart(m, 1056, 205); over(m, 1056, 44)
-    m.at('tili', 1248, 180); hang(m, 1360); lane_top(m, 1216, 1536)
+    m.at('tili', 1216, 180); hang(m, 1360); lane_top(m, 1296, 1536)
     spike(m, 1600); over(m, 1600)
     return m
 
@@ -197,7 +197,7 @@ def map11():
 def map12():
     m = Map(12)
     dart(m, 352, 300); spike(m, 384); lane_under(m, 320, 608)
-    hang(m, 704); lane_top(m, 672, 960)
+    hang(m, 704); lane_top(m, 640, 848)
     m.at('tili', 880, 180)
     tall(m, 1008); over(m, 1008, 48)
     fire(m, 1264); hang(m, 1248); over(m, 1264, 48)
@@ -242,7 +242,7 @@ def map15():
 
 def map16():
     m = Map(16)
-    spike(m, 304); over(m, 304); ball(m, 448)
+    spike(m, 304); over(m, 304); ball(m, 480)
     strip(m, 704); over(m, 704, 128)
     hang(m, 912); tall(m, 1104); over(m, 1104, 48)
     fire(m, 1328); over(m, 1328, 48)
@@ -289,7 +289,7 @@ def map20():
     spike(m, 528); ball(m, 512, 300); lane_under(m, 464, 656)
     hang_strip(m, 768); lane_top(m, 720, 896)
     fire(m, 944); over(m, 944, 48)
-    m.at('fuhuo', 1136, 300)
+    m.at('fuhuo', 1184, 430)
     tower(m, 1184); lane_under(m, 1120, 1344)
     hang(m, 1440); spike(m, 1616); over(m, 1616)
     return m
@@ -309,10 +309,10 @@ def map21():
 
 def map22():
     m = Map(22)
-    for x in (288, 560):
+    for x in (288, 608):
         tower(m, x); over(m, x, 48, double=True)
-    hang(m, 432); m.at('jianqian', 720, 300)
-    arrow(m, 816); spike(m, 832); lane_under(m, 752, 960)
+    hang(m, 448); m.at('jianqian', 784, 330)
+    arrow(m, 832, 230); spike(m, 832); lane_under(m, 768, 976)
     hang_strip(m, 1088); lane_top(m, 1040, 1200)
     fire(m, 1264); hang(m, 1264); over(m, 1264, 48)
     dart(m, 1504, 300); strip(m, 1488); lane_under(m, 1440, 1664)
