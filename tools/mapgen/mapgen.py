@@ -170,8 +170,7 @@ class Map:
                 f.write(f'  <property name="note" value="{self.note}"/>\n')
                 f.write(' </properties>\n')
             f.write(' <tileset firstgid="1" source="items.tsx"/>\n')
-            f.write(f' <tileset firstgid="{len(TILES) + 1}" source="track.tsx"/>\n')
-            f.write(track_layer(columns, rows, len(TILES) + 1))
+            f.write(track_layer())
             f.write(f' <layer id="1" name="itemground" width="{columns}" height="{rows}">\n')
             f.write('  <data encoding="csv">\n' + '\n'.join(lines) + '\n</data>\n')
             f.write(' </layer>\n</map>\n')
@@ -181,25 +180,13 @@ class Map:
 TRACK_W, TRACK_H = 960, 30  # diceng.png
 
 
-def track_layer(columns, rows, gid):
-    """A layer the game does not read: the track's tiles, so that the editor
-    shows where the top surface and the underside run."""
-    row = (SCREEN_H - (TOP - TRACK_H)) // TILE_H - 1  # Tiled stands a tile on its cell's bottom
-    cells = [['0'] * columns for _ in range(rows)]
-    for c in range(0, columns, TRACK_W // TILE_W):
-        cells[row][c] = str(gid)
-    data = ',\n'.join(','.join(r) for r in cells)
-    return (f' <layer id="2" name="track" width="{columns}" height="{rows}" locked="1">\n'
-            f'  <data encoding="csv">\n{data}\n</data>\n </layer>\n')
-
-
-def write_track_tileset():
-    with open(os.path.join(MAP_DIR, 'track.tsx'), 'w') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
-                f'<tileset version="1.8" tiledversion="1.8.2" name="track" tilewidth="{TRACK_W}" '
-                f'tileheight="{TRACK_H}" tilecount="1" columns="1">\n'
-                f' <image source="../diceng.png" width="{TRACK_W}" height="{TRACK_H}"/>\n'
-                '</tileset>\n')
+def track_layer():
+    """A layer the game does not read: the track's picture, repeated along the
+    map, so that the editor shows where the top surface and the underside run."""
+    return (f' <imagelayer id="2" name="track" offsetx="0" offsety="{SCREEN_H - TOP}" '
+            f'locked="1" repeatx="1">\n'
+            f'  <image source="../diceng.png" width="{TRACK_W}" height="{TRACK_H}"/>\n'
+            ' </imagelayer>\n')
 
 
 def jump_y(t, double):
@@ -253,7 +240,6 @@ def main():
     args = parser.parse_args()
     os.makedirs(MAP_DIR, exist_ok=True)
     write_tileset()
-    write_track_tileset()
     wanted = set(args.maps) if args.maps else None
     for m in maps.all_maps():
         if wanted is not None and m.index not in wanted:
