@@ -164,13 +164,14 @@ class Map:
             f.write(f'<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" '
                     f'renderorder="right-down" width="{columns}" height="{rows}" '
                     f'tilewidth="{TILE_W}" tileheight="{TILE_H}" infinite="0" '
-                    f'nextlayerid="3" nextobjectid="1">\n')
+                    f'nextlayerid="3" nextobjectid="{1 + (self.width + TRACK_W - 1) // TRACK_W}">\n')
             if self.note:
                 f.write(' <properties>\n')
                 f.write(f'  <property name="note" value="{self.note}"/>\n')
                 f.write(' </properties>\n')
             f.write(' <tileset firstgid="1" source="items.tsx"/>\n')
-            f.write(track_layer())
+            f.write(f' <tileset firstgid="{len(TILES) + 1}" source="track.tsx"/>\n')
+            f.write(track_layer(self.width, len(TILES) + 1))
             f.write(f' <layer id="1" name="itemground" width="{columns}" height="{rows}">\n')
             f.write('  <data encoding="csv">\n' + '\n'.join(lines) + '\n</data>\n')
             f.write(' </layer>\n</map>\n')
@@ -180,13 +181,24 @@ class Map:
 TRACK_W, TRACK_H = 960, 30  # diceng.png
 
 
-def track_layer():
-    """A layer the game does not read: the track's picture, repeated along the
+def track_layer(width, gid):
+    """A layer the game does not read: the track's tiles as objects along the
     map, so that the editor shows where the top surface and the underside run."""
-    return (f' <imagelayer id="2" name="track" offsetx="0" offsety="{SCREEN_H - TOP}" '
-            f'locked="1" repeatx="1">\n'
-            f'  <image source="../diceng.png" width="{TRACK_W}" height="{TRACK_H}"/>\n'
-            ' </imagelayer>\n')
+    out = ' <objectgroup id="2" name="track" locked="1">\n'
+    for i, x in enumerate(range(0, width, TRACK_W)):
+        # A tile object stands on its y: the track tile's bottom, 30 points under the top surface.
+        out += (f'  <object id="{1 + i}" gid="{gid}" x="{x}" y="{SCREEN_H - TOP + TRACK_H}" '
+                f'width="{TRACK_W}" height="{TRACK_H}"/>\n')
+    return out + ' </objectgroup>\n'
+
+
+def write_track_tileset():
+    with open(os.path.join(MAP_DIR, 'track.tsx'), 'w') as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                f'<tileset version="1.8" tiledversion="1.8.2" name="track" tilewidth="{TRACK_W}" '
+                f'tileheight="{TRACK_H}" tilecount="1" columns="1">\n'
+                f' <image source="../diceng.png" width="{TRACK_W}" height="{TRACK_H}"/>\n'
+                '</tileset>\n')
 
 
 def jump_y(t, double):
@@ -240,6 +252,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(MAP_DIR, exist_ok=True)
     write_tileset()
+    write_track_tileset()
     wanted = set(args.maps) if args.maps else None
     for m in maps.all_maps():
         if wanted is not None and m.index not in wanted:
