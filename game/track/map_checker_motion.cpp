@@ -7,9 +7,6 @@ namespace {
 
 namespace tuning = runner_tuning;
 
-// The engine's slack for steps of 1/60 s that do not add up exactly.
-constexpr double kTimeSlack = 1e-6;
-
 struct Move {
   float to;
   float seconds;
@@ -131,7 +128,7 @@ void stepFrame(RunnerPose& pose) {
   Move move = moveOf(pose);
   ++pose.moveSteps;
   double elapsed = pose.moveSteps * static_cast<double>(kFrameSeconds);
-  if (elapsed + kTimeSlack >= move.seconds) {
+  if (elapsed + kStepSlack >= move.seconds) {
     pose.y = move.to;
     finish(pose);
     return;

@@ -17,6 +17,9 @@ namespace map_checker {
 inline constexpr float kFrameSeconds = 1.0f / 60;  // the engine's fixed step
 inline constexpr float kTickSeconds = 0.04f;       // the game's tick: one decision per tick
 inline constexpr float kFrameScroll = runner_tuning::kScrollSpeed * kFrameSeconds;
+// The engine's slack for steps of 1/60 s that do not add up exactly: a move
+// (or a timer) whose time is used up within it ends in that step.
+inline constexpr double kStepSlack = 1e-6;
 
 // Body boxes from the hero's content size: 50 x 100 running, 50 x 50 otherwise.
 inline constexpr float kRunWidth = runner_tuning::kHeroWidth / 5;

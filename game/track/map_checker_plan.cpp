@@ -9,8 +9,6 @@
 namespace map_checker {
 namespace {
 
-// The engine's slack for steps of 1/60 s that do not add up exactly.
-constexpr double kTimeSlack = 1e-6;
 // Frames past the goal a plan may take to land and reach a decision running.
 constexpr int kLandingFrames = 120;
 
@@ -23,7 +21,7 @@ std::vector<int> decisionFrames(const PlanStart& start, int lastFrame) {
   double clock = start.tickClock;
   for (int n = 1; n < lastFrame; ++n) {
     clock += kFrameSeconds;
-    if (clock + kTimeSlack >= kTickSeconds) {
+    if (clock + kStepSlack >= kTickSeconds) {
       clock -= kTickSeconds;
       frames.push_back(n + 1);
     }
