@@ -26,6 +26,9 @@ namespace {
 using namespace map_checker;
 
 constexpr int kMaps = 24;
+// The real maps keep room to spare: every hazard grown by 4 points a side
+// (more would close the 10-point gap between the two running lanes).
+constexpr CheckOptions kRoomy{4};
 
 std::string mapPath(int index) { return "map/map" + std::to_string(index) + ".tmx"; }
 
@@ -53,7 +56,7 @@ class EachRegularMap : public Maps, public ::testing::WithParamInterface<int> {}
 TEST_P(EachRegularMap, PassesFromEveryEntry) {
   MapLayout layout = read(GetParam());
   ASSERT_FALSE(layout.items.empty());
-  Verdict verdict = checkMap(layout);
+  Verdict verdict = checkMap(layout, kRoomy);
   EXPECT_TRUE(verdict.passed) << verdict.message;
 }
 
@@ -62,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Maps2To23, EachRegularMap, ::testing::Range(2, kMaps));
 TEST_F(Maps, TheTutorialTeachesEveryMoveInOrder) {
   MapLayout first = read(0, true);
   MapLayout second = read(1, true);
-  Verdict verdict = checkTutorial(first, second);
+  Verdict verdict = checkTutorial(first, second, kRoomy);
   EXPECT_TRUE(verdict.passed) << verdict.message;
 
   // What the first real run needs is picked up on the way, the skill before its prompt.

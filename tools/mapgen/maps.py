@@ -247,6 +247,7 @@ def map16():
     hang(m, 912); tall(m, 1104); over(m, 1104, 48)
     fire(m, 1328); over(m, 1328, 48)
     hang_strip(m, 1520); lane_top(m, 1456, 1760); m.top('caocong', 1728)
+    dart(m, 880, 330)
     return m
 
 
@@ -256,6 +257,7 @@ def map17():
         spike(m, x); hang(m, x); over(m, x)
     dart(m, 1248, 300); spike(m, 1264); lane_under(m, 1136, 1408)
     hang_strip(m, 1552); lane_top(m, 1472, 1760)
+    ball(m, 528, 300); ball(m, 832, 300)
     return m
 
 
@@ -269,6 +271,7 @@ def map18():
     fire(m, 1168); ball(m, 1152, 300); lane_under(m, 1104, 1296)
     hang_strip(m, 1424); lane_top(m, 1376, 1552)
     tower(m, 1664); over(m, 1664, 48, double=True)
+    arrow(m, 1232, 265)
     return m
 
 
@@ -280,6 +283,7 @@ def map19():
     dart(m, 1088, 205); over(m, 1088, 44)
     hang(m, 1312); arrow(m, 1424); over(m, 1424, 96)
     fire(m, 1680); over(m, 1680, 48)
+    hang(m, 560)
     return m
 
 
@@ -292,6 +296,7 @@ def map20():
     m.at('fuhuo', 1184, 430)
     tower(m, 1184); lane_under(m, 1120, 1344)
     hang(m, 1440); spike(m, 1616); over(m, 1616)
+    ball(m, 1424, 300)
     return m
 
 
@@ -304,6 +309,7 @@ def map21():
     hang_tall(m, 1264); lane_top(m, 1216, 1376)
     dart(m, 1408, 205); over(m, 1408, 44)
     tower(m, 1664); over(m, 1664, 48, double=True)
+    hang(m, 432)
     return m
 
 
@@ -316,6 +322,7 @@ def map22():
     hang_strip(m, 1088); lane_top(m, 1040, 1200)
     fire(m, 1264); hang(m, 1264); over(m, 1264, 48)
     dart(m, 1504, 300); strip(m, 1488); lane_under(m, 1440, 1664)
+    fire(m, 1712 - 32); ball(m, 1120, 300)
     return m
 
 
@@ -329,6 +336,7 @@ def map23():
     hang_strip(m, 1424); lane_top(m, 1376, 1520)
     tall(m, 1568); hang(m, 1568); over(m, 1568, 48)
     m.at('xitie', 1712, 180)
+    hang(m, 416); dart(m, 1344, 330)
     return m
 
 
