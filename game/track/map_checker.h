@@ -8,6 +8,11 @@
 // Everything is in track points: x grows along the map (a map's own items
 // from 0 to its width), y is the screen's (0 at the bottom, 540 at the top).
 // The runner moves kFrameScroll points along the track per frame.
+//
+// A bot keeps a RunnerPose in step with the runner (applyPress for each press
+// it makes, stepFrame every frame), turns the live hazards into Hazard boxes
+// in the track's frame (a flying arrow with its own speed) and asks nextPress
+// in each tick, with the runner's track x and a goal a screen or so ahead.
 
 #include <span>
 #include <string>

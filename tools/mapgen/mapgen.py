@@ -263,5 +263,6 @@ def main():
 
 
 if __name__ == '__main__':
+    sys.dont_write_bytecode = True  # no cache folder beside the sources
     sys.path.insert(0, os.path.dirname(__file__))
     sys.exit(main())
