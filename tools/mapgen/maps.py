@@ -247,7 +247,7 @@ def map16():
     hang(m, 912); tall(m, 1104); over(m, 1104, 48)
     fire(m, 1328); over(m, 1328, 48)
     hang_strip(m, 1520); lane_top(m, 1456, 1760); m.top('caocong', 1728)
-    dart(m, 880, 330)
+    dart(m, 880, 360)
     return m
 
 
