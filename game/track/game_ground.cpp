@@ -26,7 +26,8 @@ constexpr int kAddMargin = 200;
 constexpr int kDeadMargin = 200;
 // A scroll move takes 2.5 s per screen width: 384 points a second.
 constexpr float kSecondsPerScreen = 2.5f;
-// The ground's underside; the tiles hang their centre from it.
+// The ground's underside. A tile's centre sits half a tile above it, 20
+// points lower when the track is made and 19 from the first move on.
 constexpr float kUnderside = 145;
 constexpr float kTileLiftAtCreation = -20;
 constexpr float kTileLiftWhenScrolling = -19;

@@ -18,6 +18,8 @@ using namespace track_testing;
 // The item sheet and the pickup armature of the fixture tree, and a profile.
 class Items : public ::testing::Test {
  protected:
+  // Nothing steps a stage here: hand back what the factories gave the pool.
+  void TearDown() override { engine::ReleasePool::instance().drain(); }
   void openProfile(bool firstGame) {
     engine::assets::setRoot(kTrackFixtures / "tree");
     engine::KeyValueStore::instance().open(profile_.path());

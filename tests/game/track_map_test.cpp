@@ -12,11 +12,22 @@ namespace {
 
 using namespace track_testing;
 
+// A map as the manager would own it; its records are handed back with it.
+struct LoadedMap {
+  explicit LoadedMap(int index) : map(MapData::loadMap(index)) {}
+  ~LoadedMap() {
+    delete map;
+    engine::ReleasePool::instance().drain();
+  }
+  MapData* operator->() const { return map; }
+  MapData* map;
+};
+
 TEST(MapRead, CellsBecomeRecordsColumnByColumnWithTypesAndFlipCodesReadAsWritten) {
   engine::assets::setRoot(kTrackFixtures / "read");
   LogCapture log;
-  MapData* map = MapData::loadMap(0);
-  ASSERT_NE(map, nullptr);
+  LoadedMap map(0);
+  ASSERT_NE(map.map, nullptr);
   EXPECT_TRUE(map->isReadable());
   // 20 columns and 3 rows of 48-point tiles.
   EXPECT_EQ(map->getCurMapContentSize(), engine::Size(960, 144));
@@ -67,8 +78,8 @@ TEST(MapRead, FlipCodesAreReadAsAScanForOneInteger) {
 
 TEST(MapRead, AnEmptyItemLayerGivesNoRecordsAndKeepsItsSize) {
   engine::assets::setRoot(kTrackFixtures / "read");
-  MapData* map = MapData::loadMap(1);
-  ASSERT_NE(map, nullptr);
+  LoadedMap map(1);
+  ASSERT_NE(map.map, nullptr);
   EXPECT_TRUE(map->isReadable());
   EXPECT_EQ(map->getItemCount(), 0);
   EXPECT_EQ(map->getCurMapContentSize(), engine::Size(960, 540));
@@ -86,8 +97,8 @@ TEST(MapRead, ADamagedMapIsLoggedOnceAndStandsAsAnEmptyScreen) {
                         {4, "map/map4.tmx", "missing"}};
   for (const Case& c : cases) {
     LogCapture log;
-    MapData* map = MapData::loadMap(c.index);
-    ASSERT_NE(map, nullptr) << c.fault;
+    LoadedMap map(c.index);
+    ASSERT_NE(map.map, nullptr) << c.fault;
     EXPECT_FALSE(map->isReadable()) << c.fault;
     EXPECT_EQ(map->getItemCount(), 0) << c.fault;
     EXPECT_EQ(map->getCurMapContentSize(), engine::Size(960, 540)) << c.fault;
