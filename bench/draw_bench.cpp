@@ -11,7 +11,7 @@
 #include "engine/action/action.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/sprite.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/sdl/sdl.h"
 
 namespace {

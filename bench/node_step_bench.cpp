@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/action/action.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -42,7 +42,7 @@ void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
     ++begins;
     return false;
   };
-  InputDispatcher::instance().addListener(listener, scene);
+  Stage::current()->input().addListener(listener, scene);
 
   Node* track = Node::create();
   scene->addChild(track);
@@ -57,7 +57,7 @@ void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
   }
   Node* runner = nodeWith(reporting(PhysicsBody::createBox({40, 60})), {230, 185});
   scene->addChild(runner);
-  ReleasePool::instance().drain();
+  Stage::current()->releasePool().drain();
 
   int step = 0;
   for (auto _ : state) {

@@ -8,7 +8,7 @@
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/gfx/streak.h"
 #include "engine/gfx/text.h"
 #include "engine/ui/ui.h"
@@ -46,7 +46,7 @@ void place(Node* parent, Node* child, Vec2 where, int z = 0) {
 }
 
 void addSprites(Node* layer) {
-  engine::FrameCache::instance().addSheet("demo/sheet.plist");
+  engine::Stage::current()->frames().addSheet("demo/sheet.plist");
   place(layer, engine::Sprite::create("demo/star.png"), {110, kTopRow});
   place(layer, engine::Sprite::fromFrameName("gem.png"), {260, kTopRow});
   place(layer, gradientSprite(), {410, kTopRow});

@@ -1,6 +1,6 @@
 #include "demo.h"
 #include "engine/action/action.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/gfx/text.h"
 
 namespace flipside::demo {

@@ -7,7 +7,7 @@
 
 #include "command_line.h"
 #include "engine/input/input.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace flipside {
 

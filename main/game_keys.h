@@ -4,7 +4,7 @@
 // enabled, exactly as a finger would; Escape is the phone's back key.
 
 #include "engine/input/input.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "script.h"
 
 namespace flipside {

@@ -16,7 +16,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace flipside {
 

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/base/services.h"
+
 namespace engine {
 
 void RefCounted::release() {
@@ -10,13 +12,8 @@ void RefCounted::release() {
 }
 
 RefCounted* RefCounted::autorelease() {
-  ReleasePool::instance().add(this);
+  if (haveStage("the release pool")) services().releasePool->add(this);
   return this;
-}
-
-ReleasePool& ReleasePool::instance() {
-  static ReleasePool pool;
-  return pool;
 }
 
 void ReleasePool::drain() {

@@ -32,10 +32,15 @@ class RefCounted {
   uint32_t refs_ = 1;
 };
 
-// Holds the objects that factories hand out until the frame ends.
+// Holds the objects that factories hand out until the frame ends; one
+// belongs to the stage. Without a stage an autoreleased object is kept for
+// good (one log line says so): nothing would ever release it.
 class ReleasePool {
  public:
-  static ReleasePool& instance();
+  ReleasePool() = default;
+  ~ReleasePool() { drain(); }
+  ReleasePool(const ReleasePool&) = delete;
+  ReleasePool& operator=(const ReleasePool&) = delete;
   void add(RefCounted* object) { objects_.push_back(object); }
   // Releases every object added so far, including those added while draining.
   void drain();
@@ -46,6 +51,13 @@ class ReleasePool {
   std::vector<RefCounted*> draining_;
 };
 
+// Hands a new object's one reference to the release pool; returns it as it came.
+template <typename T>
+T* autoreleased(T* object) {
+  object->autorelease();
+  return object;
+}
+
 // Allocates a T, runs its init(args...) and hands it to the release pool.
 // Returns null (and deletes the object) when init fails.
 template <typename T, typename... Args>
@@ -55,8 +67,7 @@ T* makeAutoreleased(Args&&... args) {
     delete object;
     return nullptr;
   }
-  object->autorelease();
-  return object;
+  return autoreleased(object);
 }
 
 // An owning list: one reference per entry.

@@ -51,11 +51,10 @@ class Armature;
 class Sprite;
 class SheetFrame;
 
-// Armature data by name, from the export files loaded so far.
+// Armature data by name, from the export files loaded so far; one store
+// belongs to the stage.
 class ArmatureDataStore {
  public:
-  // The process-wide store; lives until the process ends.
-  static ArmatureDataStore& instance();
   // Reads every armature of an export file (asset-tree relative). True when it
   // is loaded, now or before; false with one log line naming the file and the
   // reason when it cannot be read, is damaged, or names an armature another file has.
@@ -166,5 +165,8 @@ class Armature : public Node {
   std::vector<PartPose> poses_;
   std::vector<PartPose> scratch_;
 };
+
+// The stage's armature data of that name (ArmatureDataStore::find); null without a stage.
+std::shared_ptr<const ArmatureData> armatureFromStage(const std::string& name);
 
 }  // namespace engine

@@ -54,7 +54,7 @@ bool ParticleSystem::init(const std::string& path) {
   const ParticleConfig* config = cachedConfig(path);
   if (!config) return false;
   // The texture loader logs its own line when the picture is unreadable.
-  Texture* texture = TextureStore::instance().get(config->texturePath);
+  Texture* texture = textureFromStage(config->texturePath);
   if (!texture) return false;
   texture->retain();
   texture_ = texture;

@@ -10,12 +10,12 @@
 namespace engine {
 
 Sprite* Sprite::create(const std::string& path) {
-  Texture* texture = TextureStore::instance().get(path);
+  Texture* texture = textureFromStage(path);
   return texture ? fromTexture(texture) : nullptr;
 }
 
 Sprite* Sprite::fromFrameName(const std::string& name) {
-  SheetFrame* frame = FrameCache::instance().frame(name);
+  SheetFrame* frame = frameFromStage(name);
   if (!frame) {
     log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
     return nullptr;
@@ -51,7 +51,7 @@ void Sprite::setFrame(SheetFrame* frame) {
 }
 
 bool Sprite::setFrameName(const std::string& name) {
-  SheetFrame* frame = FrameCache::instance().frame(name);
+  SheetFrame* frame = frameFromStage(name);
   if (!frame) {
     log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
     return false;

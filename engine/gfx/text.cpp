@@ -6,7 +6,7 @@
 namespace engine {
 
 Text* Text::create(const std::string& fontPath, const std::string& text) {
-  BitmapFont* font = BitmapFontCache::instance().get(fontPath);
+  BitmapFont* font = fontFromStage(fontPath);
   return font ? makeAutoreleased<Text>(font, text) : nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/base/services.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 
@@ -112,7 +113,9 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
       Node* nodeA = a->node();
       Node* nodeB = b->node();
       RetainScope keepA(a), keepB(b), keepNodeA(nodeA), keepNodeB(nodeB);
-      InputDispatcher::instance().dispatchContactBegin(Contact{a, b, nodeA, nodeB});
+      if (InputDispatcher* input = services().input) {
+        input->dispatchContactBegin(Contact{a, b, nodeA, nodeB});
+      }
     }
   }
 };

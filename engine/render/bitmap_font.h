@@ -61,11 +61,13 @@ class BitmapFont : public RefCounted {
   std::vector<Texture*> pages_;
 };
 
-// Fonts by asset path, loaded once.
+// Fonts by asset path, loaded once; one cache belongs to the stage.
 class BitmapFontCache {
  public:
-  // The process-wide cache; lives until the process ends.
-  static BitmapFontCache& instance();
+  BitmapFontCache() = default;
+  ~BitmapFontCache() { clear(); }
+  BitmapFontCache(const BitmapFontCache&) = delete;
+  BitmapFontCache& operator=(const BitmapFontCache&) = delete;
   // The cached font for path, loading it on first use; null when it cannot be loaded.
   BitmapFont* get(const std::string& path);
   void clear();
@@ -91,5 +93,8 @@ struct TextLayout {
 // Lays out UTF-8 text, lines split at '\n', each line aligned inside the widest.
 // Characters the font lacks and bytes that are not UTF-8 are skipped.
 TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlign align);
+
+// The stage's font for path (BitmapFontCache::get); null without a stage.
+BitmapFont* fontFromStage(const std::string& path);
 
 }  // namespace engine

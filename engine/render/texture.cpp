@@ -6,6 +6,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/base/services.h"
 
 namespace engine {
 namespace {
@@ -78,11 +79,6 @@ void Texture::dropDeviceTextures(SDL_Renderer* renderer) {
   }
 }
 
-TextureStore& TextureStore::instance() {
-  static TextureStore* cache = new TextureStore();
-  return *cache;
-}
-
 Texture* TextureStore::get(const std::string& path) {
   auto it = textures_.find(path);
   if (it != textures_.end()) return it->second;
@@ -111,6 +107,10 @@ void TextureStore::removeUnused() {
 void TextureStore::clear() {
   for (auto& [path, texture] : textures_) texture->release();
   textures_.clear();
+}
+
+Texture* textureFromStage(const std::string& path) {
+  return haveStage("a texture") ? services().textures->get(path) : nullptr;
 }
 
 }  // namespace engine

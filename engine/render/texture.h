@@ -44,11 +44,13 @@ class Texture : public RefCounted {
   mutable SDL_Renderer* deviceOwner_ = nullptr;
 };
 
-// Textures by asset path, loaded once.
+// Textures by asset path, loaded once; one store belongs to the stage.
 class TextureStore {
  public:
-  // The process-wide cache; lives until the process ends.
-  static TextureStore& instance();
+  TextureStore() = default;
+  ~TextureStore() { clear(); }
+  TextureStore(const TextureStore&) = delete;
+  TextureStore& operator=(const TextureStore&) = delete;
   // The cached texture for path, loading it on first use; null when it cannot be loaded.
   Texture* get(const std::string& path);
   void add(const std::string& path, Texture* texture);
@@ -59,5 +61,8 @@ class TextureStore {
  private:
   std::unordered_map<std::string, Texture*> textures_;
 };
+
+// The stage's texture for path (TextureStore::get); null without a stage.
+Texture* textureFromStage(const std::string& path);
 
 }  // namespace engine

@@ -20,8 +20,16 @@ namespace engine {
 
 class Action;
 class Renderer;
-class Listener;
 class Node;
+
+// A service that keeps raw pointers to nodes (the action runner, the
+// scheduler, the input dispatcher): it drops everything of a node that is
+// destroyed or cleaned up.
+class NodeFollower {
+ public:
+  virtual ~NodeFollower() = default;
+  virtual void forgetNode(const Node* node) = 0;
+};
 
 // Follows one node's life in the running scene; the physics module attaches
 // bodies this way. A node has at most one watcher and does not own it.
@@ -48,6 +56,7 @@ class Node : public RefCounted {
 
   // --- tree ---
   // Adds and retains child; z decides the draw order, ties keep insertion order.
+  // A null child is ignored with one log line.
   void addChild(Node* child, int localZOrder = 0);
   void addChild(Node* child, int localZOrder, int tag);
   // Detaches child; cleanup also stops its actions, timers and listeners.
@@ -131,7 +140,7 @@ class Node : public RefCounted {
   void setWatcher(NodeWatcher* watcher) { watcher_ = watcher; }
   NodeWatcher* watcher() const { return watcher_; }
 
-  // --- actions ---
+  // --- actions (kept by the stage's action runner, engine/action/) ---
   // Runs action on this node; it starts when the node is active.
   Action* runAction(Action* action);
   void stopAllActions();
@@ -140,7 +149,7 @@ class Node : public RefCounted {
   Action* actionByTag(int tag) const;
   size_t runningActionCount() const;
 
-  // --- timers ---
+  // --- timers (kept by the stage's scheduler, engine/time/) ---
   // Calls update(dt) every frame with the frame interval as dt.
   void scheduleUpdate(int priority = 0);
   void unscheduleUpdate();
@@ -165,6 +174,7 @@ class Node : public RefCounted {
 
  private:
   void insertChild(Node* child, int z);
+  void forgetInServices();
   void detachChild(size_t index, bool cleanup);
 
   Node* parent_ = nullptr;

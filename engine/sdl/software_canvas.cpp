@@ -2,7 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/sdl/sdl.h"
 
 namespace engine {

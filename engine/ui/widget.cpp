@@ -1,5 +1,8 @@
 #include "engine/ui/ui.h"
 
+#include "engine/base/services.h"
+#include "engine/input/input.h"
+
 namespace engine::ui {
 
 Widget::Widget() = default;
@@ -50,7 +53,7 @@ void Widget::attachListener() {
   listener_->onMoved = [this](const Touch& t) { touchMoved(t); };
   listener_->onEnded = [this](const Touch& t) { touchFinished(t, false); };
   listener_->onCancelled = [this](const Touch& t) { touchFinished(t, true); };
-  InputDispatcher::instance().addListener(listener_, this);
+  if (haveStage("a widget")) services().input->addListener(listener_, this);
 }
 
 bool Widget::touchBegan(const Touch& touch) {

@@ -5,7 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
 #include "engine/render/sheet_frame.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "panels/panel_layout.h"
 #include "platform/host_names.h"
 #include "profile/game_data.h"
@@ -92,7 +92,7 @@ bool LoadScene::init() {
 
   auto* keys = engine::KeyListener::create();
   keys->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
-  engine::InputDispatcher::instance().addListener(keys, this);
+  engine::Stage::current()->input().addListener(keys, this);
   return true;
 }
 
@@ -118,11 +118,11 @@ void LoadScene::addLoadingAni() {
 }
 
 void LoadScene::doLoading() {
-  engine::FrameCache::instance().addSheet("teach/teach.plist", "teach/teach.png");
-  engine::ArmatureDataStore::instance().load("effection/Effection.ExportJson");
-  engine::ArmatureDataStore::instance().load("runman/hero.ExportJson");
-  engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson");
-  engine::FrameCache::instance().addSheet("item/item.plist", "item/item.png");
+  engine::Stage::current()->frames().addSheet("teach/teach.plist", "teach/teach.png");
+  engine::Stage::current()->armatures().load("effection/Effection.ExportJson");
+  engine::Stage::current()->armatures().load("runman/hero.ExportJson");
+  engine::Stage::current()->armatures().load("runman/donghua.ExportJson");
+  engine::Stage::current()->frames().addSheet("item/item.plist", "item/item.png");
   GameData::getInstance();
   engine::Scene* game = GameScene::creatGameScene();
   if (engine::Stage* stage = engine::Stage::current()) stage->replace(game, 1.0f);

@@ -2,6 +2,7 @@
 
 #include "engine/action/action.h"
 #include "engine/base/log.h"
+#include "engine/stage/stage.h"
 #include "panels/layer_button.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_game_info.h"
@@ -93,7 +94,7 @@ bool GameScene::init() {
 
   auto* touches = engine::TouchListener::create();
   touches->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
-  engine::InputDispatcher::instance().addListener(touches, this);
+  engine::Stage::current()->input().addListener(touches, this);
 
   countdownLayer = engine::Layer::create();
   countdownLayer->setPosition(0, 0);
@@ -115,12 +116,12 @@ void GameScene::onEnter() {
   Layer::onEnter();
   auto* contacts = engine::ContactListener::create();
   contacts->onBegin = [](const engine::Contact&) { return false; };
-  engine::InputDispatcher::instance().addListener(contacts, this);
+  engine::Stage::current()->input().addListener(contacts, this);
 }
 
 void GameScene::onExit() {
   Layer::onExit();
-  engine::InputDispatcher::instance().removeListenersFor(this);
+  engine::Stage::current()->input().removeListenersFor(this);
 }
 
 void GameScene::update(float dt) {

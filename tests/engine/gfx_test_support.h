@@ -22,6 +22,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
+#include "engine/stage/stage.h"
 
 namespace engine::gfxtest {
 
@@ -141,6 +142,9 @@ class GfxTest : public ::testing::Test {
   static constexpr Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
       kYellow{255, 255, 0, 255}, kWhite{255, 255, 255, 255}, kClear{0, 0, 0, 0};
 
+  // A clean engine for every test: its caches start empty and go with it.
+  Stage stage_;
+
   void SetUp() override {
     previousRoot_ = assets::root();
     static int counter = 0;
@@ -155,20 +159,11 @@ class GfxTest : public ::testing::Test {
     writePng(root_ / "font.png", 32, 32, [](int, int) { return kWhite; });
     writePng(root_ / "ribbon.png", 4, 4, [](int, int) { return kWhite; });
     assets::setRoot(root_);
-    clearCaches();
   }
 
   void TearDown() override {
-    clearCaches();
-    ReleasePool::instance().drain();
     assets::setRoot(previousRoot_);
     fs::remove_all(root_);
-  }
-
-  static void clearCaches() {
-    FrameCache::instance().removeAll();
-    BitmapFontCache::instance().clear();
-    TextureStore::instance().clear();
   }
 
   // 64 x 32, clear except two pictures: "plain" (2,4) 10 x 6 all white, and

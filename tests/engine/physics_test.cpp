@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -57,7 +57,7 @@ class PhysicsTest : public ::testing::Test {
       if (onContact) onContact(c);
       return false;
     };
-    InputDispatcher::instance().addListener(listener, scene);
+    Stage::current()->input().addListener(listener, scene);
   }
 
   // A node whose content is the body's size, centred on centre.
@@ -87,6 +87,7 @@ class PhysicsTest : public ::testing::Test {
 };
 
 TEST(PhysicsBodyShape, FactoriesRefuseSidesAndBordersThatAreNotPositive) {
+  Stage stage;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
@@ -101,10 +102,10 @@ TEST(PhysicsBodyShape, FactoriesRefuseSidesAndBordersThatAreNotPositive) {
     EXPECT_EQ(body, nullptr) << c.size.width << "x" << c.size.height << " border " << c.border;
   }
   EXPECT_EQ(PhysicsBody::createEdgeBox({10, 10}, 0), nullptr);
-  ReleasePool::instance().drain();
 }
 
 TEST(PhysicsBodyShape, AnOutlineIsFourStripsInsideItsRectangle) {
+  Stage stage;
   PhysicsBody* outline = PhysicsBody::createEdgeBox({100, 50}, 2);
   ASSERT_NE(outline, nullptr);
   std::vector<Rect> expected = {Rect(-50, -25, 100, 2), Rect(-50, 23, 100, 2),
@@ -118,7 +119,6 @@ TEST(PhysicsBodyShape, AnOutlineIsFourStripsInsideItsRectangle) {
   EXPECT_EQ(filled->parts(), halves);
 
   EXPECT_EQ(PhysicsBody::createBox({30, 20})->parts(), std::vector<Rect>{Rect(-15, -10, 30, 20)});
-  ReleasePool::instance().drain();
 }
 
 TEST_F(PhysicsTest, AnOutlineMetAtACornerIsOneBeginForTheBodyPair) {

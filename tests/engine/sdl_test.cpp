@@ -330,10 +330,10 @@ void listen(testing::StageHarness& h, Heard& heard) {
   touch->onEnded = [&](const Touch& t) {
     heard.touches.push_back({TouchPhase::Ended, t.location});
   };
-  InputDispatcher::instance().addListener(touch, h.scene());
+  Stage::current()->input().addListener(touch, h.scene());
   auto* keys = KeyListener::create();
   keys->onReleased = [&](KeyCode k) { heard.keys.push_back(k); };
-  InputDispatcher::instance().addListener(keys, h.scene());
+  Stage::current()->input().addListener(keys, h.scene());
 }
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {

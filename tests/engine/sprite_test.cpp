@@ -1,4 +1,5 @@
 #include "engine/gfx/sprite.h"
+#include "engine/stage/stage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ class SpriteTest : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
-    ASSERT_TRUE(FrameCache::instance().addSheet("sheet.plist"));
+    ASSERT_TRUE(Stage::current()->frames().addSheet("sheet.plist"));
   }
 
   // Draws node alone at the top of a tree (parent at the origin).
@@ -125,8 +126,8 @@ TEST_F(SpriteTest, ChangingTheFrameChangesPictureAndContentSize) {
   Sprite* sprite = Sprite::fromFrameName("plain.png");
   ASSERT_TRUE(sprite->setFrameName("turned.png"));
   EXPECT_EQ(sprite->contentSize(), Size(12, 8));
-  EXPECT_EQ(sprite->frame(), FrameCache::instance().frame("turned.png"));
-  sprite->setFrame(FrameCache::instance().frame("plain.png"));
+  EXPECT_EQ(sprite->frame(), Stage::current()->frames().frame("turned.png"));
+  sprite->setFrame(Stage::current()->frames().frame("plain.png"));
   EXPECT_EQ(sprite->contentSize(), Size(14, 10));
 
   LogCapture log;

@@ -1,4 +1,4 @@
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(Stage, NoInputIsDeliveredDuringAFade) {
   Scene* next = Scene::create();
   auto* l = TouchListener::create();
   l->onBegan = [&](const Touch&) { return ++began, true; };
-  InputDispatcher::instance().addListener(l, next);
+  Stage::current()->input().addListener(l, next);
   h.stage().replace(next, 0.5f);
   for (int i = 0; i < 15; ++i) h.tap({1, 1});  // 30 steps: the whole fade
   EXPECT_EQ(began, 0);
@@ -96,6 +96,7 @@ TEST(Stage, DesignSizeAndWindowMapping) {
 }
 
 TEST(NodeTree, ZOrderKeepsInsertionOrderForTies) {
+  Stage stage;
   Node* root = Node::create();
   std::vector<int> tags;
   for (auto [tag, z] : {std::pair{1, 0}, {2, -1}, {3, 0}, {4, 2}, {5, -1}, {6, 0}}) {
@@ -105,10 +106,10 @@ TEST(NodeTree, ZOrderKeepsInsertionOrderForTies) {
   root->childByTag(1)->setLocalZOrder(0);  // a re-order goes behind the others of its z
   for (Node* n : root->children()) tags.push_back(n->tag());
   EXPECT_EQ(tags, (std::vector<int>{2, 5, 3, 6, 1, 4}));
-  ReleasePool::instance().drain();
 }
 
 TEST(NodeTree, OpacityCascadesAndTransformsCompose) {
+  Stage stage;
   Node* parent = Node::create();
   Node* kid = Node::create();
   parent->addChild(kid);
@@ -129,7 +130,6 @@ TEST(NodeTree, OpacityCascadesAndTransformsCompose) {
   Rect box = kid->boundingBox();
   EXPECT_NEAR(box.size.width, 10, 1e-4);
   EXPECT_NEAR(box.size.height, 20, 1e-4);
-  ReleasePool::instance().drain();
 }
 
 TEST(NodeTree, EnterAndExitFollowTheRunningScene) {

@@ -1,6 +1,7 @@
 // Bitmap fonts, text layout and the Text node.
 
 #include "engine/gfx/text.h"
+#include "engine/stage/stage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 class TextTest : public GfxTest {
  protected:
   BitmapFont* font() {
-    BitmapFont* f = BitmapFontCache::instance().get("font.fnt");
+    BitmapFont* f = Stage::current()->fonts().get("font.fnt");
     EXPECT_NE(f, nullptr);
     return f;
   }
@@ -41,7 +42,7 @@ TEST_F(TextTest, ReadsTheFontsMetricsGlyphsAndKernings) {
   EXPECT_EQ(f->glyph('C'), nullptr);
   EXPECT_EQ(f->kerning('A', 'B'), -2);
   EXPECT_EQ(f->kerning('B', 'A'), 0);
-  EXPECT_EQ(BitmapFontCache::instance().get("font.fnt"), f) << "loaded once";
+  EXPECT_EQ(Stage::current()->fonts().get("font.fnt"), f) << "loaded once";
 }
 
 TEST_F(TextTest, LaysOutGlyphsWithOffsetsAdvancesAndKerning) {
@@ -193,7 +194,7 @@ TEST_F(TextTest, RefusesDamagedFontsWithOneLogLine) {
     ASSERT_EQ(text.find("edit does not apply"), std::string::npos) << c.what << ": " << text;
     writeText(root_ / "bad.fnt", text);
     LogCapture log;
-    EXPECT_EQ(BitmapFontCache::instance().get("bad.fnt"), nullptr) << c.what;
+    EXPECT_EQ(Stage::current()->fonts().get("bad.fnt"), nullptr) << c.what;
     ASSERT_EQ(log.lines.size(), 1u) << c.what;
     EXPECT_NE(log.lines[0].text.find(c.file), std::string::npos)
         << c.what << ": " << log.lines[0].text;

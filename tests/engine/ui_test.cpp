@@ -15,7 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/ui/layout_format.h"
 #include "engine/ui/layout_source.h"
 
@@ -94,7 +94,7 @@ class UiTest : public ::testing::Test {
       ++heardBehind;
       return true;
     };
-    InputDispatcher::instance().addListener(behind, scene);
+    Stage::current()->input().addListener(behind, scene);
   }
   void TearDown() override { log::setSink({}); }
 
@@ -322,8 +322,8 @@ TEST_F(UiTest, SourceCompilesToBytesThatLoadAsTheSameTree) {
   EXPECT_EQ(*decoded, *source);
 
   tree.write("layer/round.csb", bytes);
-  FrameCache::instance().addFrame(
-      "tick_frame", SheetFrame::createWhole(TextureStore::instance().get("tick.png")));
+  Stage::current()->frames().addFrame(
+      "tick_frame", SheetFrame::createWhole(Stage::current()->textures().get("tick.png")));
   Widget* root = loadLayout("layer/round.csb");
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(lines.empty()) << lines.front();
@@ -370,7 +370,7 @@ TEST_F(UiTest, SourceCompilesToBytesThatLoadAsTheSameTree) {
   scene->addChild(root);
   tap(start->toWorld({20, 10}));
   EXPECT_EQ(phases, (std::vector<P>{P::Began, P::Ended}));
-  FrameCache::instance().removeAll();
+  Stage::current()->frames().removeAll();
 }
 
 TEST(LayoutSource, ErrorsNameTheJsonPathOfTheBadValue) {
@@ -461,8 +461,8 @@ constexpr size_t kFirstChild = 10 + 1 + 4 + (2 + 1) + 32 + 1 + 8 + 1 + 3 + 2 + 2
 TEST_F(UiTest, DamagedLayoutsLoadAsNothingWithOneLogLine) {
   TempAssetTree tree;
   tree.write("up/xx.png", readFile(kFixtures / "button.png"));
-  FrameCache::instance().addFrame(
-      "tick_frame", SheetFrame::createWhole(TextureStore::instance().get("tick.png")));
+  Stage::current()->frames().addFrame(
+      "tick_frame", SheetFrame::createWhole(Stage::current()->textures().get("tick.png")));
   const std::string base = encoded(damageBase());
   ASSERT_EQ(base[kFirstChild], static_cast<char>(NodeType::Button));
 
@@ -533,7 +533,7 @@ TEST_F(UiTest, DamagedLayoutsLoadAsNothingWithOneLogLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("layer/damaged.csb"), std::string::npos) << lines[0];
   }
-  FrameCache::instance().removeAll();
+  Stage::current()->frames().removeAll();
 }
 
 }  // namespace

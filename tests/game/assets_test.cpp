@@ -14,6 +14,7 @@
 #include "engine/render/bitmap_font.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
+#include "engine/stage/stage.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void collectOtherTouchClaimers(engine::Node* node, std::string& names) {
 class BuiltAssets : public ::testing::Test {
  protected:
   void SetUp() override { engine::assets::setRoot(FLIPSIDE_ASSETS); }
-  void TearDown() override { engine::ReleasePool::instance().drain(); }
+  engine::Stage stage_;
 };
 
 TEST_F(BuiltAssets, LayoutsHoldEveryTaggedWidgetOnceWithItsTypeAndParent) {
@@ -181,7 +182,7 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
                            {"time0.png", 80, 80},
                            {"ui/menu/background.png", 960, 540}};
   for (const Picture& p : named) {
-    engine::Texture* texture = engine::TextureStore::instance().get(p.path);
+    engine::Texture* texture = engine::Stage::current()->textures().get(p.path);
     ASSERT_NE(texture, nullptr) << p.path;
     EXPECT_EQ(texture->width(), p.width) << p.path;
     EXPECT_EQ(texture->height(), p.height) << p.path;
@@ -193,12 +194,12 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "ui")) {
     if (entry.path().extension() != ".png") continue;
     std::string path = std::filesystem::relative(entry.path(), root).string();
-    EXPECT_NE(engine::TextureStore::instance().get(path), nullptr) << path;
+    EXPECT_NE(engine::Stage::current()->textures().get(path), nullptr) << path;
     ++pictures;
   }
   EXPECT_GT(pictures, 0);
 
-  engine::BitmapFont* font = engine::BitmapFontCache::instance().get("fonts/number.fnt");
+  engine::BitmapFont* font = engine::Stage::current()->fonts().get("fonts/number.fnt");
   ASSERT_NE(font, nullptr);
   for (char c : std::string("0123456789-")) {
     EXPECT_NE(font->glyph(static_cast<unsigned char>(c)), nullptr) << c;

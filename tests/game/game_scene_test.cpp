@@ -105,10 +105,10 @@ TEST(GameSceneStack, TouchAndContactListenersComeWithTheSceneAndGoWithIt) {
   GameHarness game;
   GameScene* scene = startRun(game);
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(engine::InputDispatcher::instance().listenerCount(scene), 2u);
+  EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 2u);
   engine::RetainScope keep(scene);
   scene->onExit();
-  EXPECT_EQ(engine::InputDispatcher::instance().listenerCount(scene), 0u);
+  EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 0u);
   scene->onEnter();
 }
 
