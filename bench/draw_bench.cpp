@@ -56,7 +56,7 @@ BENCHMARK(BM_ShowcaseSoftwareCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_ShowcaseWindow(benchmark::State& state) {
   auto stage = busyShowcase();
-  auto window = engine::SdlWindow::open({"draw bench", 960, 540, false}, stage->designSize());
+  auto window = engine::SdlWindow::open({960, 540, false}, stage->designSize());
   if (!window) {
     state.SkipWithError("no display for a window");
     return;

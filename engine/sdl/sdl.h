@@ -79,7 +79,6 @@ class SoftwareCanvas {
 };
 
 struct WindowOptions {
-  std::string title = "My Game";
   int width = 960;  // window units (the units of mouse events)
   int height = 540;
   bool fullscreen = false;  // desktop-sized, no mode change
@@ -96,6 +95,8 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   SDL_Window* window() const { return window_; }
+  // The title bar's text: the view name the game gives its stage.
+  void setTitle(const std::string& title);
   SdlRenderer& renderer() { return *renderer_; }
   bool isAccelerated() const { return accelerated_; }
   // Current size in window units, as mouse positions are given.
@@ -125,14 +126,17 @@ struct PumpHooks {
 };
 
 // Turns SDL events into stage input: the left mouse button is touch 0
-// (began / moved while held / ended), Escape is the back key, and the game's
-// keys are also handed to the key-to-button hook.
+// (began / moved while held / ended), Escape is the back key (the only key
+// the key listeners hear), and the game's keys go to the key-to-button hook
+// alone.
 class InputPump {
  public:
   // stage must outlive the pump.
   InputPump(Stage& stage, PumpHooks hooks);
   // Handles one event; windowSize in window units (SdlWindow::size()).
   void handle(const SDL_Event& event, Size windowSize);
+  // The key pressed and let go, as the keyboard gives it (a script's key).
+  void pressKey(KeyCode key);
   // The window was closed or the program asked to quit.
   bool quitRequested() const { return quit_; }
   bool inBackground() const { return background_; }

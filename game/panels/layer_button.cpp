@@ -1,11 +1,10 @@
 #include "panels/layer_button.h"
 
+#include "panels/button_tags.h"
 #include "panels/panel_layout.h"
 #include "scene/game_scene.h"
 
-namespace {
-enum ButtonTag { kPanel = 4, kJump = 35, kDown = 33, kSkill = 42, kPause = 37 };
-}
+using namespace button_tags;
 
 LayerButton* LayerButton::createWithLayer(GameScene* scene) {
   return createPanel<LayerButton>(scene);

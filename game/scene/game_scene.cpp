@@ -36,6 +36,9 @@ engine::Scene* GameScene::creatGameScene() {
 GameScene* GameScene::create() { return engine::makeAutoreleased<GameScene>(); }
 
 GameScene::~GameScene() {
+  // The runner and the effects reach the scene through getInstance(); once
+  // the scene is replaced they must find none rather than freed memory.
+  if (_instance == this) _instance = nullptr;
   if (uiRoot) uiRoot->release();
 }
 

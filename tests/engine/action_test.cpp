@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene/node.h"
 #include "support/stage_harness.h"
 
@@ -25,6 +27,40 @@ TEST(Actions, AMoveLandsOnItsTargetInTheStepItsTimeRunsOutAndTheCallRunsThen) {
   EXPECT_EQ(node->position(), Vec2(123.4f, -7.7f));
   EXPECT_EQ(calledAtFrame, 59);  // counted before the step finished: the 60th step
   EXPECT_EQ(node->runningActionCount(), 0u);
+}
+
+// A factory that failed hands a null to a combination; every combination
+// leaves it out and runs the rest.
+TEST(Actions, CombinationsLeaveOutANullAction) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  int calls = 0;
+  // Made as each case runs: the release pool takes them at the end of a step.
+  const struct {
+    const char* name;
+    std::function<Action*()> make;
+    Vec2 end;
+  } cases[] = {
+      {"sequence", [] { return sequence({nullptr, moveTo(0.5f, {10, 0})}); }, {10, 0}},
+      {"together first", [] { return together(nullptr, moveTo(0.5f, {20, 0})); }, {20, 0}},
+      {"together second", [] { return together(moveTo(0.5f, {30, 0}), nullptr); }, {30, 0}},
+      {"together none",
+       [&] { return sequence({together(nullptr, nullptr), call([&] { ++calls; })}); },
+       {30, 0}},
+      {"forever of none", [&] { return sequence({forever(nullptr), call([&] { ++calls; })}); },
+       {30, 0}},
+  };
+  for (const auto& c : cases) {
+    node->runAction(c.make());
+    h.seconds(0.5);
+    EXPECT_EQ(node->position(), c.end) << c.name;
+    EXPECT_EQ(node->runningActionCount(), 0u) << c.name;
+  }
+  EXPECT_EQ(calls, 2) << "an empty combination is done at once";
+  node->runAction(forever(sequence({nullptr, call([&] { ++calls; })})));
+  h.frames(3);
+  EXPECT_EQ(calls, 5) << "forever repeats what is left, once a step";
 }
 
 TEST(Actions, ZeroLengthActionsFinishOnTheirFirstStep) {

@@ -23,6 +23,7 @@
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/stage/stage.h"
+#include "support/log_capture.h"
 
 namespace engine::gfxtest {
 
@@ -41,21 +42,7 @@ class RecordingRenderer : public Renderer {
   std::vector<DrawCall> calls;
 };
 
-// Collects the log lines written while it lives.
-class LogCapture {
- public:
-  struct Line {
-    LogLevel level;
-    std::string tag, text;
-  };
-  LogCapture() {
-    log::setSink([this](LogLevel level, const std::string& tag, const std::string& text) {
-      lines.push_back({level, tag, text});
-    });
-  }
-  ~LogCapture() { log::setSink({}); }
-  std::vector<Line> lines;
-};
+using testing::LogCapture;
 
 // An RGBA colour as a test paints and reads it.
 struct Pixel {

@@ -288,7 +288,7 @@ TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
 TEST(SdlWindow, StretchesTheDesignOverA4To3Window) {
   testing::StageHarness h;
   h.scene()->addChild(box({10, 200, 30, 255}, Rect(0, 0, 480, 270)));
-  auto window = SdlWindow::open({"stretch", 1024, 768, false}, h.stage().designSize());
+  auto window = SdlWindow::open({1024, 768, false}, h.stage().designSize());
   ASSERT_TRUE(window) << "the dummy video driver opens windows";
   auto file = std::filesystem::temp_directory_path() / "flipside_window_stretch.png";
   ASSERT_TRUE(window->savePicture(h.stage(), file.string()));
@@ -387,7 +387,9 @@ TEST(InputPump, TheLeftButtonIsTouchZeroInDesignPoints) {
   EXPECT_EQ(heard.touches[2], (std::pair{TouchPhase::Ended, Vec2{0, 540}}));
 }
 
-TEST(InputPump, KeysGoToTheButtonHookOnPressAndToTheStageOnRelease) {
+// A listener that took any key for the back key (the menu's) once quit the
+// game on Space: the game's keys must reach only the button hook.
+TEST(InputPump, GameKeysTapButtonsOnPressAndOnlyEscapeReachesTheListeners) {
   testing::StageHarness h;
   Heard heard;
   listen(h, heard);
@@ -417,8 +419,16 @@ TEST(InputPump, KeysGoToTheButtonHookOnPressAndToTheStageOnRelease) {
   pump.handle(key(SDL_KEYUP, SDLK_q), window);
   h.frames(1);
   EXPECT_EQ(buttons, expected);
-  expected.push_back(KeyCode::Back);
-  EXPECT_EQ(heard.keys, expected);
+  EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
+
+  // A script's key takes the same path: down, then up.
+  buttons.clear();
+  heard.keys.clear();
+  pump.pressKey(KeyCode::Space);
+  pump.pressKey(KeyCode::Back);
+  h.frames(1);
+  EXPECT_EQ(buttons, std::vector<KeyCode>{KeyCode::Space});
+  EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
 }
 
 TEST(InputPump, MinimiseAndRestoreCallTheAppOnceEachAndCloseQuits) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/action.h"
+#include "support/log_capture.h"
 #include "support/stage_harness.h"
 
 namespace engine {
@@ -130,6 +131,19 @@ TEST(NodeTree, OpacityCascadesAndTransformsCompose) {
   Rect box = kid->boundingBox();
   EXPECT_NEAR(box.size.width, 10, 1e-4);
   EXPECT_NEAR(box.size.height, 20, 1e-4);
+}
+
+// A sprite of a missing file is null; adding it must not bring the game down.
+TEST(NodeTree, ANullChildIsIgnoredWithOneLogLine) {
+  StageHarness h;
+  testing::LogCapture log;
+  h.scene()->addChild(nullptr, 3);
+  h.scene()->addChild(nullptr, 3, 7);
+  h.scene()->addChild(nullptr);
+  EXPECT_TRUE(h.scene()->children().empty());
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+  EXPECT_NE(log.lines[0].text.find("missing node"), std::string::npos) << log.lines[0].text;
 }
 
 TEST(NodeTree, EnterAndExitFollowTheRunningScene) {

@@ -112,6 +112,16 @@ TEST(GameSceneStack, TouchAndContactListenersComeWithTheSceneAndGoWithIt) {
   scene->onEnter();
 }
 
+TEST(GameSceneStack, AReplacedGameSceneLeavesNoInstanceBehind) {
+  GameHarness game;
+  ASSERT_NE(startRun(game), nullptr);
+  game.stage().replace(engine::Scene::create(), 0.5f);
+  game.seconds(0.1);
+  EXPECT_NE(GameScene::getInstance(), nullptr) << "the first half of the fade still shows it";
+  game.seconds(0.5);
+  EXPECT_EQ(GameScene::getInstance(), nullptr);
+}
+
 TEST(Countdown, ThreePicturesOfOneSecondEachThenNothing) {
   GameHarness game;
   GameScene* scene = startRun(game);

@@ -86,6 +86,15 @@ TEST(ScriptedRun, TheSoundSwitchSavesAndTheHostCallsAreTraced) {
   EXPECT_EQ(host[1]["call"], "callGameExit");
 }
 
+// The menu takes any key it hears for the back key; the game's keys must only
+// tap buttons (none of them is on the menu), so the game goes on.
+TEST(ScriptedRun, OnTheMenuOnlyEscapeIsTheBackKey) {
+  TracedRun run = runScript("0.2 key jump\n0.3 key down\n0.4 key skill\n0.5 key pause\n1 quit\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(events(run, "host").empty());
+  EXPECT_EQ(events(run, "state").back()["scene"], "menu");
+}
+
 TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineAndTheRunGoesOn) {
   TracedRun run = runScript("0.1 tap-widget 424242\n0.5 quit\n");
   EXPECT_EQ(run.exitCode, 0);
