@@ -31,7 +31,8 @@ Node* nodeWith(PhysicsBody* body, Vec2 centre) {
   return node;
 }
 
-// range(0) bodies: one runner box and the rest item outlines.
+// range(0) bodies: one runner box and the rest item outlines; range(1) 1 when
+// the world sees the bodies from the track's frame, 0 from the scene's.
 void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
   Stage stage;
   PhysicsScene* scene = PhysicsScene::create();
@@ -46,6 +47,7 @@ void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
 
   Node* track = Node::create();
   scene->addChild(track);
+  if (state.range(1)) scene->physicsWorld()->setFrame(track);
   const int items = static_cast<int>(state.range(0)) - 1;
   const float loop = items * kSpacing;
   for (int i = 0; i < items; ++i) {
@@ -72,7 +74,10 @@ void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
   state.counters["bodies"] = static_cast<double>(scene->physicsWorld()->bodyCount());
   state.counters["begins_per_step"] = static_cast<double>(begins) / static_cast<double>(step);
 }
-BENCHMARK(BM_PhysicsStepScrollingTrack)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepScrollingTrack)
+    ->ArgsProduct({{30, 100, 300}, {0, 1}})
+    ->ArgNames({"bodies", "trackFrame"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace engine

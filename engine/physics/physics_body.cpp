@@ -51,7 +51,7 @@ bool PhysicsBody::init(Size size, float border) {
 
 PhysicsBody::~PhysicsBody() {
   // An attached body holds itself, so it only dies detached; stay safe anyway.
-  if (world_) world_->remove(this);
+  if (world_) world_->destroyIn(this);
 }
 
 void PhysicsBody::setCategoryBitmask(uint32_t bits) {

@@ -28,6 +28,9 @@ engine::Scene* GameScene::creatGameScene() {
   _instance = layer;
   if (layer) {
     layer->setPhysicsWorld(scene->physicsWorld());
+    // What the track carries scrolls with it: seen from the track, only the
+    // runner and what flies move, and only they cost the physics anything.
+    scene->physicsWorld()->setFrame(layer->ground);
     scene->addChild(layer);
   }
   return scene;

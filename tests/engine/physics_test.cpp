@@ -7,6 +7,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -259,6 +260,55 @@ TEST_F(PhysicsTest, BodyFollowsTheWorldTransformThroughAllAncestors) {
   EXPECT_LE(std::abs(body->position().x - 230), 15.001f);
 }
 
+// A runner bobbing at a fixed x while a track of items scrolls under it, for
+// steps steps; every begin as (step, lower body's index, higher body's).
+std::vector<std::tuple<int, int, int>> scrollPastARunner(bool trackFrame, int steps) {
+  struct World : PhysicsTest {
+    void TestBody() override {}
+  } run;
+  run.SetUp();
+  Node* track = Node::create();
+  run.scene->addChild(track);
+  if (trackFrame) run.world().setFrame(track);
+  std::vector<PhysicsBody*> bodies;
+  for (int i = 0; i < 40; ++i) {
+    Node* item = run.add({300.0f + 45 * i, 160.0f + 40 * static_cast<float>((i * 3) % 5)},
+                         i % 4 ? edgeBox({30, 30}) : box({30, 200}), track);
+    bodies.push_back(physicsBodyOf(item));
+  }
+  Node* runner = run.add({230, 185}, box({40, 60}));
+  bodies.push_back(physicsBodyOf(runner));
+  std::vector<std::tuple<int, int, int>> begins;
+  for (int step = 0; step < steps; ++step) {
+    track->setPositionX(track->position().x - 6.4f);
+    runner->setPositionY(185 + 150 * std::sin(static_cast<float>(step) * 0.05f));
+    size_t before = run.reported.size();
+    run.stage.step();
+    for (size_t r = before; r < run.reported.size(); ++r) {
+      auto index = [&](uint64_t id) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+          if (bodies[i]->id() == id) return static_cast<int>(i);
+        }
+        return -1;
+      };
+      begins.emplace_back(step, index(run.reported[r].idA), index(run.reported[r].idB));
+    }
+  }
+  if (trackFrame) {
+    // Items keep their place in the track's frame; the runner is what moves there.
+    EXPECT_EQ(bodies[1]->position(), Vec2(345, 280));
+    EXPECT_NEAR(bodies.back()->position().x, 230 + 6.4f * steps, 0.01f);
+  }
+  return begins;
+}
+
+TEST(PhysicsFrame, TheTracksFrameSeesTheSameContactsAsTheScenes) {
+  auto fromScene = scrollPastARunner(false, 300);
+  auto fromTrack = scrollPastARunner(true, 300);
+  EXPECT_GT(fromScene.size(), 10u);
+  EXPECT_EQ(fromTrack, fromScene);
+}
+
 TEST_F(PhysicsTest, ContactsNeverMoveAnything) {
   Node* a = add({100, 100}, box({40, 40}));
   Node* b = add({110, 105}, edgeBox({40, 40}));
@@ -399,6 +449,8 @@ TEST_P(PhysicsListenerTest, MayChangeTheWorldFromInsideAContact) {
     acted = true;
     GetParam().act(*this, a, b, c, d);
   };
+  // Held by their parent alone: a node removed in the callback dies in it.
+  stage.releasePool().drain();
   EXPECT_EQ(stepAndCount(), GetParam().toldInStep);
   EXPECT_EQ(stepAndCount(), GetParam().toldNextStep);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(stepAndCount(), 0u);
@@ -418,6 +470,20 @@ INSTANTIATE_TEST_SUITE_P(
                        setPhysicsBody(a, box({20, 20}));
                      },
                      2, 1},
+        ListenerCase{"ReplacesItsOwnBodyTwiceAndTheOtherNodesToo",
+                     [](auto&, Node* a, Node* b, auto...) {
+                       setPhysicsBody(a, box({20, 20}));
+                       setPhysicsBody(b, box({20, 20}));
+                       setPhysicsBody(a, box({20, 20}));
+                     },
+                     2, 1},
+        ListenerCase{"ReplacesTheOtherPairsBodyAndRemovesItsNode",
+                     [](auto&, auto, auto, Node* c, Node* d) {
+                       setPhysicsBody(d, box({20, 20}));
+                       d->removeFromParent();
+                       setPhysicsBody(c, box({20, 20}));
+                     },
+                     1, 0},
         ListenerCase{"RemovesBothOfItsNodes",
                      [](auto&, Node* a, Node* b, auto...) {
                        a->removeFromParent();
