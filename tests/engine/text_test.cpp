@@ -118,6 +118,18 @@ TEST_F(TextTest, TextNodeSizesToItsStringAndDrawsTintedQuads) {
   for (const Vertex& v : call.vertices) EXPECT_EQ(v.color, (Color4{0, 0, 255, 102}));
 }
 
+// The score label changes on every track tick; a frame must allocate nothing.
+TEST_F(TextTest, ANewStringReusesTheTextsBuffers) {
+  Text* text = Text::create("font.fnt", "A");
+  ASSERT_NE(text, nullptr);
+  const TextLayout::Quad* quads = text->layout().quads.data();
+  for (const char* s : {"AB", "ABABABAB", "B", "ABABABABABABABAB"}) {
+    text->setString(s);
+    EXPECT_EQ(text->layout().quads.data(), quads) << s;
+  }
+  EXPECT_EQ(text->layout().quads.size(), 16u);
+}
+
 TEST_F(TextTest, AMissingFontGivesNoTextAndOneLogLine) {
   LogCapture log;
   EXPECT_EQ(Text::create("absent.fnt", "1"), nullptr);
