@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "demo.h"
+#include "showcase/showcase.h"
 #include "engine/action/action.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/sprite.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the launcher runs, and what it offers in return. The launcher knows
 // nothing else of the game: the game (main/game.cpp) and the showcase
-// (main/demo*.cpp) each describe themselves with a Game.
+// (main/showcase/) each describe themselves with a Game.
 
 #include <functional>
 
@@ -46,7 +46,7 @@ struct Game {
 
 // The game this launcher is built with (main/game.cpp).
 const Game& flipsideGame();
-// The engine showcase of --demo (main/demo.cpp).
+// The engine showcase of --demo (main/showcase/).
 const Game& showcase();
 
 }  // namespace flipside

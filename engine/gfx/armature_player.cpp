@@ -2,14 +2,10 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/step_time.h"
 #include "engine/gfx/armature.h"
 
 namespace engine {
-namespace {
-// Steps are binary fractions that do not add up exactly; without this slack an
-// animation of 15 steps could end one step late.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
 
 bool ArmaturePlayer::play(const std::string& name, float blendSeconds, int loop) {
   const AnimationData* anim = owner_.data().animation(name);

@@ -7,14 +7,12 @@
 #include <unordered_map>
 
 #include "engine/base/assets.h"
+#include "engine/base/step_time.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 namespace {
 
-// Steps are binary fractions that do not add up exactly; without this slack a
-// particle of 0.2 s could live a step longer than twelve steps of 1/60 s.
-constexpr double kTimeSlack = 1e-6;
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 // Bullets make a system each; every definition is read and checked once per asset tree.

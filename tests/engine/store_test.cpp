@@ -380,7 +380,7 @@ TEST(KeyValueStore, FlushListenerRunsAfterEachSaveAndMayReadValues) {
 }
 
 // A host thread flips the sound flag and saves while the game saves its counts.
-TEST(KeyValueStore, ConcurrentSetsAndFlushesStayConsistent) {
+TEST(KeyValueStore, SetsAndFlushesFromTwoThreadsStayConsistent) {
   TempFolder folder;
   KeyValueStore store;
   store.open(folder.path());

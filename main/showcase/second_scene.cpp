@@ -1,4 +1,4 @@
-#include "demo.h"
+#include "showcase/showcase.h"
 #include "engine/action/action.h"
 #include "engine/stage/stage.h"
 #include "engine/gfx/text.h"

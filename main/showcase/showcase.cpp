@@ -1,5 +1,5 @@
 // The engine showcase as a Game the launcher can run (flipside --demo).
-#include "demo.h"
+#include "showcase/showcase.h"
 
 #include "engine/ui/ui.h"
 #include "game_entry.h"

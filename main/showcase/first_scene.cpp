@@ -1,7 +1,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "demo.h"
+#include "showcase/showcase.h"
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"

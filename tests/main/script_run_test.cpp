@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,7 +132,30 @@ TEST(ScriptedRun, TheSameInputGivesTheSameTrace) {
   TracedRun second = runScript(script);
   ASSERT_EQ(first.exitCode, 0);
   EXPECT_FALSE(first.text.empty());
-  EXPECT_EQ(std::hash<std::string>{}(first.text), std::hash<std::string>{}(second.text));
+  EXPECT_EQ(first.text, second.text);  // a diff of the lines on failure
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// One scripted session of the menu and the game scene against the trace it
+// gave when it was committed, so that a change of behaviour between builds
+// shows up as a diff. `make golden` (FLIPSIDE_UPDATE_GOLDEN=1) writes it anew.
+TEST(GoldenTrace, TheScriptedSessionGivesTheCommittedTrace) {
+  const std::string golden = FLIPSIDE_FIXTURES "/golden/session.trace";
+  TracedRun run = runScript(readFile(FLIPSIDE_FIXTURES "/golden/session.script"));
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_FALSE(run.text.empty());
+  if (const char* update = std::getenv("FLIPSIDE_UPDATE_GOLDEN"); update && *update == '1') {
+    std::ofstream(golden, std::ios::binary) << run.text;
+    GTEST_SKIP() << "wrote " << golden;
+  }
+  EXPECT_EQ(run.text, readFile(golden))
+      << "the session's trace changed; if that was meant, run `make golden` and commit it";
 }
 
 }  // namespace
