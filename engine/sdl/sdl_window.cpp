@@ -44,7 +44,7 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* device, bool accelerated,
       renderer_(std::make_unique<SdlRenderer>(device, designSize)) {}
 
 SdlWindow::~SdlWindow() {
-  Texture::dropDeviceTextures(device_);
+  renderer_.reset();  // its device copies go before the device
   SDL_DestroyRenderer(device_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -27,16 +27,15 @@ constexpr float kBottomRow = 215;
 // A sprite made from a texture drawn in code: a diagonal sunset gradient.
 engine::Sprite* gradientSprite() {
   constexpr int kSide = 64;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
+  std::vector<uint8_t> rgba;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      auto t = static_cast<Uint8>((x + y) * 255 / (2 * kSide - 2));
-      Uint32 c = SDL_MapRGBA(s->format, 255, t, static_cast<Uint8>(255 - t), 255);
-      SDL_memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &c, 4);
+      auto t = static_cast<uint8_t>((x + y) * 255 / (2 * kSide - 2));
+      rgba.insert(rgba.end(), {255, t, static_cast<uint8_t>(255 - t), 255});
     }
   }
-  return engine::Sprite::fromTexture(engine::Texture::fromSurface(s, "demo gradient"));
+  return engine::Sprite::fromTexture(
+      engine::Texture::fromPixels(kSide, kSide, std::move(rgba), "demo gradient"));
 }
 
 void place(Node* parent, Node* child, Vec2 where, int z = 0) {

@@ -74,8 +74,7 @@ inline void writePng(const fs::path& path, int w, int h,
 inline Pixel sample(const Texture& texture, Vec2 uv) {
   int x = static_cast<int>(uv.x * static_cast<float>(texture.width()));
   int y = static_cast<int>(uv.y * static_cast<float>(texture.height()));
-  const SDL_Surface* s = texture.surface();
-  const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + 4 * x;
+  const uint8_t* p = texture.pixels().data() + (y * texture.width() + x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
 

@@ -151,17 +151,15 @@ class Picture : public Node {
 // A 64 x 64 picture in quarters: red, green on top; blue, white below.
 Texture* checker() {
   constexpr int kSide = 64;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
-  const Uint32 quarters[4] = {
-      SDL_MapRGBA(s->format, 255, 0, 0, 255), SDL_MapRGBA(s->format, 0, 255, 0, 255),
-      SDL_MapRGBA(s->format, 0, 0, 255, 255), SDL_MapRGBA(s->format, 255, 255, 255, 255)};
+  const Color4 quarters[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  std::vector<uint8_t> rgba;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      Uint32 c = quarters[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
-      SDL_memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, &c, 4);
+      Color4 c = quarters[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
+      rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
     }
   }
-  return Texture::fromSurface(s, "checker");
+  return Texture::fromPixels(kSide, kSide, std::move(rgba), "checker");
 }
 
 ColorLayer* box(Color4 colour, Rect where) {
