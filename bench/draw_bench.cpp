@@ -31,7 +31,7 @@ std::unique_ptr<engine::Stage> busyShowcase() {
     star->setScale(0.4f + static_cast<float>(i % 5) * 0.1f);
     star->setColor({255, static_cast<uint8_t>(120 + i % 136), 200});
     star->setOpacity(static_cast<uint8_t>(120 + i % 136));
-    star->runAction(engine::forever(engine::rotateBy(1.0f + static_cast<float>(i % 3), 360)));
+    star->run(engine::forever(engine::rotateBy(1.0f + static_cast<float>(i % 3), 360)));
     scene->addChild(star, 2);
   }
   stage->runFirst(scene);

@@ -16,9 +16,9 @@ constexpr float kSpacing = 40;       // points between item centres
 constexpr float kScrollStep = 6.4f;  // 384 points per second at 60 steps per second
 
 PhysicsBody* reporting(PhysicsBody* body) {
-  body->setCategoryBitmask(1);
-  body->setCollisionBitmask(1);
-  body->setContactTestBitmask(1);
+  body->setCategories(1);
+  body->setCollidesWith(1);
+  body->setReportsWith(1);
   return body;
 }
 
@@ -55,9 +55,9 @@ void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
     Size size = i % 7 == 0 ? Size(30, 200) : Size(32, 32);
     float y = 160 + static_cast<float>((i * 37) % 5) * 40;
     track->addChild(
-        nodeWith(reporting(PhysicsBody::createEdgeBox(size, 1)), {300 + i * kSpacing, y}));
+        nodeWith(reporting(PhysicsBody::outline(size, 1)), {300 + i * kSpacing, y}));
   }
-  Node* runner = nodeWith(reporting(PhysicsBody::createBox({40, 60})), {230, 185});
+  Node* runner = nodeWith(reporting(PhysicsBody::box({40, 60})), {230, 185});
   scene->addChild(runner);
   Stage::current()->releasePool().drain();
 

@@ -24,7 +24,7 @@ void pressGameKey(engine::Stage& stage, PendingTaps& taps, engine::KeyCode key) 
   int tag = buttonTagFor(key);
   engine::Scene* scene = stage.runningScene();
   auto* button = tag && scene ? engine::ui::findByTag(scene, tag) : nullptr;
-  if (!button || button->isInert() || !button->isTouchEnabled()) return;
+  if (!button || button->isInert() || !button->isTouchable()) return;
   engine::Size size = button->contentSize();
   taps.tap(stage, button->toWorld({size.width / 2, size.height / 2}));
 }

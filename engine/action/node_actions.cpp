@@ -5,13 +5,13 @@
 
 namespace engine {
 
-Action* Node::runAction(Action* action) {
+Action* Node::run(Action* action) {
   if (!action || !haveStage("an action")) return action;
   services().actions->add(action, this);
   return action;
 }
 
-void Node::stopAllActions() {
+void Node::stopActions() {
   if (ActionRunner* runner = services().actions) runner->removeAll(this);
 }
 
@@ -19,16 +19,16 @@ void Node::stopAction(Action* action) {
   if (ActionRunner* runner = services().actions) runner->remove(action);
 }
 
-void Node::stopActionByTag(int tag) {
+void Node::stopTagged(int tag) {
   if (ActionRunner* runner = services().actions) runner->removeByTag(this, tag);
 }
 
-Action* Node::actionByTag(int tag) const {
+Action* Node::taggedAction(int tag) const {
   ActionRunner* runner = services().actions;
   return runner ? runner->byTag(this, tag) : nullptr;
 }
 
-size_t Node::runningActionCount() const {
+size_t Node::actionCount() const {
   ActionRunner* runner = services().actions;
   return runner ? runner->count(this) : 0;
 }

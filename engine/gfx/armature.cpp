@@ -69,7 +69,7 @@ Sprite* Armature::part(const std::string& partName) const {
 void Armature::onEnter() {
   Node::onEnter();
   // Scheduled here rather than in init: a clean-up on removal drops the update.
-  scheduleUpdate();
+  startUpdates();
 }
 
 void Armature::update(float dt) {

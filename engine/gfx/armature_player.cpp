@@ -39,7 +39,7 @@ const std::string& ArmaturePlayer::currentName() const {
   return current_ ? current_->name : none;
 }
 
-bool ArmaturePlayer::send(MovementEvent event) {
+bool ArmaturePlayer::send(AnimationEvent event) {
   uint64_t generation = generation_;
   if (callback_) {
     // Both may go while the callback runs: it can replace itself or drop the armature.
@@ -55,7 +55,7 @@ void ArmaturePlayer::advance(float dt) {
   if (!playing_ || paused_) return;
   if (startPending_) {
     startPending_ = false;
-    if (!send(MovementEvent::Start)) return;
+    if (!send(AnimationEvent::Start)) return;
   }
   elapsed_ += dt;
   blendElapsed_ += dt;
@@ -64,11 +64,11 @@ void ArmaturePlayer::advance(float dt) {
   if (looping_) {
     // One event per step even if a very short animation went round several times.
     elapsed_ = std::max(0.0, elapsed_ - length * std::floor((elapsed_ + kTimeSlack) / length));
-    send(MovementEvent::LoopComplete);
+    send(AnimationEvent::LoopComplete);
   } else {
     elapsed_ = length;
     playing_ = false;
-    send(MovementEvent::Complete);
+    send(AnimationEvent::Complete);
   }
 }
 

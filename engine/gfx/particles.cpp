@@ -57,11 +57,11 @@ bool ParticleSystem::init(const std::string& path) {
   texture->retain();
   texture_ = texture;
   config_ = *config;
-  setTotalParticles(config_.maxParticles);
+  setCapacity(config_.maxParticles);
   return true;
 }
 
-void ParticleSystem::setTotalParticles(int count) {
+void ParticleSystem::setCapacity(int count) {
   auto size = static_cast<size_t>(std::clamp(count, 0, kMaxParticles));
   pool_.resize(size);
   vertices_.resize(size * 6);
@@ -76,7 +76,7 @@ float ParticleSystem::emissionRate() const {
   return config_.life > 0 ? static_cast<float>(pool_.size()) / config_.life : 0;
 }
 
-void ParticleSystem::resetSystem() {
+void ParticleSystem::restart() {
   emitting_ = true;
   elapsed_ = 0;
   emitCounter_ = 0;
@@ -86,7 +86,7 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::onEnter() {
   Node::onEnter();
   // Scheduled here rather than in init: a clean-up on removal drops the update.
-  scheduleUpdate();
+  startUpdates();
 }
 
 Vec2 ParticleSystem::worldOrigin() const { return worldTransform().apply({0, 0}); }
@@ -164,10 +164,10 @@ void ParticleSystem::age(Particle& p, float dt) const {
 }
 
 void ParticleSystem::update(float dt) {
-  int total = totalParticles();
+  int total = capacity();
   if (emitting_) {
     if (config_.life > 0 && count_ < total) {
-      Vec2 origin = positionType_ == ParticlePositionType::Free ? worldOrigin() : Vec2{};
+      Vec2 origin = motion_ == ParticleMotion::Free ? worldOrigin() : Vec2{};
       double interval = static_cast<double>(config_.life) / total;
       emitCounter_ += dt;
       while (count_ < total && emitCounter_ + kTimeSlack >= interval) {
@@ -195,7 +195,7 @@ void ParticleSystem::draw(Renderer& renderer, const Transform& world, uint8_t op
   if (count_ == 0 || opacity == 0) return;
   Color3 tint = color();
   Vec2 now = world.apply({0, 0});
-  bool free = positionType_ == ParticlePositionType::Free;
+  bool free = motion_ == ParticleMotion::Free;
   Vertex* out = vertices_.data();
   for (int i = 0; i < count_; ++i) {
     const Particle& p = pool_[static_cast<size_t>(i)];

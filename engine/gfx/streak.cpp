@@ -33,7 +33,7 @@ bool Streak::init(float fadeSeconds, float minSegment, float strokeWidth, Color3
   texture->retain();
   texture_ = texture;
   setColor(color);
-  scheduleUpdate();
+  startUpdates();
   return true;
 }
 

@@ -69,7 +69,7 @@ void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners
   auto walk = [&](auto&& self, const Node* node) -> void {
     const auto& children = node->children();
     size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder() < 0; ++i) self(self, children[i]);
+    for (; i < children.size() && children[i]->zOrder() < 0; ++i) self(self, children[i]);
     rank[node] = next++;
     for (; i < children.size(); ++i) self(self, children[i]);
   };

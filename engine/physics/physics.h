@@ -47,27 +47,27 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   static constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 
   // A solid box of size points, autoreleased; null unless both sides are positive.
-  static PhysicsBody* createBox(Size size);
+  static PhysicsBody* box(Size size);
   // The outline of a size rectangle, autoreleased: four strips border points
   // thick lying inside the rectangle (a border of half the shorter side or
   // more fills it). Null unless both sides and the border are positive.
-  static PhysicsBody* createEdgeBox(Size size, float border);
+  static PhysicsBody* outline(Size size, float border);
 
   ~PhysicsBody() override;
   // Runs once from the factories; border 0 means a solid box.
   bool init(Size size, float border);
 
   // The categories this body belongs to; all by default.
-  void setCategoryBitmask(uint32_t bits);
-  uint32_t categoryBitmask() const { return category_; }
+  void setCategories(uint32_t bits);
+  uint32_t categories() const { return category_; }
   // Categories it may overlap with at all: a pair is considered only when
   // each body's category meets the other's collision mask. All by default.
-  void setCollisionBitmask(uint32_t bits);
-  uint32_t collisionBitmask() const { return collision_; }
+  void setCollidesWith(uint32_t bits);
+  uint32_t collidesWith() const { return collision_; }
   // Categories whose contacts are reported: a considered pair is reported
   // when either body's category meets the other's contact-test mask. None by default.
-  void setContactTestBitmask(uint32_t bits);
-  uint32_t contactTestBitmask() const { return contactTest_; }
+  void setReportsWith(uint32_t bits);
+  uint32_t reportsWith() const { return contactTest_; }
 
   // The size given at creation, points.
   Size size() const { return size_; }

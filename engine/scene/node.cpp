@@ -23,11 +23,11 @@ Node::~Node() {
   }
 }
 
-void Node::addChild(Node* child, int localZOrder) {
-  addChild(child, localZOrder, child ? child->tag() : -1);
+void Node::addChild(Node* child, int zOrder) {
+  addChild(child, zOrder, child ? child->tag() : -1);
 }
 
-void Node::addChild(Node* child, int localZOrder, int tag) {
+void Node::addChild(Node* child, int zOrder, int tag) {
   // A sprite of a missing file is null: the caller carries on without it.
   if (!child) {
     log::error("engine", "a missing node was added as a child; ignored");
@@ -37,7 +37,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
   child->retain();
   child->tag_ = tag;
   child->parent_ = this;
-  insertChild(child, localZOrder);
+  insertChild(child, zOrder);
   if (running_) child->onEnter();
 }
 
@@ -48,7 +48,7 @@ void Node::insertChild(Node* child, int z) {
   children_.insert(at, child);
 }
 
-void Node::setLocalZOrder(int z) {
+void Node::setZOrder(int z) {
   if (!parent_) {
     z_ = z;
     return;

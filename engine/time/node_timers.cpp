@@ -5,36 +5,36 @@
 
 namespace engine {
 
-void Node::scheduleUpdate(int priority) {
-  if (haveStage("an update")) services().scheduler->scheduleUpdate(this, priority);
+void Node::startUpdates(int priority) {
+  if (haveStage("an update")) services().scheduler->startUpdates(this, priority);
 }
 
-void Node::unscheduleUpdate() {
-  if (Scheduler* scheduler = services().scheduler) scheduler->unscheduleUpdate(this);
+void Node::stopUpdates() {
+  if (Scheduler* scheduler = services().scheduler) scheduler->stopUpdates(this);
 }
 
-void Node::schedule(const std::string& key, std::function<void(float)> callback, double interval,
+void Node::addTimer(const std::string& key, std::function<void(float)> callback, double interval,
                     unsigned repeat) {
   if (haveStage("a timer")) {
-    services().scheduler->schedule(this, key, std::move(callback), interval, repeat);
+    services().scheduler->addTimer(this, key, std::move(callback), interval, repeat);
   }
 }
 
-void Node::scheduleOnce(const std::string& key, std::function<void(float)> callback, double delay) {
-  schedule(key, std::move(callback), delay, 1);
+void Node::addTimerOnce(const std::string& key, std::function<void(float)> callback, double delay) {
+  addTimer(key, std::move(callback), delay, 1);
 }
 
-void Node::unschedule(const std::string& key) {
-  if (Scheduler* scheduler = services().scheduler) scheduler->unschedule(this, key);
+void Node::removeTimer(const std::string& key) {
+  if (Scheduler* scheduler = services().scheduler) scheduler->removeTimer(this, key);
 }
 
-void Node::unscheduleAll() {
-  if (Scheduler* scheduler = services().scheduler) scheduler->unscheduleAll(this);
+void Node::removeTimers() {
+  if (Scheduler* scheduler = services().scheduler) scheduler->removeAll(this);
 }
 
-bool Node::isScheduled(const std::string& key) const {
+bool Node::hasTimer(const std::string& key) const {
   Scheduler* scheduler = services().scheduler;
-  return scheduler && scheduler->isScheduled(this, key);
+  return scheduler && scheduler->hasTimer(this, key);
 }
 
 }  // namespace engine

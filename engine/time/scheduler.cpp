@@ -10,7 +10,7 @@ auto byPriority = [](const auto& a, const auto& b) { return a.priority < b.prior
 auto nothing = [](auto&) {};
 }  // namespace
 
-void Scheduler::scheduleUpdate(Node* target, int priority) {
+void Scheduler::startUpdates(Node* target, int priority) {
   auto& updates = updates_.entries();
   for (Update& u : updates) {
     if (u.target == target && !u.dead) {
@@ -30,7 +30,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
   updates.insert(at, entry);
 }
 
-void Scheduler::unscheduleUpdate(Node* target) {
+void Scheduler::stopUpdates(Node* target) {
   for (Update& u : updates_.entries()) {
     if (u.target == target) updates_.markDead(u);
   }
@@ -45,7 +45,7 @@ size_t Scheduler::findTimer(const Node* target, const std::string& key) const {
   return kNoTimer;
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, Callback callback, double interval,
+void Scheduler::addTimer(Node* target, const std::string& key, Callback callback, double interval,
                          unsigned repeat) {
   if (size_t i = findTimer(target, key); i != kNoTimer) timers_.markDead(timers_.entries()[i]);
   timers_.entries().push_back(
@@ -53,14 +53,14 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback callback
   sweepWhenIdle();
 }
 
-void Scheduler::unschedule(Node* target, const std::string& key) {
+void Scheduler::removeTimer(Node* target, const std::string& key) {
   if (size_t i = findTimer(target, key); i != kNoTimer) {
     timers_.markDead(timers_.entries()[i]);
     sweepWhenIdle();
   }
 }
 
-void Scheduler::unscheduleAll(const Node* target) {
+void Scheduler::removeAll(const Node* target) {
   for (Timer& t : timers_.entries()) {
     if (t.target == target) timers_.markDead(t);
   }
@@ -76,7 +76,7 @@ void Scheduler::clear() {
   sweepWhenIdle();
 }
 
-bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
+bool Scheduler::hasTimer(const Node* target, const std::string& key) const {
   return findTimer(target, key) != kNoTimer;
 }
 

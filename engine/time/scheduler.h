@@ -6,7 +6,7 @@
 // each time a whole interval has accumulated (several times in one step when
 // the interval is shorter than the step), keeps the remainder, and is handed
 // the interval as its dt. A paused or absent node's timers accumulate nothing.
-// Callbacks may schedule and unschedule anything, their own timer included.
+// Callbacks may add and remove anything, their own timer included.
 
 #include <functional>
 #include <string>
@@ -26,22 +26,22 @@ class Scheduler final : public NodeFollower {
   Scheduler& operator=(const Scheduler&) = delete;
 
   // target->update(dt) every step; lower priority runs first, ties by order of scheduling.
-  void scheduleUpdate(Node* target, int priority);
-  void unscheduleUpdate(Node* target);
+  void startUpdates(Node* target, int priority);
+  void stopUpdates(Node* target);
   // Fires callback(interval) per whole interval (seconds); repeat 0 = forever.
   // Rescheduling an existing key replaces it and restarts its accumulator.
-  void schedule(Node* target, const std::string& key, Callback callback, double interval,
+  void addTimer(Node* target, const std::string& key, Callback callback, double interval,
                 unsigned repeat);
-  void unschedule(Node* target, const std::string& key);
-  void unscheduleAll(const Node* target);
-  bool isScheduled(const Node* target, const std::string& key) const;
+  void removeTimer(Node* target, const std::string& key);
+  void removeAll(const Node* target);
+  bool hasTimer(const Node* target, const std::string& key) const;
 
   // One step of the per-frame updates, then of the timers.
   void tickUpdates(StepTime dt);
   void tickTimers(StepTime dt);
   // Forgets every update and timer (a stage shutting down).
   void clear();
-  void forgetNode(const Node* node) override { unscheduleAll(node); }
+  void forgetNode(const Node* node) override { removeAll(node); }
 
  private:
   struct Update {

@@ -57,7 +57,7 @@ void Widget::attachListener() {
 }
 
 bool Widget::touchBegan(const Touch& touch) {
-  if (claimed_ || !touchEnabled_ || isInert() || !hitTest(touch.location)) return false;
+  if (claimed_ || !touchable_ || isInert() || !hitTest(touch.location)) return false;
   claimed_ = true;
   touchId_ = touch.id;
   highlighted_ = true;
@@ -83,7 +83,7 @@ void Widget::touchFinished(const Touch& touch, bool cancelledByDispatcher) {
 void Widget::notify(TouchPhase phase) {
   // The callback may replace itself; run a copy so the running one stays alive.
   if (!callback_) return;
-  TouchCallback callback = callback_;
+  TouchHandler callback = callback_;
   callback(this, phase);
 }
 

@@ -44,7 +44,7 @@ LoadScene* LoadScene::create() { return engine::makeAutoreleased<LoadScene>(); }
 Widget* LoadScene::bind(engine::Node* parent, int tag, Callback callback) {
   Widget* widget = parent ? engine::ui::findByTag(parent, tag) : nullptr;
   if (widget) {
-    widget->setTouchCallback(
+    widget->setTouchHandler(
         [this, callback](Widget* w, TouchPhase type) { (this->*callback)(w, type); });
   }
   return widget;
@@ -112,7 +112,7 @@ void LoadScene::addLoadingAni() {
     return;
   }
   loadingFront->setVisible(true);
-  loadingFront->runAction(
+  loadingFront->run(
       engine::sequence({engine::together(engine::scaleTo(1.3f, 2.0f), engine::fadeOut(1.2f)),
                         engine::call([this] { doLoading(); })}));
 }

@@ -106,7 +106,7 @@ bool GameScene::init() {
   countdownLayer->setPosition(0, 0);
   gameLayer->addChild(countdownLayer, 99);
 
-  schedule(
+  addTimer(
       "update", [this](float dt) { update(dt); }, kTickInterval);
   paused = false;
   pausedBySkill = false;
@@ -171,7 +171,7 @@ engine::Sprite* addCountdownPicture(engine::Layer* layer, const char* file, engi
   if (!sprite) return nullptr;
   layer->addChild(sprite);
   sprite->setPosition(pos);
-  sprite->runAction(
+  sprite->run(
       engine::sequence({engine::fadeOut(1.0f), engine::call([sprite, next] { next(sprite); })}));
   return sprite;
 }

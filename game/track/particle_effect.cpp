@@ -15,7 +15,7 @@ ParticleEffect* ParticleEffect::creatAutoAttWithLayer(GameGround*, engine::Node*
                                                       engine::Vec2 start) {
   ParticleEffect* bullet = create();
   bullet->setPosition(start);
-  bullet->runAction(engine::call([bullet, target] {
+  bullet->run(engine::call([bullet, target] {
     target->setVisible(false);
     bullet->removeFromParent(true);
   }));

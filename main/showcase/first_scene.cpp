@@ -52,7 +52,7 @@ void addSprites(Node* layer) {
 
   if (engine::Sprite* spinning = engine::Sprite::create("demo/star.png")) {
     spinning->setName("spinning");
-    spinning->runAction(engine::forever(engine::rotateBy(2.0f, 360)));
+    spinning->run(engine::forever(engine::rotateBy(2.0f, 360)));
     place(layer, spinning, {560, kTopRow});
   }
   place(layer, engine::Sprite::fromFrameName("arrow.png"), {710, kTopRow});
@@ -78,7 +78,7 @@ void addRibbon(Node* layer) {
   const Vec2 centre{450, kBottomRow};
   constexpr float kRadius = 55;
   ribbon->setPosition(centre.x + kRadius, centre.y);
-  ribbon->schedule(
+  ribbon->addTimer(
       "circle",
       [ribbon, centre](float dt) {
         Vec2 from = ribbon->position() - centre;
@@ -95,8 +95,8 @@ void addBurst(Node* layer) {
   engine::ParticleSystem* burst = engine::ParticleSystem::create("demo/burst.plist");
   if (!burst) return;
   burst->setSeed(7);
-  burst->schedule(
-      "again", [burst](float) { burst->resetSystem(); }, 2.0);
+  burst->addTimer(
+      "again", [burst](float) { burst->restart(); }, 2.0);
   place(layer, burst, {660, kBottomRow - 30});
 }
 
@@ -115,8 +115,8 @@ void addWidgets(Node* layer) {
   if (spin) {
     spin->setAnchor({0.5f, 0.5f});
     spin->setSelected(true);
-    spin->setTouchEnabled(true);
-    spin->setTouchCallback([layer](engine::ui::Widget* w, engine::TouchPhase phase) {
+    spin->setTouchable(true);
+    spin->setTouchHandler([layer](engine::ui::Widget* w, engine::TouchPhase phase) {
       if (phase != engine::TouchPhase::Ended) return;
       bool on = static_cast<engine::ui::CheckBox*>(w)->isSelected();
       for (Node* child : layer->children()) {
@@ -132,8 +132,8 @@ void addWidgets(Node* layer) {
   if (!next) return;
   next->setAnchor({0.5f, 0.5f});
   next->setTag(kNextButtonTag);
-  next->setTouchEnabled(true);
-  next->setTouchCallback([](engine::ui::Widget*, engine::TouchPhase phase) {
+  next->setTouchable(true);
+  next->setTouchHandler([](engine::ui::Widget*, engine::TouchPhase phase) {
     if (phase != engine::TouchPhase::Ended) return;
     engine::log::info("demo", "button pressed");
     if (engine::Stage* stage = engine::Stage::current())

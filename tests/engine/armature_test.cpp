@@ -48,7 +48,7 @@ class ArmatureTest : public GfxTest {
 
 struct Event {
   int step;
-  MovementEvent event;
+  AnimationEvent event;
   std::string animation;
   bool operator==(const Event&) const = default;
 };
@@ -60,8 +60,8 @@ std::ostream& operator<<(std::ostream& out, const Event& e) {
 // Steps the stage, numbering steps from 1, and records movement events with the step they fell in.
 struct EventLog {
   explicit EventLog(Armature* armature) {
-    armature->animation().setMovementEventCallback(
-        [this](Armature*, MovementEvent event, const std::string& name) {
+    armature->animation().setEventCallback(
+        [this](Armature*, AnimationEvent event, const std::string& name) {
           events.push_back({step, event, name});
         });
   }
@@ -76,7 +76,7 @@ struct EventLog {
 };
 
 TEST_F(ArmatureTest, EventsFallInTheStepsWhereTheAnimationTimeIsUsedUp) {
-  using enum MovementEvent;
+  using enum AnimationEvent;
   struct Case {
     const char* animation;
     int loop;
@@ -216,7 +216,7 @@ struct CountedArmature : Armature {
 };
 
 TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
-  using enum MovementEvent;
+  using enum AnimationEvent;
   {
     StageHarness h;
     loadWalker();
@@ -225,11 +225,11 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
     ASSERT_NE(walker, nullptr);
     h.scene()->addChild(walker);
     int completes = 0;
-    walker->animation().setMovementEventCallback(
-        [&](Armature* a, MovementEvent e, const std::string&) {
+    walker->animation().setEventCallback(
+        [&](Armature* a, AnimationEvent e, const std::string&) {
           if (e != Complete) return;
           ++completes;
-          a->animation().setMovementEventCallback({});  // replacing itself while it runs
+          a->animation().setEventCallback({});  // replacing itself while it runs
           a->removeFromParent();
         });
     walker->animation().play("once");
@@ -251,8 +251,8 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
     auto* walker = makeAutoreleased<CountedArmature>(std::string("walker"));
     ASSERT_NE(walker, nullptr);
     effect->addChild(walker);
-    walker->animation().setMovementEventCallback(
-        [effect](Armature*, MovementEvent e, const std::string&) {
+    walker->animation().setEventCallback(
+        [effect](Armature*, AnimationEvent e, const std::string&) {
           if (e == LoopComplete) effect->removeFromParent();
         });
     walker->animation().play("cycle");
@@ -267,8 +267,8 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
     Armature* walker = addWalker(h);
     ASSERT_NE(walker, nullptr);
     EventLog log(walker);
-    walker->animation().setMovementEventCallback(
-        [&](Armature* a, MovementEvent e, const std::string& name) {
+    walker->animation().setEventCallback(
+        [&](Armature* a, AnimationEvent e, const std::string& name) {
           log.events.push_back({log.step, e, name});
           if (e == Complete && name == "once") a->animation().play("cycle");
         });
@@ -283,7 +283,7 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
 }
 
 TEST_F(ArmatureTest, PausingTheNodeOrTheAnimationHoldsTheTime) {
-  using enum MovementEvent;
+  using enum AnimationEvent;
   struct Case {
     const char* name;
     std::function<void(Armature*)> pause, resume;

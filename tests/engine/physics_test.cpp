@@ -25,20 +25,20 @@ struct Reported {
 };
 
 PhysicsBody* maskedBox(Size size, uint32_t category, uint32_t collision, uint32_t contactTest) {
-  PhysicsBody* body = PhysicsBody::createBox(size);
-  body->setCategoryBitmask(category);
-  body->setCollisionBitmask(collision);
-  body->setContactTestBitmask(contactTest);
+  PhysicsBody* body = PhysicsBody::box(size);
+  body->setCategories(category);
+  body->setCollidesWith(collision);
+  body->setReportsWith(contactTest);
   return body;
 }
 
 PhysicsBody* box(Size size) { return maskedBox(size, 1, 1, 1); }
 
 PhysicsBody* edgeBox(Size size) {
-  PhysicsBody* body = PhysicsBody::createEdgeBox(size, 1);
-  body->setCategoryBitmask(1);
-  body->setCollisionBitmask(1);
-  body->setContactTestBitmask(1);
+  PhysicsBody* body = PhysicsBody::outline(size, 1);
+  body->setCategories(1);
+  body->setCollidesWith(1);
+  body->setReportsWith(1);
   return body;
 }
 
@@ -98,16 +98,16 @@ TEST(PhysicsBodyShape, FactoriesRefuseSidesAndBordersThatAreNotPositive) {
   const std::vector<Case> refused = {{{0, 10}, 0},   {{10, -1}, 0}, {{nan, 10}, 0}, {{10, inf}, 0},
                                      {{10, 10}, -1}, {{10, 0}, 1},  {{10, 10}, nan}};
   for (const Case& c : refused) {
-    PhysicsBody* body = c.border == 0 ? PhysicsBody::createBox(c.size)
-                                      : PhysicsBody::createEdgeBox(c.size, c.border);
+    PhysicsBody* body = c.border == 0 ? PhysicsBody::box(c.size)
+                                      : PhysicsBody::outline(c.size, c.border);
     EXPECT_EQ(body, nullptr) << c.size.width << "x" << c.size.height << " border " << c.border;
   }
-  EXPECT_EQ(PhysicsBody::createEdgeBox({10, 10}, 0), nullptr);
+  EXPECT_EQ(PhysicsBody::outline({10, 10}, 0), nullptr);
 }
 
 TEST(PhysicsBodyShape, AnOutlineIsFourStripsInsideItsRectangle) {
   Stage stage;
-  PhysicsBody* outline = PhysicsBody::createEdgeBox({100, 50}, 2);
+  PhysicsBody* outline = PhysicsBody::outline({100, 50}, 2);
   ASSERT_NE(outline, nullptr);
   std::vector<Rect> expected = {Rect(-50, -25, 100, 2), Rect(-50, 23, 100, 2),
                                 Rect(-50, -23, 2, 46), Rect(48, -23, 2, 46)};
@@ -115,11 +115,11 @@ TEST(PhysicsBodyShape, AnOutlineIsFourStripsInsideItsRectangle) {
   EXPECT_EQ(outline->border(), 2);
 
   // A border of half the shorter side or more fills the rectangle.
-  PhysicsBody* filled = PhysicsBody::createEdgeBox({100, 50}, 40);
+  PhysicsBody* filled = PhysicsBody::outline({100, 50}, 40);
   std::vector<Rect> halves = {Rect(-50, -25, 100, 25), Rect(-50, 0, 100, 25)};
   EXPECT_EQ(filled->parts(), halves);
 
-  EXPECT_EQ(PhysicsBody::createBox({30, 20})->parts(), std::vector<Rect>{Rect(-15, -10, 30, 20)});
+  EXPECT_EQ(PhysicsBody::box({30, 20})->parts(), std::vector<Rect>{Rect(-15, -10, 30, 20)});
 }
 
 TEST_F(PhysicsTest, AnOutlineMetAtACornerIsOneBeginForTheBodyPair) {
@@ -199,10 +199,10 @@ TEST_F(PhysicsTest, ChangingMasksEndsAPairAndAllowingItAgainBeginsIt) {
   add({100, 100}, a);
   add({110, 100}, box({20, 20}));
   EXPECT_EQ(stepAndCount(), 1u);
-  a->setCollisionBitmask(0);
+  a->setCollidesWith(0);
   EXPECT_EQ(stepAndCount(), 0u);
   EXPECT_EQ(world().touchingPairCount(), 0u);
-  a->setCollisionBitmask(1);
+  a->setCollidesWith(1);
   EXPECT_EQ(stepAndCount(), 1u);
 }
 

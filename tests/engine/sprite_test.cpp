@@ -79,8 +79,8 @@ TEST_F(SpriteTest, FlipsMirrorThePictureInsideTheContentRectangle) {
                         Case{true, true, kYellow, kGreen}}) {
     Sprite* sprite = Sprite::fromFrameName("turned.png");
     sprite->setAnchor({0, 0});
-    sprite->setFlipX(c.flipX);
-    sprite->setFlipY(c.flipY);
+    sprite->setMirroredX(c.flipX);
+    sprite->setMirroredY(c.flipY);
     DrawCall call = drawOnce(*sprite);
     ASSERT_EQ(call.vertices.size(), 6u);
     EXPECT_EQ(cornerColour(call, 5, 1), c.topLeft) << c.flipX << c.flipY;
@@ -90,7 +90,7 @@ TEST_F(SpriteTest, FlipsMirrorThePictureInsideTheContentRectangle) {
   // The trimmed picture's placement is mirrored too: 3 from the left becomes 1.
   Sprite* plain = Sprite::fromFrameName("plain.png");
   plain->setAnchor({0, 0});
-  plain->setFlipX(true);
+  plain->setMirroredX(true);
   DrawCall call = drawOnce(*plain);
   EXPECT_EQ(call.vertices[0].position, Vec2(1, 1));
   EXPECT_EQ(call.vertices[0].uv, Vec2(12.0f / 64, 10.0f / 32));

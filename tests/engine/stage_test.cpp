@@ -71,9 +71,9 @@ TEST(Stage, StoppedFramesFreezeEverythingAndStartingContinues) {
   StageHarness h;
   Node* node = Node::create();
   h.scene()->addChild(node);
-  node->runAction(moveTo(1, {60, 0}));
+  node->run(moveTo(1, {60, 0}));
   int ticks = 0;
-  node->schedule("t", [&](float) { ++ticks; }, 0.04);
+  node->addTimer("t", [&](float) { ++ticks; }, 0.04);
   h.frames(30);
   h.stage().stopFrames();
   h.seconds(10);
@@ -104,7 +104,7 @@ TEST(NodeTree, ZOrderKeepsInsertionOrderForTies) {
     Node* n = Node::create();
     root->addChild(n, z, tag);
   }
-  root->childByTag(1)->setLocalZOrder(0);  // a re-order goes behind the others of its z
+  root->childByTag(1)->setZOrder(0);  // a re-order goes behind the others of its z
   for (Node* n : root->children()) tags.push_back(n->tag());
   EXPECT_EQ(tags, (std::vector<int>{2, 5, 3, 6, 1, 4}));
 }

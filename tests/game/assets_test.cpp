@@ -123,7 +123,7 @@ void collectTags(engine::Node* node, std::map<int, int>& counts) {
 // Names of the widgets that claim touches, other than buttons and check boxes.
 void collectOtherTouchClaimers(engine::Node* node, std::string& names) {
   auto* w = dynamic_cast<Widget*>(node);
-  if (w && w->isTouchEnabled() && !isKind(w, Kind::Button) && !isKind(w, Kind::CheckBox)) {
+  if (w && w->isTouchable() && !isKind(w, Kind::Button) && !isKind(w, Kind::CheckBox)) {
     names += " '" + w->name() + "'";
   }
   for (engine::Node* child : node->children()) collectOtherTouchClaimers(child, names);
@@ -160,7 +160,7 @@ TEST_F(BuiltAssets, LayoutsHoldEveryTaggedWidgetOnceWithItsTypeAndParent) {
       EXPECT_EQ(w->parent()->tag(), row.parent);
     }
     if (row.kind == Kind::Button || row.kind == Kind::CheckBox) {
-      EXPECT_TRUE(w->isTouchEnabled());
+      EXPECT_TRUE(w->isTouchable());
     }
   }
 

@@ -58,7 +58,7 @@ TEST(GameSceneStack, ChildrenSitAtTheirZOrdersWithTheirPanelsTaken) {
   for (const Row& row : rows) {
     ASSERT_NE(row.child, nullptr) << row.name;
     EXPECT_EQ(row.child->parent(), row.parent) << row.name;
-    EXPECT_EQ(row.child->localZOrder(), row.z) << row.name;
+    EXPECT_EQ(row.child->zOrder(), row.z) << row.name;
     EXPECT_EQ(row.child->isVisible(), row.visible) << row.name;
   }
   EXPECT_EQ(scene->getDarkOverlay()->opacity(), 0);
