@@ -14,6 +14,7 @@ class BitmapFontCache;
 class FrameCache;
 class InputDispatcher;
 class NodeFollower;
+class ParticleConfigStore;
 class ReleasePool;
 class Scheduler;
 class TextureStore;
@@ -28,6 +29,7 @@ struct Services {
   FrameCache* frames = nullptr;
   BitmapFontCache* fonts = nullptr;
   ArmatureDataStore* armatures = nullptr;
+  ParticleConfigStore* particleConfigs = nullptr;
   // The services that keep raw node pointers; a node that goes or is cleaned
   // up is forgotten by each (its actions, its timers, its listeners).
   NodeFollower* followers[3] = {};

@@ -4,9 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
-#include "engine/base/assets.h"
+#include "engine/base/services.h"
 #include "engine/base/step_time.h"
 #include "engine/render/texture.h"
 
@@ -14,16 +13,6 @@ namespace engine {
 namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
-
-// Bullets make a system each; every definition is read and checked once per asset tree.
-const ParticleConfig* cachedConfig(const std::string& path) {
-  static auto* cache = new std::unordered_map<std::string, ParticleConfig>();
-  std::string key = assets::root().string() + '\n' + path;
-  if (auto it = cache->find(key); it != cache->end()) return &it->second;
-  auto config = loadParticleConfig(path);
-  if (!config) return nullptr;
-  return &cache->emplace(std::move(key), std::move(*config)).first->second;
-}
 
 uint64_t nextSeed() {
   static std::atomic<uint64_t> counter{0};
@@ -49,7 +38,8 @@ ParticleSystem::~ParticleSystem() {
 }
 
 bool ParticleSystem::init(const std::string& path) {
-  const ParticleConfig* config = cachedConfig(path);
+  if (!haveStage("a particle system")) return false;
+  const ParticleConfig* config = services().particleConfigs->get(path);
   if (!config) return false;
   // The texture loader logs its own line when the picture is unreadable.
   Texture* texture = textureFromStage(config->texturePath);

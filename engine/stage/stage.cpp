@@ -6,6 +6,7 @@
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
+#include "engine/gfx/particle_config.h"
 #include "engine/render/bitmap_font.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sheet_frame.h"
@@ -37,6 +38,7 @@ Stage::Stage()
       frames_(std::make_unique<FrameCache>()),
       fonts_(std::make_unique<BitmapFontCache>()),
       armatures_(std::make_unique<ArmatureDataStore>()),
+      particleConfigs_(std::make_unique<ParticleConfigStore>()),
       previous_(currentStage) {
   services_.releasePool = releasePool_.get();
   services_.actions = actions_.get();
@@ -46,6 +48,7 @@ Stage::Stage()
   services_.frames = frames_.get();
   services_.fonts = fonts_.get();
   services_.armatures = armatures_.get();
+  services_.particleConfigs = particleConfigs_.get();
   services_.followers[0] = actions_.get();
   services_.followers[1] = scheduler_.get();
   services_.followers[2] = input_.get();
@@ -68,6 +71,7 @@ Stage::~Stage() {
   frames_->removeAll();
   fonts_->clear();
   armatures_->clear();
+  particleConfigs_->clear();
   textures_->clear();
   releasePool_->drain();
   if (currentStage == this) currentStage = previous_;

@@ -57,6 +57,7 @@ class Stage {
   FrameCache& frames() { return *frames_; }
   BitmapFontCache& fonts() { return *fonts_; }
   ArmatureDataStore& armatures() { return *armatures_; }
+  ParticleConfigStore& particleConfigs() { return *particleConfigs_; }
 
   // --- view ---
   // The drawing view: a window on the desktop. The app creates one when none exists.
@@ -136,6 +137,7 @@ class Stage {
   std::unique_ptr<FrameCache> frames_;
   std::unique_ptr<BitmapFontCache> fonts_;
   std::unique_ptr<ArmatureDataStore> armatures_;
+  std::unique_ptr<ParticleConfigStore> particleConfigs_;
   Services services_;
   Stage* previous_;
 
