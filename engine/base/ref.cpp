@@ -2,8 +2,6 @@
 
 #include <cassert>
 
-#include "engine/base/services.h"
-
 namespace engine {
 
 void RefCounted::release() {
@@ -12,7 +10,11 @@ void RefCounted::release() {
 }
 
 RefCounted* RefCounted::autorelease() {
-  if (haveStage("the release pool")) services().releasePool->add(this);
+  if (!haveStage("the release pool")) {
+    release();
+    return nullptr;
+  }
+  services().releasePool->add(this);
   return this;
 }
 

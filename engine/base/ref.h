@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/services.h"
+
 namespace engine {
 
 class RefCounted {
@@ -24,6 +26,8 @@ class RefCounted {
   // Drops one owner; deletes the object when none is left.
   void release();
   // Hands one owner to the release pool: released when the frame ends.
+  // Without a stage there is no pool: the owner is released at once, after
+  // one log line, and the result is null (a new object is then gone).
   RefCounted* autorelease();
   // Number of owners, the pool's included.
   uint32_t refCount() const { return refs_; }
@@ -33,8 +37,7 @@ class RefCounted {
 };
 
 // Holds the objects that factories hand out until the frame ends; one
-// belongs to the stage. Without a stage an autoreleased object is kept for
-// good (one log line says so): nothing would ever release it.
+// belongs to the stage.
 class ReleasePool {
  public:
   ReleasePool() = default;
@@ -51,17 +54,19 @@ class ReleasePool {
   std::vector<RefCounted*> draining_;
 };
 
-// Hands a new object's one reference to the release pool; returns it as it came.
+// Hands a new object's one reference to the release pool; returns it as it
+// came, or null when there is no stage (the object is then gone).
 template <typename T>
 T* autoreleased(T* object) {
-  object->autorelease();
-  return object;
+  return object->autorelease() ? object : nullptr;
 }
 
 // Allocates a T, runs its init(args...) and hands it to the release pool.
-// Returns null (and deletes the object) when init fails.
+// Returns null (and deletes the object) when init fails; null, with one log
+// line, when no stage exists.
 template <typename T, typename... Args>
 T* makeAutoreleased(Args&&... args) {
+  if (!haveStage("a new object")) return nullptr;
   T* object = new T();
   if (!object->init(static_cast<Args&&>(args)...)) {
     delete object;

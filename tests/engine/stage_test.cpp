@@ -166,6 +166,44 @@ struct Counted : Node {
   ~Counted() override { --alive; }
 };
 
+// Everything a run leaves behind (nodes held by actions, timers and listeners,
+// scenes queued for a switch) goes with its stage; the next stage starts clean.
+TEST(Stage, EachStageIsACleanEngineAndTakesEverythingWithIt) {
+  Counted::alive = 0;
+  {
+    StageHarness h;
+    Node* kept = makeAutoreleased<Counted>();
+    h.scene()->addChild(kept);
+    kept->run(forever(sequence({delay(0.1f), call([kept] { kept->setTag(kept->tag() + 1); })})));
+    kept->addTimer("tick", [kept](float) { kept->setVisible(!kept->isVisible()); }, 0.05);
+    auto* keys = KeyListener::create();
+    keys->onReleased = [kept](KeyCode) { kept->setOpacity(1); };
+    h.stage().input().addListener(keys, kept);
+    Scene* incoming = Scene::create();
+    incoming->addChild(makeAutoreleased<Counted>());
+    h.stage().replace(incoming, 2);
+    h.frames(3);
+    EXPECT_EQ(Counted::alive, 2);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+  EXPECT_EQ(Stage::current(), nullptr);
+
+  Stage next;
+  Node* node = Node::create();
+  EXPECT_EQ(node->actionCount(), 0u);
+  EXPECT_FALSE(node->hasTimer("tick"));
+  EXPECT_EQ(next.frameCount(), 0u);
+}
+
+TEST(Stage, WithoutAStageFactoriesGiveNothingAndSaySo) {
+  testing::LogCapture log;
+  EXPECT_EQ(Node::create(), nullptr);
+  EXPECT_EQ(moveTo(1, {1, 1}), nullptr);
+  EXPECT_EQ(sequence({}), nullptr);
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_NE(log.lines[0].text.find("needs a stage"), std::string::npos) << log.lines[0].text;
+}
+
 TEST(NodeTree, ChildrenAreReleasedWithTheirParent) {
   {
     StageHarness h;
