@@ -33,8 +33,8 @@ struct Services {
   // The services that keep raw node pointers; a node that goes or is cleaned
   // up is forgotten by each (its actions, its timers, its listeners).
   NodeFollower* followers[3] = {};
-  // The design area that new scenes and layers cover.
-  Size designSize{960, 540};
+  // The design area that new scenes and layers cover (the stage's).
+  Size designSize;
 };
 
 // The services of the stage that exists now; every pointer is null while no

@@ -40,6 +40,7 @@ Stage::Stage()
       armatures_(std::make_unique<ArmatureDataStore>()),
       particleConfigs_(std::make_unique<ParticleConfigStore>()),
       previous_(currentStage) {
+  services_.designSize = kDefaultDesignSize;
   services_.releasePool = releasePool_.get();
   services_.actions = actions_.get();
   services_.scheduler = scheduler_.get();

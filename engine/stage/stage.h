@@ -8,8 +8,8 @@
 // stage gives a clean engine; destroying it lets go of everything it held.
 //
 // One step: deliver queued input, advance a scene switch, actions, per-frame
-// updates, interval timers, the physics contacts of the running scene, draw
-// (when a renderer is attached), drain the release pool.
+// updates, interval timers, the physics contacts of the running scene, drain
+// the release pool. A window or a picture draws the stage between steps.
 // A switch with a fade goes through black: the old scene runs and is drawn
 // during the first half and is released at the midpoint; the new scene enters
 // at the midpoint and runs from then on. No input is delivered during a fade.
