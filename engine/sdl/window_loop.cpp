@@ -1,4 +1,4 @@
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/sdl/sdl.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "engine/base/ref.h"
+#include "engine/stage/stage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,24 @@ struct Counted : RefCounted {
 };
 
 TEST(RefCounted, PoolReleasesUnretainedObjectsAtDrain) {
+  Stage stage;
   Counted* kept = makeAutoreleased<Counted>();
   makeAutoreleased<Counted>();
   kept->retain();
   EXPECT_EQ(Counted::alive, 2);
-  ReleasePool::instance().drain();
+  stage.releasePool().drain();
   EXPECT_EQ(Counted::alive, 1);
   kept->release();
   EXPECT_EQ(Counted::alive, 0);
 }
 
 TEST(RefList, HoldsOneReferencePerEntry) {
+  Stage stage;
   RefList<Counted> list;
   Counted* a = makeAutoreleased<Counted>();
   list.pushBack(a);
   list.pushBack(a);
-  ReleasePool::instance().drain();
+  stage.releasePool().drain();
   EXPECT_EQ(a->refCount(), 2u);
   EXPECT_TRUE(list.eraseObject(a));
   EXPECT_EQ(a->refCount(), 1u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/stage/stage.h"
 #include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
 #include "panels/layer_button.h"
@@ -58,7 +59,7 @@ TEST(GameSceneStack, ChildrenSitAtTheirZOrdersWithTheirPanelsTaken) {
   for (const Row& row : rows) {
     ASSERT_NE(row.child, nullptr) << row.name;
     EXPECT_EQ(row.child->parent(), row.parent) << row.name;
-    EXPECT_EQ(row.child->localZOrder(), row.z) << row.name;
+    EXPECT_EQ(row.child->zOrder(), row.z) << row.name;
     EXPECT_EQ(row.child->isVisible(), row.visible) << row.name;
   }
   EXPECT_EQ(scene->getDarkOverlay()->opacity(), 0);
@@ -105,11 +106,21 @@ TEST(GameSceneStack, TouchAndContactListenersComeWithTheSceneAndGoWithIt) {
   GameHarness game;
   GameScene* scene = startRun(game);
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(engine::InputDispatcher::instance().listenerCount(scene), 2u);
+  EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 2u);
   engine::RetainScope keep(scene);
   scene->onExit();
-  EXPECT_EQ(engine::InputDispatcher::instance().listenerCount(scene), 0u);
+  EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 0u);
   scene->onEnter();
+}
+
+TEST(GameSceneStack, AReplacedGameSceneLeavesNoInstanceBehind) {
+  GameHarness game;
+  ASSERT_NE(startRun(game), nullptr);
+  game.stage().replace(engine::Scene::create(), 0.5f);
+  game.seconds(0.1);
+  EXPECT_NE(GameScene::getInstance(), nullptr) << "the first half of the fade still shows it";
+  game.seconds(0.5);
+  EXPECT_EQ(GameScene::getInstance(), nullptr);
 }
 
 TEST(Countdown, ThreePicturesOfOneSecondEachThenNothing) {

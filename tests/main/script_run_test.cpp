@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,15 @@ TEST(ScriptedRun, TheSoundSwitchSavesAndTheHostCallsAreTraced) {
   EXPECT_EQ(host[1]["call"], "callGameExit");
 }
 
+// The menu takes any key it hears for the back key; the game's keys must only
+// tap buttons (none of them is on the menu), so the game goes on.
+TEST(ScriptedRun, OnTheMenuOnlyEscapeIsTheBackKey) {
+  TracedRun run = runScript("0.2 key jump\n0.3 key down\n0.4 key skill\n0.5 key pause\n1 quit\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(events(run, "host").empty());
+  EXPECT_EQ(events(run, "state").back()["scene"], "menu");
+}
+
 TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineAndTheRunGoesOn) {
   TracedRun run = runScript("0.1 tap-widget 424242\n0.5 quit\n");
   EXPECT_EQ(run.exitCode, 0);
@@ -157,7 +168,30 @@ TEST(ScriptedRun, TheSameInputGivesTheSameTrace) {
   TracedRun second = runScript(script);
   ASSERT_EQ(first.exitCode, 0);
   EXPECT_FALSE(first.text.empty());
-  EXPECT_EQ(std::hash<std::string>{}(first.text), std::hash<std::string>{}(second.text));
+  EXPECT_EQ(first.text, second.text);  // a diff of the lines on failure
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// One scripted session of the menu and the game scene against the trace it
+// gave when it was committed, so that a change of behaviour between builds
+// shows up as a diff. `make golden` (FLIPSIDE_UPDATE_GOLDEN=1) writes it anew.
+TEST(GoldenTrace, TheScriptedSessionGivesTheCommittedTrace) {
+  const std::string golden = FLIPSIDE_FIXTURES "/golden/session.trace";
+  TracedRun run = runScript(readFile(FLIPSIDE_FIXTURES "/golden/session.script"));
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_FALSE(run.text.empty());
+  if (const char* update = std::getenv("FLIPSIDE_UPDATE_GOLDEN"); update && *update == '1') {
+    std::ofstream(golden, std::ios::binary) << run.text;
+    GTEST_SKIP() << "wrote " << golden;
+  }
+  EXPECT_EQ(run.text, readFile(golden))
+      << "the session's trace changed; if that was meant, run `make golden` and commit it";
 }
 
 }  // namespace
