@@ -54,10 +54,10 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
     const PhysicsBody* a = bodyOf(fixtureA);
     const PhysicsBody* b = bodyOf(fixtureB);
-    bool considered = (a->categories() & b->collidesWith()) != 0 &&
-                      (b->categories() & a->collidesWith()) != 0;
-    bool tested = (a->categories() & b->reportsWith()) != 0 ||
-                  (b->categories() & a->reportsWith()) != 0;
+    bool considered =
+        (a->categories() & b->collidesWith()) != 0 && (b->categories() & a->collidesWith()) != 0;
+    bool tested =
+        (a->categories() & b->reportsWith()) != 0 || (b->categories() & a->reportsWith()) != 0;
     return considered && tested;
   }
 
