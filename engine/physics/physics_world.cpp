@@ -283,7 +283,7 @@ void PhysicsWorld::refilter(PhysicsBody* body) {
 // A body that keeps its place sleeps: Box2D then spends nothing on it, and a
 // pair is still looked at while one of its bodies is awake. Sensors do not
 // wake one another, so a sleeping body stays asleep until it moves.
-void PhysicsWorld::step(float dt) {
+void PhysicsWorld::step(StepTime dt) {
   Transform sceneToFrame = frame_ ? frame_->worldTransform().inverse() : Transform::identity();
   for (PhysicsBody* body : state_->bodies) {
     Vec2 centre;
