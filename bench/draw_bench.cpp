@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "showcase/showcase.h"
 #include "engine/action/action.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/sprite.h"
-#include "engine/stage/stage.h"
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
+#include "showcase/showcase.h"
 
 namespace {
 

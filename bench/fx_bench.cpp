@@ -11,11 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include "counting_renderer.h"
 #include "engine/base/assets.h"
 #include "engine/base/ref.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particles.h"
-#include "counting_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/stage/stage.h"
 

@@ -11,14 +11,14 @@
 #include <fstream>
 #include <string>
 
-#include "engine/base/assets.h"
 #include "counting_renderer.h"
-#include "engine/render/renderer.h"
-#include "engine/render/sheet_frame.h"
-#include "engine/render/texture.h"
+#include "engine/base/assets.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/streak.h"
 #include "engine/gfx/text.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
 #include "engine/stage/stage.h"
 
 namespace engine {

@@ -54,8 +54,7 @@ void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
     // Coins, obstacles and tall tutorial triggers at the heights the runner visits.
     Size size = i % 7 == 0 ? Size(30, 200) : Size(32, 32);
     float y = 160 + static_cast<float>((i * 37) % 5) * 40;
-    track->addChild(
-        nodeWith(reporting(PhysicsBody::outline(size, 1)), {300 + i * kSpacing, y}));
+    track->addChild(nodeWith(reporting(PhysicsBody::outline(size, 1)), {300 + i * kSpacing, y}));
   }
   Node* runner = nodeWith(reporting(PhysicsBody::box({40, 60})), {230, 185});
   scene->addChild(runner);

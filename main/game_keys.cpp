@@ -10,10 +10,14 @@ namespace {
 int buttonTagFor(engine::KeyCode key) {
   switch (key) {
     case engine::KeyCode::Space:
-    case engine::KeyCode::Up: return button_tags::kJump;
-    case engine::KeyCode::Down: return button_tags::kDown;
-    case engine::KeyCode::S: return button_tags::kSkill;
-    case engine::KeyCode::P: return button_tags::kPause;
+    case engine::KeyCode::Up:
+      return button_tags::kJump;
+    case engine::KeyCode::Down:
+      return button_tags::kDown;
+    case engine::KeyCode::S:
+      return button_tags::kSkill;
+    case engine::KeyCode::P:
+      return button_tags::kPause;
     default: return 0;
   }
 }

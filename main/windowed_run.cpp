@@ -14,9 +14,8 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
     return window->savePicture(stage, file);
   });
   engine::WindowLoop loop(session.stage(), *window, {});
-  session.start(game, [&loop] { loop.stop(); }, [&loop](engine::KeyCode key) {
-    loop.pump().pressKey(key);
-  });
+  session.start(
+      game, [&loop] { loop.stop(); }, [&loop](engine::KeyCode key) { loop.pump().pressKey(key); });
   window->setTitle(session.stage().viewName());
   const GameHooks& hooks = session.hooks();
   loop.pump().hooks() = {hooks.enteredBackground, hooks.willEnterForeground, hooks.keyToButton};

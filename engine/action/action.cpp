@@ -16,7 +16,7 @@ void TimedAction::start(Node* target) {
   elapsed_ = 0;
 }
 
-float TimedAction::step(float dt) {
+StepTime TimedAction::step(StepTime dt) {
   elapsed_ += dt;
   if (timeUsedUp(elapsed_, duration_)) {
     update(1.0f);

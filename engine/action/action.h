@@ -27,7 +27,7 @@ class Action : public RefCounted {
   // Binds to target and reads start values; called again when a repeat restarts it.
   virtual void start(Node* target);
   // Advances by dt seconds; returns the unused part of dt once the action is done.
-  virtual float step(float dt) = 0;
+  virtual StepTime step(StepTime dt) = 0;
   // Called when the action is removed before it is done.
   virtual void stop() { stopped_ = true; }
   bool isDone() const { return done_; }
@@ -51,7 +51,7 @@ class TimedAction : public Action {
  public:
   explicit TimedAction(float duration) : duration_(duration > 0 ? duration : 0) {}
   void start(Node* target) override;
-  float step(float dt) override;
+  StepTime step(StepTime dt) override;
   float duration() const override { return duration_; }
   virtual void update(float t) = 0;
 

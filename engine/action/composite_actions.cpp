@@ -11,7 +11,7 @@ namespace {
 class Call : public Action {
  public:
   explicit Call(std::function<void()> fn) : fn_(std::move(fn)) {}
-  float step(float dt) override {
+  StepTime step(StepTime dt) override {
     if (done_) return dt;
     done_ = true;
     if (fn_) fn_();
@@ -34,7 +34,7 @@ class Sequence : public Action {
     index_ = 0;
     currentStarted_ = false;
   }
-  float step(float dt) override {
+  StepTime step(StepTime dt) override {
     while (index_ < actions_.size()) {
       if (stopped_) return 0;
       Action* current = actions_[index_];
@@ -82,7 +82,7 @@ class Together : public Action {
     Action::start(target);
     for (Action* a : actions_) a->start(target);
   }
-  float step(float dt) override {
+  StepTime step(StepTime dt) override {
     float left = std::numeric_limits<float>::max();
     bool allDone = true;
     for (Action* a : actions_) {
@@ -126,7 +126,7 @@ class Forever : public Action {
     Action::start(target);
     action_->start(target);
   }
-  float step(float dt) override {
+  StepTime step(StepTime dt) override {
     for (;;) {
       float left = action_->step(dt);
       if (!action_->isDone() || stopped_) return 0;

@@ -72,7 +72,7 @@ void Armature::onEnter() {
   startUpdates();
 }
 
-void Armature::update(float dt) {
+void Armature::update(StepTime dt) {
   animation_.advance(dt);
   refreshParts();
 }

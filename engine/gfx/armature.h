@@ -109,7 +109,7 @@ class ArmaturePlayer {
   void setEventCallback(MovementCallback callback) { callback_ = std::move(callback); }
 
   // Advances by dt seconds and sends the events that fall in it; the armature calls it.
-  void advance(float dt);
+  void advance(StepTime dt);
   // The pose of every part now, blend included.
   void currentPose(std::vector<PartPose>& out, std::vector<PartPose>& scratch) const;
 
@@ -150,7 +150,7 @@ class Armature : public Node {
   Sprite* part(const std::string& name) const;
 
   void onEnter() override;
-  void update(float dt) override;
+  void update(StepTime dt) override;
 
  private:
   friend class ArmaturePlayer;

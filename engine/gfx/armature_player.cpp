@@ -51,7 +51,7 @@ bool ArmaturePlayer::send(AnimationEvent event) {
   return generation == generation_;
 }
 
-void ArmaturePlayer::advance(float dt) {
+void ArmaturePlayer::advance(StepTime dt) {
   if (!playing_ || paused_) return;
   if (startPending_) {
     startPending_ = false;

@@ -129,7 +129,7 @@ void ParticleSystem::emitOne(Vec2 origin) {
   }
 }
 
-void ParticleSystem::age(Particle& p, float dt) const {
+void ParticleSystem::age(Particle& p, StepTime dt) const {
   p.life -= dt;
   if (config_.mode == EmitterMode::Gravity) {
     Vec2 radial;
@@ -153,7 +153,7 @@ void ParticleSystem::age(Particle& p, float dt) const {
   p.spin += p.spinPerSecond * dt;
 }
 
-void ParticleSystem::update(float dt) {
+void ParticleSystem::update(StepTime dt) {
   int total = capacity();
   if (emitting_) {
     if (config_.life > 0 && count_ < total) {

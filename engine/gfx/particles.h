@@ -73,7 +73,7 @@ class ParticleSystem : public Node {
   Texture* texture() const { return texture_; }
 
   void onEnter() override;
-  void update(float dt) override;
+  void update(StepTime dt) override;
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
  private:
@@ -90,7 +90,7 @@ class ParticleSystem : public Node {
     double life;  // seconds left
   };
   void emitOne(Vec2 worldOrigin);
-  void age(Particle& p, float dt) const;
+  void age(Particle& p, StepTime dt) const;
   Vec2 worldOrigin() const;
 
   ParticleConfig config_;

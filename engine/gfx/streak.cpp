@@ -37,7 +37,7 @@ bool Streak::init(float fadeSeconds, float minSegment, float strokeWidth, Color3
   return true;
 }
 
-void Streak::update(float dt) {
+void Streak::update(StepTime dt) {
   for (Point& point : points_) point.age += dt;
   std::erase_if(points_, [this](const Point& point) { return point.age >= fade_; });
   Vec2 head = position();

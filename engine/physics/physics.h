@@ -141,7 +141,7 @@ class PhysicsWorld {
   // scenes: bodies join and leave the world once the contact pass is over, a
   // pair whose body left its node meanwhile is not told, and a body given
   // during the pass has its first contacts in the next step.
-  void step(float dt);
+  void step(StepTime dt);
   // The node whose frame the bodies are placed in (retained); null for the
   // scene's. Move the frame node, never turn or scale it.
   void setFrame(Node* frame);
@@ -176,7 +176,7 @@ class PhysicsScene : public Scene {
   PhysicsScene();
   ~PhysicsScene() override;
   PhysicsWorld* physicsWorld() const override { return world_.get(); }
-  void stepWorld(float dt) override;
+  void stepWorld(StepTime dt) override;
 
  private:
   std::unique_ptr<PhysicsWorld> world_;

@@ -54,10 +54,10 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
     const PhysicsBody* a = bodyOf(fixtureA);
     const PhysicsBody* b = bodyOf(fixtureB);
-    bool considered = (a->categories() & b->collidesWith()) != 0 &&
-                      (b->categories() & a->collidesWith()) != 0;
-    bool tested = (a->categories() & b->reportsWith()) != 0 ||
-                  (b->categories() & a->reportsWith()) != 0;
+    bool considered =
+        (a->categories() & b->collidesWith()) != 0 && (b->categories() & a->collidesWith()) != 0;
+    bool tested =
+        (a->categories() & b->reportsWith()) != 0 || (b->categories() & a->reportsWith()) != 0;
     return considered && tested;
   }
 
@@ -283,7 +283,7 @@ void PhysicsWorld::refilter(PhysicsBody* body) {
 // A body that keeps its place sleeps: Box2D then spends nothing on it, and a
 // pair is still looked at while one of its bodies is awake. Sensors do not
 // wake one another, so a sleeping body stays asleep until it moves.
-void PhysicsWorld::step(float dt) {
+void PhysicsWorld::step(StepTime dt) {
   Transform sceneToFrame = frame_ ? frame_->worldTransform().inverse() : Transform::identity();
   for (PhysicsBody* body : state_->bodies) {
     Vec2 centre;

@@ -100,8 +100,7 @@ struct TextLayout {
 TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlign align);
 // The same into layout, reusing its buffers: a label whose string changes
 // every frame allocates nothing once they are large enough.
-void layoutText(const BitmapFont& font, std::string_view text, TextAlign align,
-                TextLayout& layout);
+void layoutText(const BitmapFont& font, std::string_view text, TextAlign align, TextLayout& layout);
 
 // The stage's font for path (BitmapFontCache::get); null without a stage.
 BitmapFont* fontFromStage(const std::string& path);

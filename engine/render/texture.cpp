@@ -30,8 +30,8 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
 Texture* Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-    log::error("gfx", "%s: %zu bytes are not %d x %d RGBA pixels", name.c_str(), rgba.size(),
-               width, height);
+    log::error("gfx", "%s: %zu bytes are not %d x %d RGBA pixels", name.c_str(), rgba.size(), width,
+               height);
     return nullptr;
   }
   return autoreleased(new Texture(width, height, std::move(rgba), std::move(name)));

@@ -23,9 +23,7 @@ Node::~Node() {
   }
 }
 
-void Node::addChild(Node* child, int zOrder) {
-  addChild(child, zOrder, child ? child->tag() : -1);
-}
+void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag() : -1); }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
   // A sprite of a missing file is null: the caller carries on without it.

@@ -15,6 +15,7 @@
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
+#include "engine/base/step_time.h"
 
 namespace engine {
 
@@ -155,14 +156,14 @@ class Node : public RefCounted {
   void stopUpdates();
   // Calls callback(interval) each time a whole interval has passed (seconds).
   // repeat = 0 fires forever, otherwise that many times. Same key replaces.
-  void addTimer(const std::string& key, std::function<void(float)> callback, double interval,
+  void addTimer(const std::string& key, std::function<void(StepTime)> callback, double interval,
                 unsigned repeat = 0);
-  void addTimerOnce(const std::string& key, std::function<void(float)> callback, double delay);
+  void addTimerOnce(const std::string& key, std::function<void(StepTime)> callback, double delay);
   void removeTimer(const std::string& key);
   void removeTimers();
   bool hasTimer(const std::string& key) const;
   // Per-frame update, when scheduled.
-  virtual void update(float dt) { (void)dt; }
+  virtual void update(StepTime dt) { (void)dt; }
 
   // --- drawing ---
   // Draws this node alone (not its children) with the given world transform.

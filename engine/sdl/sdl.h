@@ -17,8 +17,8 @@
 #include "engine/audio/audio.h"
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
-#include "engine/render/renderer.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 

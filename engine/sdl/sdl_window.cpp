@@ -1,7 +1,7 @@
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
-#include "engine/stage/stage.h"
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 
@@ -12,9 +12,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, Size de
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window =
-      SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       options.width, options.height, flags);
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, flags);
   if (!window) {
     log::error("sdl", "cannot open a window (%s)", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

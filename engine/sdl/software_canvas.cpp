@@ -2,8 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
-#include "engine/stage/stage.h"
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 

@@ -101,7 +101,9 @@ class Stage {
   // Opacity of the black cover of a fade, 0 when none.
   uint8_t fadeOpacity() const;
   // Told after every scene change (the new scene; null when the stage ends).
-  void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+  void setSceneObserver(std::function<void(Scene*)> observer) {
+    sceneObserver_ = std::move(observer);
+  }
 
   // --- input, delivered at the start of the next step ---
   void queueTouch(TouchPhase phase, int id, Vec2 designPoint);

@@ -13,14 +13,14 @@ void Node::stopUpdates() {
   if (Scheduler* scheduler = services().scheduler) scheduler->stopUpdates(this);
 }
 
-void Node::addTimer(const std::string& key, std::function<void(float)> callback, double interval,
+void Node::addTimer(const std::string& key, std::function<void(StepTime)> callback, double interval,
                     unsigned repeat) {
   if (haveStage("a timer")) {
     services().scheduler->addTimer(this, key, std::move(callback), interval, repeat);
   }
 }
 
-void Node::addTimerOnce(const std::string& key, std::function<void(float)> callback, double delay) {
+void Node::addTimerOnce(const std::string& key, std::function<void(StepTime)> callback, double delay) {
   addTimer(key, std::move(callback), delay, 1);
 }
 

@@ -1,7 +1,6 @@
-#include "engine/ui/ui.h"
-
 #include "engine/base/services.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui.h"
 
 namespace engine::ui {
 

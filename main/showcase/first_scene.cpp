@@ -1,17 +1,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "showcase/showcase.h"
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
-#include "engine/render/sheet_frame.h"
-#include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
-#include "engine/stage/stage.h"
 #include "engine/gfx/streak.h"
 #include "engine/gfx/text.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
+#include "engine/stage/stage.h"
 #include "engine/ui/ui.h"
+#include "showcase/showcase.h"
 
 namespace flipside::demo {
 namespace {

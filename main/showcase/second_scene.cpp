@@ -1,7 +1,7 @@
-#include "showcase/showcase.h"
 #include "engine/action/action.h"
-#include "engine/stage/stage.h"
 #include "engine/gfx/text.h"
+#include "engine/stage/stage.h"
+#include "showcase/showcase.h"
 
 namespace flipside::demo {
 namespace {
@@ -19,10 +19,10 @@ engine::Scene* secondScene() {
     scene->addChild(title);
   }
   scene->run(engine::sequence({engine::delay(kStaySeconds), engine::call([] {
-                                       if (engine::Stage* stage = engine::Stage::current()) {
-                                         stage->replace(firstScene(), kFadeSeconds);
-                                       }
-                                     })}));
+                                 if (engine::Stage* stage = engine::Stage::current()) {
+                                   stage->replace(firstScene(), kFadeSeconds);
+                                 }
+                               })}));
   return scene;
 }
 

@@ -19,7 +19,7 @@ TEST(Actions, AMoveLandsOnItsTargetInTheStepItsTimeRunsOutAndTheCallRunsThen) {
   node->setPosition(0.1f, 0.3f);
   int calledAtFrame = -1;
   node->run(sequence({moveTo(1.0f, {123.4f, -7.7f}),
-                            call([&] { calledAtFrame = static_cast<int>(h.stage().frameCount()); })}));
+                      call([&] { calledAtFrame = static_cast<int>(h.stage().frameCount()); })}));
   h.frames(59);
   EXPECT_NE(node->position(), Vec2(123.4f, -7.7f));
   EXPECT_EQ(calledAtFrame, -1);
@@ -68,8 +68,8 @@ TEST(Actions, ZeroLengthActionsFinishOnTheirFirstStep) {
   Node* node = Node::create();
   h.scene()->addChild(node);
   bool called = false;
-  node->run(sequence({moveTo(0, {5, 5}), scaleTo(0, 2), fadeTo(0, 10),
-                            call([&] { called = true; })}));
+  node->run(
+      sequence({moveTo(0, {5, 5}), scaleTo(0, 2), fadeTo(0, 10), call([&] { called = true; })}));
   h.frames(1);
   EXPECT_EQ(node->position(), Vec2(5, 5));
   EXPECT_EQ(node->scaleX(), 2);

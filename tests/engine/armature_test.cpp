@@ -225,13 +225,12 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
     ASSERT_NE(walker, nullptr);
     h.scene()->addChild(walker);
     int completes = 0;
-    walker->animation().setEventCallback(
-        [&](Armature* a, AnimationEvent e, const std::string&) {
-          if (e != Complete) return;
-          ++completes;
-          a->animation().setEventCallback({});  // replacing itself while it runs
-          a->removeFromParent();
-        });
+    walker->animation().setEventCallback([&](Armature* a, AnimationEvent e, const std::string&) {
+      if (e != Complete) return;
+      ++completes;
+      a->animation().setEventCallback({});  // replacing itself while it runs
+      a->removeFromParent();
+    });
     walker->animation().play("once");
     h.frames(14);
     EXPECT_EQ(h.scene()->children().size(), 1u);
@@ -251,10 +250,9 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
     auto* walker = makeAutoreleased<CountedArmature>(std::string("walker"));
     ASSERT_NE(walker, nullptr);
     effect->addChild(walker);
-    walker->animation().setEventCallback(
-        [effect](Armature*, AnimationEvent e, const std::string&) {
-          if (e == LoopComplete) effect->removeFromParent();
-        });
+    walker->animation().setEventCallback([effect](Armature*, AnimationEvent e, const std::string&) {
+      if (e == LoopComplete) effect->removeFromParent();
+    });
     walker->animation().play("cycle");
     h.frames(12);
     EXPECT_TRUE(h.scene()->children().empty());

@@ -164,8 +164,8 @@ TEST_F(ParticlesTest, FreeParticlesStayWhereEmittedGroupedOnesMoveWithTheEmitter
     ParticleMotion type;
     Vec2 expectedAfterMove;
   };
-  for (const Case& c : {Case{ParticleMotion::Free, {100, 200}},
-                        Case{ParticleMotion::Grouped, {300, 250}}}) {
+  for (const Case& c :
+       {Case{ParticleMotion::Free, {100, 200}}, Case{ParticleMotion::Grouped, {300, 250}}}) {
     StageHarness h;
     Node* holder = Node::create();
     holder->setPosition(100, 200);

@@ -98,8 +98,8 @@ TEST(PhysicsBodyShape, FactoriesRefuseSidesAndBordersThatAreNotPositive) {
   const std::vector<Case> refused = {{{0, 10}, 0},   {{10, -1}, 0}, {{nan, 10}, 0}, {{10, inf}, 0},
                                      {{10, 10}, -1}, {{10, 0}, 1},  {{10, 10}, nan}};
   for (const Case& c : refused) {
-    PhysicsBody* body = c.border == 0 ? PhysicsBody::box(c.size)
-                                      : PhysicsBody::outline(c.size, c.border);
+    PhysicsBody* body =
+        c.border == 0 ? PhysicsBody::box(c.size) : PhysicsBody::outline(c.size, c.border);
     EXPECT_EQ(body, nullptr) << c.size.width << "x" << c.size.height << " border " << c.border;
   }
   EXPECT_EQ(PhysicsBody::outline({10, 10}, 0), nullptr);

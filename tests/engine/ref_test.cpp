@@ -1,7 +1,8 @@
 #include "engine/base/ref.h"
-#include "engine/stage/stage.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {

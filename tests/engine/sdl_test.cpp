@@ -151,7 +151,8 @@ class Picture : public Node {
 // A 64 x 64 picture in quarters: red, green on top; blue, white below.
 Texture* checker() {
   constexpr int kSide = 64;
-  const Color4 quarters[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  const Color4 quarters[4] = {
+      {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
   std::vector<uint8_t> rgba;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {

@@ -1,8 +1,8 @@
 #include "engine/gfx/sprite.h"
-#include "engine/stage/stage.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/stage/stage.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {

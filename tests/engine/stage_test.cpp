@@ -73,7 +73,8 @@ TEST(Stage, StoppedFramesFreezeEverythingAndStartingContinues) {
   h.scene()->addChild(node);
   node->run(moveTo(1, {60, 0}));
   int ticks = 0;
-  node->addTimer("t", [&](float) { ++ticks; }, 0.04);
+  node->addTimer(
+      "t", [&](float) { ++ticks; }, 0.04);
   h.frames(30);
   h.stage().stopFrames();
   h.seconds(10);
@@ -175,7 +176,8 @@ TEST(Stage, EachStageIsACleanEngineAndTakesEverythingWithIt) {
     Node* kept = makeAutoreleased<Counted>();
     h.scene()->addChild(kept);
     kept->run(forever(sequence({delay(0.1f), call([kept] { kept->setTag(kept->tag() + 1); })})));
-    kept->addTimer("tick", [kept](float) { kept->setVisible(!kept->isVisible()); }, 0.05);
+    kept->addTimer(
+        "tick", [kept](float) { kept->setVisible(!kept->isVisible()); }, 0.05);
     auto* keys = KeyListener::create();
     keys->onReleased = [kept](KeyCode) { kept->setOpacity(1); };
     h.stage().input().addListener(keys, kept);

@@ -284,23 +284,23 @@ TEST_P(StoreBackup, IsUsedWhenTheMainFileIsUnusable) {
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, StoreBackup,
     ::testing::Values(BackupCase{"MainDamaged",
-                               cut(20),
-                               kGood,
-                               StoreOpen::FromBackup,
-                               {"truncated", "profile.store.corrupt-1", "loaded the backup"},
-                               {"profile.store.corrupt-1", "profile.store.bak"}},
-                    BackupCase{"MainMissing",
-                               std::nullopt,
-                               kGood,
-                               StoreOpen::FromBackup,
-                               {"missing", "loaded the backup profile.store.bak"},
-                               {"profile.store.bak"}},
-                    BackupCase{"BothDamaged",
-                               "",
-                               "x",
-                               StoreOpen::Reset,
-                               {"empty file", "backup: bad header", "starting from defaults"},
-                               {"profile.store.corrupt-1", "profile.store.bak.corrupt-1"}}),
+                                 cut(20),
+                                 kGood,
+                                 StoreOpen::FromBackup,
+                                 {"truncated", "profile.store.corrupt-1", "loaded the backup"},
+                                 {"profile.store.corrupt-1", "profile.store.bak"}},
+                      BackupCase{"MainMissing",
+                                 std::nullopt,
+                                 kGood,
+                                 StoreOpen::FromBackup,
+                                 {"missing", "loaded the backup profile.store.bak"},
+                                 {"profile.store.bak"}},
+                      BackupCase{"BothDamaged",
+                                 "",
+                                 "x",
+                                 StoreOpen::Reset,
+                                 {"empty file", "backup: bad header", "starting from defaults"},
+                                 {"profile.store.corrupt-1", "profile.store.bak.corrupt-1"}}),
     caseName<BackupCase>);
 
 TEST(KeyValueStore, SetAsideNeverReplacesAnEarlierCopy) {
@@ -345,22 +345,22 @@ TEST_P(FailedFlush, ReturnsFalseAndLeavesTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, FailedFlush,
-    ::testing::Values(FailedFlushCase{"FolderIsARegularFile",
-                                    [](const TempFolder& f) { return f / "profile.store"; }, true},
-                    FailedFlushCase{"TempFileBlocked",
-                                    [](const TempFolder& f) {
-                                      fs::create_directories(f / "profile.store.tmp" / "keep");
-                                      return f.path();
-                                    },
-                                    true},
-                    FailedFlushCase{"BackupBlocked",
-                                    [](const TempFolder& f) {
-                                      fs::create_directories(f / "profile.store.bak" / "keep");
-                                      return f.path();
-                                    },
-                                    true},
-                    FailedFlushCase{"NeverOpened", [](const TempFolder& f) { return f.path(); },
-                                    false}),
+    ::testing::Values(
+        FailedFlushCase{"FolderIsARegularFile",
+                        [](const TempFolder& f) { return f / "profile.store"; }, true},
+        FailedFlushCase{"TempFileBlocked",
+                        [](const TempFolder& f) {
+                          fs::create_directories(f / "profile.store.tmp" / "keep");
+                          return f.path();
+                        },
+                        true},
+        FailedFlushCase{"BackupBlocked",
+                        [](const TempFolder& f) {
+                          fs::create_directories(f / "profile.store.bak" / "keep");
+                          return f.path();
+                        },
+                        true},
+        FailedFlushCase{"NeverOpened", [](const TempFolder& f) { return f.path(); }, false}),
     caseName<FailedFlushCase>);
 
 TEST(KeyValueStore, FlushListenerRunsAfterEachSaveAndMayReadValues) {

@@ -1,10 +1,10 @@
 // Bitmap fonts, text layout and the Text node.
 
 #include "engine/gfx/text.h"
-#include "engine/stage/stage.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/stage/stage.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {

@@ -5,6 +5,7 @@
 #include "engine/stage/stage.h"
 #include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
+#include "engine/physics/physics.h"
 #include "panels/layer_button.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_game_info.h"
@@ -111,6 +112,17 @@ TEST(GameSceneStack, TouchAndContactListenersComeWithTheSceneAndGoWithIt) {
   scene->onExit();
   EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 0u);
   scene->onEnter();
+}
+
+// Items scroll with the track: seen from it, they do not move, and Box2D
+// spends nothing on them.
+TEST(GameSceneStack, ThePhysicsWorldSeesTheBodiesFromTheTrack) {
+  GameHarness game;
+  GameScene* scene = startRun(game);
+  ASSERT_NE(scene, nullptr);
+  engine::PhysicsWorld* world = game.stage().runningScene()->physicsWorld();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->frame(), scene->getGround());
 }
 
 TEST(GameSceneStack, AReplacedGameSceneLeavesNoInstanceBehind) {

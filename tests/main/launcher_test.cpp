@@ -359,17 +359,17 @@ TEST_F(Binary, InAWindowOnlyEscapeLeavesTheMenu) {
   }
   auto pressInWindow = [&](const std::string& name, const std::string& keys) {
     fs::path script = dir_ / (name + ".sh"), trace = dir_ / (name + ".trace");
-    std::ofstream(script) << "set -e\n"
-                          << "export SDL_VIDEODRIVER=x11\n"
-                          << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-                          << "'" << kBinary << "' --mute --seconds 3 --profile-dir '"
-                          << (dir_ / name).string() << "' --trace '" << trace.string()
-                          << "' > /dev/null 2>&1 &\n"
-                          << "pid=$!\n"
-                          << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
-                          << "sleep 0.5\n"
-                          << "xdotool windowfocus --sync \"$wid\" key --delay 100 " << keys << "\n"
-                          << "wait $pid\n";
+    std::ofstream(script)
+        << "set -e\n"
+        << "export SDL_VIDEODRIVER=x11\n"
+        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+        << "'" << kBinary << "' --mute --seconds 3 --profile-dir '" << (dir_ / name).string()
+        << "' --trace '" << trace.string() << "' > /dev/null 2>&1 &\n"
+        << "pid=$!\n"
+        << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+        << "sleep 0.5\n"
+        << "xdotool windowfocus --sync \"$wid\" key --delay 100 " << keys << "\n"
+        << "wait $pid\n";
     RunResult x = run("timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
     EXPECT_EQ(x.exitCode, 0) << x.output;
     std::ifstream in(trace);

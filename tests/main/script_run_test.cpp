@@ -29,7 +29,8 @@ TracedRun runScript(const std::string& script, const std::string& extra = "") {
   engine::testing::TempFolder folder;
   std::string scriptPath = (folder.path() / "input.txt").string();
   std::ofstream(scriptPath) << script;
-  std::string command = std::string(FLIPSIDE_BUILD_DIR) + "/main/flipside --headless --profile-dir " +
+  std::string command = std::string(FLIPSIDE_BUILD_DIR) +
+                        "/main/flipside --headless --profile-dir " +
                         (folder.path() / "profile").string() + " --script " + scriptPath +
                         " --trace - " + extra + " 2>/dev/null";
   TracedRun run;
@@ -109,7 +110,8 @@ TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineAndTheRunGoesOn) {
 }
 
 TEST(ScriptedRun, ABadScriptIsRefusedBeforeTheRun) {
-  for (const char* script : {"abc tap 1 2\n", "1 jump\n", "1 tap 5\n", "1 key fly\n", "1 quit now\n"}) {
+  for (const char* script :
+       {"abc tap 1 2\n", "1 jump\n", "1 tap 5\n", "1 key fly\n", "1 quit now\n"}) {
     TracedRun run = runScript(script);
     EXPECT_NE(run.exitCode, 0) << script;
   }
