@@ -94,18 +94,28 @@ class AudioBackend {
   static std::optional<std::filesystem::path> locate(const std::string& path);
 };
 
-// Plays nothing; records every call it carries out and keeps the music state
+// Plays nothing; records the calls it carries out and keeps the music state
 // as a device would, so game logic that asks isMusicPlaying behaves the same.
-// A tune never ends on its own here: it has no length.
+// A tune never ends on its own here: it has no length. A headless soak plays
+// sounds for hours, so the record keeps only the most recent calls.
 class SilentAudio final : public AudioBackend {
  public:
+  // At least this many of the latest calls are kept, at most twice as many.
+  static constexpr size_t kKeptCalls = 4096;
+
   SilentAudio() = default;
 
   bool isMusicPlaying() const override;
 
-  // Every accepted call in order (refused paths are not recorded).
+  // The accepted calls in order, the oldest dropped once there are too many
+  // (refused paths are not recorded).
   const std::vector<AudioEvent>& calls() const { return calls_; }
-  void clearCalls() { calls_.clear(); }
+  // Calls dropped from the front of calls() so far.
+  size_t droppedCalls() const { return dropped_; }
+  void clearCalls() {
+    calls_.clear();
+    dropped_ = 0;
+  }
 
  private:
   enum class Music { Stopped, Playing, Paused };
@@ -119,7 +129,10 @@ class SilentAudio final : public AudioBackend {
   int onPlayEffect(const std::string& path, const std::filesystem::path& file, float pitch,
                    float pan, float gain) override;
 
+  void record(AudioEvent event);
+
   std::vector<AudioEvent> calls_;
+  size_t dropped_ = 0;
   Music music_ = Music::Stopped;
   int nextEffectId_ = 0;
 };

@@ -4,39 +4,49 @@ namespace engine {
 
 bool SilentAudio::isMusicPlaying() const { return music_ == Music::Playing; }
 
+void SilentAudio::record(AudioEvent event) {
+  // Dropping the older half at once keeps calls() one plain vector and the
+  // cost of a call constant on average.
+  if (calls_.size() >= 2 * kKeptCalls) {
+    calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(kKeptCalls));
+    dropped_ += kKeptCalls;
+  }
+  calls_.push_back(std::move(event));
+}
+
 bool SilentAudio::onPreloadMusic(const std::string& path, const std::filesystem::path&) {
-  calls_.push_back({.op = AudioOp::PreloadMusic, .path = path});
+  record({.op = AudioOp::PreloadMusic, .path = path});
   return true;
 }
 
 void SilentAudio::onPlayMusic(const std::string& path, const std::filesystem::path&, bool loop) {
-  calls_.push_back({.op = AudioOp::PlayMusic, .path = path, .loop = loop});
+  record({.op = AudioOp::PlayMusic, .path = path, .loop = loop});
   music_ = Music::Playing;
 }
 
 void SilentAudio::onPauseMusic() {
-  calls_.push_back({.op = AudioOp::PauseMusic, .path = {}});
+  record({.op = AudioOp::PauseMusic, .path = {}});
   if (music_ == Music::Playing) music_ = Music::Paused;
 }
 
 void SilentAudio::onResumeMusic() {
-  calls_.push_back({.op = AudioOp::ResumeMusic, .path = {}});
+  record({.op = AudioOp::ResumeMusic, .path = {}});
   if (music_ == Music::Paused) music_ = Music::Playing;
 }
 
 void SilentAudio::onStopMusic() {
-  calls_.push_back({.op = AudioOp::StopMusic, .path = {}});
+  record({.op = AudioOp::StopMusic, .path = {}});
   music_ = Music::Stopped;
 }
 
 bool SilentAudio::onPreloadEffect(const std::string& path, const std::filesystem::path&) {
-  calls_.push_back({.op = AudioOp::PreloadEffect, .path = path});
+  record({.op = AudioOp::PreloadEffect, .path = path});
   return true;
 }
 
 int SilentAudio::onPlayEffect(const std::string& path, const std::filesystem::path&, float pitch,
                               float pan, float gain) {
-  calls_.push_back(
+  record(
       {.op = AudioOp::PlayEffect, .path = path, .pitch = pitch, .pan = pan, .gain = gain});
   return nextEffectId_++;
 }

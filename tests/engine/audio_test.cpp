@@ -197,6 +197,30 @@ TEST_F(AudioTest, SilentAudioRecordsEveryAcceptedCallInOrder) {
   EXPECT_TRUE(silent.calls().empty());
 }
 
+// A soak plays effects for hours: the record keeps the latest calls, in
+// order, and counts what it let go, so its memory stays flat.
+TEST_F(AudioTest, SilentAudioKeepsOnlyTheLatestCalls) {
+  writeAsset("music/jump.wav", pcmWav());
+  SilentAudio silent;
+  const size_t played = 5 * SilentAudio::kKeptCalls + 3;
+  for (size_t i = 0; i < played; ++i) {
+    silent.playEffect("music/jump.wav", 1.0f, 0.0f, static_cast<float>(i % 2));
+  }
+  silent.pauseMusic();
+  const auto& calls = silent.calls();
+  EXPECT_GE(calls.size(), SilentAudio::kKeptCalls);
+  EXPECT_LE(calls.size(), 2 * SilentAudio::kKeptCalls);
+  EXPECT_EQ(silent.droppedCalls() + calls.size(), played + 1);
+  EXPECT_EQ(calls.back().op, AudioOp::PauseMusic);
+  // The gain alternates with the call's number: what is kept is in order, the newest last.
+  for (size_t i = 0; i + 1 < calls.size(); ++i) {
+    size_t number = silent.droppedCalls() + i;
+    EXPECT_EQ(calls[i].gain, static_cast<float>(number % 2)) << i;
+  }
+  silent.clearCalls();
+  EXPECT_EQ(silent.droppedCalls(), 0u);
+}
+
 TEST_F(AudioTest, CurrentBackendIsSilentUntilOneIsSet) {
   EXPECT_NE(dynamic_cast<SilentAudio*>(&audio()), nullptr);
   auto owned = std::make_unique<SilentAudio>();
