@@ -102,11 +102,20 @@ const Option kOptions[] = {
        return std::string();
      }},
     {"--epoch", "MS",
-     "start a headless run's wall clock at MS milliseconds since 1970 (default: a fixed moment)",
+     "start the game's wall clock at MS milliseconds since 1970 and let it follow the run's "
+     "clock (default: a fixed moment headless, the real clock in a window)",
      [](LaunchOptions& o, std::string_view v) {
        auto ms = parseEpoch(v);
        if (!ms) return "--epoch: '" + std::string(v) + "' is not a whole number of milliseconds";
        o.epochMs = *ms;
+       return std::string();
+     }},
+    {"--autoplay", "", "let the bot play (in a window: a game to watch)",
+     [](LaunchOptions& o, std::string_view) { return (o.autoplay = true, std::string()); }},
+    {"--record", "FILE", "write every input of the game to FILE as a script that replays it",
+     [](LaunchOptions& o, std::string_view v) {
+       if (v.empty()) return std::string("--record: the file name is empty");
+       o.recordFile = std::string(v);
        return std::string();
      }},
     {"--mute", "", "play no sound",
@@ -130,8 +139,8 @@ const Option* findOption(std::string_view name) {
 
 // Cross-option checks, once every option is read.
 std::string checkTogether(const LaunchOptions& o) {
-  if (o.epochMs && !o.headless) {
-    return "--epoch: only a headless run has a virtual clock; a window runs on the real one";
+  if (!o.recordFile.empty() && !o.scriptFile.empty()) {
+    return "--record: a replay is not recorded again (record the game that is played)";
   }
   if (!o.seconds) return {};
   for (const ScreenshotRequest& shot : o.screenshots) {

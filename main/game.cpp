@@ -13,6 +13,7 @@
 #include "game_trace.h"
 #include "platform/host_names.h"
 #include "profile/wall_clock.h"
+#include "recorder.h"
 #include "script.h"
 #include "trace.h"
 
@@ -28,7 +29,9 @@ struct GameRun {
   PendingTaps taps;
   std::unique_ptr<Trace> trace;
   std::unique_ptr<ScriptPlayer> script;
+  std::optional<int64_t> scriptEpoch;
   size_t scriptActions = 0;
+  std::unique_ptr<Recorder> recorder;
 };
 
 void openProfile(const LaunchContext& context) {
@@ -54,9 +57,11 @@ bool loadScript(GameRun& run, const LaunchContext& context) {
     return false;
   }
   run.scriptActions = parsed.actions.size();
+  run.scriptEpoch = parsed.epochMs;
   ScriptTarget target;
   // A script's key goes down the path of a real key, back key included.
   target.pressKey = context.pressKey;
+  target.moveKey = context.moveKey;
   auto quit = context.quit;
   target.quit = quit;
   target.error = [&run](const ScriptAction& action, const std::string& what) {
@@ -67,14 +72,42 @@ bool loadScript(GameRun& run, const LaunchContext& context) {
   return true;
 }
 
+// Where the game's wall clock starts when it follows the run clock: always
+// headless, and in a window that replays or records a game or was given an
+// epoch. A plain game in a window keeps the real clock.
+std::optional<int64_t> virtualEpoch(const GameRun& run, const LaunchOptions& options) {
+  if (options.epochMs) return options.epochMs;
+  if (run.scriptEpoch) return run.scriptEpoch;
+  if (options.headless || run.script) return kDefaultEpochMs;
+  if (!options.recordFile.empty()) return wall_clock::nowMillis();  // the real one, not set yet
+  return std::nullopt;
+}
+
+// Opens --record; false (after saying why) when the file cannot be written.
+bool openRecord(GameRun& run, const LaunchContext& context, int64_t epoch, double frameInterval) {
+  std::string error;
+  run.recorder = Recorder::open(context.options.recordFile, epoch, frameInterval, error);
+  if (!run.recorder) engine::log::error("main", "--record %s", error.c_str());
+  return run.recorder != nullptr;
+}
+
 GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   // One run per process: the hooks below refer to it until the process ends.
   static GameRun run;
-  if (context.options.headless) {
+  if (!context.options.scriptFile.empty() && !loadScript(run, context)) {
+    context.fail(kUsageError);
+    return {};
+  }
+  const std::optional<int64_t> epoch = virtualEpoch(run, context.options);
+  if (epoch) {
     // The game's wall clock (its random draws among others) follows the run
-    // clock from a fixed start, so that a script replays exactly.
-    const int64_t epoch = context.options.epochMs.value_or(kDefaultEpochMs);
-    wall_clock::setSource([epoch] { return epoch + std::llround(run.now * 1000.0); });
+    // clock from a known start, so that a script replays exactly.
+    wall_clock::setSource([start = *epoch] { return start + std::llround(run.now * 1000.0); });
+  }
+  if (!context.options.recordFile.empty() &&
+      !openRecord(run, context, *epoch, stage.frameInterval())) {
+    context.fail(kUsageError);
+    return {};
   }
   openProfile(context);
   if (!context.options.traceFile.empty()) {
@@ -87,10 +120,6 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     }
     run.trace->setClock([] { return run.now; });
     traceGameEvents(*run.trace, stage);
-  }
-  if (!context.options.scriptFile.empty() && !loadScript(run, context)) {
-    context.fail(kUsageError);
-    return {};
   }
   GameHooks hooks = startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage,
                              context);
@@ -110,6 +139,15 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     if (run.trace) run.trace->afterStep([&stage] { return gameState(stage); });
   };
   hooks.mayWakeUp = [] { return run.script && !run.script->done(); };
+  if (run.recorder) {
+    hooks.heard = [](const engine::HeardInput& input) {
+      if (run.recorder) run.recorder->heard(input, run.now);
+    };
+    hooks.willQuit = [] {
+      run.recorder->end(run.now);
+      run.recorder.reset();
+    };
+  }
   return hooks;
 }
 

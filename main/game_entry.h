@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "engine/input/input.h"
+#include "engine/sdl/sdl.h"
 #include "engine/stage/stage.h"
 
 namespace flipside {
@@ -19,6 +20,8 @@ struct LaunchContext {
   std::function<void(int code)> fail;  // ends it with that exit code (the reason already said)
   // Presses a desktop key (down, then up) through the run's own keyboard path.
   std::function<void(engine::KeyCode)> pressKey;
+  // One edge of a desktop key (down when true) through the same path.
+  std::function<void(engine::KeyCode, bool down)> moveKey;
 };
 
 // The game's answers to the desktop's events; an empty one keeps the default.
@@ -36,6 +39,10 @@ struct GameHooks {
   std::function<void(double runSeconds)> afterStep;
   // True while something (a script) may still start stopped frames again.
   std::function<bool()> mayWakeUp;
+  // The run is over, however it ended; by default nothing.
+  std::function<void()> willQuit;
+  // Every input the keyboard, the mouse and the window gave, before it acts.
+  std::function<void(const engine::HeardInput&)> heard;
 };
 
 // The window's title is the view name the game gives its stage.

@@ -23,21 +23,22 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
   });
   // A script's keys go through the pump a window would use, without a window.
   engine::InputPump pump(session.stage(), {});
-  session.start(game, {}, [&pump](engine::KeyCode key) { pump.pressKey(key); });
-  const GameHooks& started = session.hooks();
-  pump.hooks() = {started.enteredBackground, started.willEnterForeground, started.keyToButton};
+  session.start(game, {}, pump);
+  pump.hooks() = session.pumpHooks();
   engine::Stage& stage = session.stage();
   while (!session.finished()) {
     const GameHooks& hooks = session.hooks();
     if (!stage.framesRunning() && !(hooks.mayWakeUp && hooks.mayWakeUp())) {
       // Nothing outside the game can start them again here.
       engine::log::error("main", "the game stopped its frames in a headless run; ending it");
+      session.end();
       return 1;
     }
     session.beforeStep();
     stage.step();
     session.afterStep();
   }
+  session.end();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   engine::log::info("main", "headless run: %.2f s of run clock, peak memory %.1f MB",

@@ -9,8 +9,7 @@ RunSession::RunSession(const LaunchOptions& options, TakePicture takePicture)
       takePicture_(std::move(takePicture)),
       schedule_(options.screenshots, stage_.frameInterval()) {}
 
-void RunSession::start(const Game& game, std::function<void()> quit,
-                       std::function<void(engine::KeyCode)> pressKey) {
+void RunSession::start(const Game& game, std::function<void()> quit, engine::InputPump& pump) {
   auto end = [this, quit] {
     quitAsked_ = true;
     if (quit) quit();
@@ -19,8 +18,16 @@ void RunSession::start(const Game& game, std::function<void()> quit,
     failCode_ = code;
     end();
   };
+  auto pressKey = [&pump](engine::KeyCode key) { pump.pressKey(key); };
+  auto moveKey = [&pump](engine::KeyCode key, bool down) {
+    if (down) {
+      pump.keyDown(key);
+    } else {
+      pump.keyUp(key);
+    }
+  };
   context_.emplace(
-      LaunchContext{options_, resolvedProfileDir(options_), end, fail, std::move(pressKey)});
+      LaunchContext{options_, resolvedProfileDir(options_), end, fail, pressKey, moveKey});
   hooks_ = game.start(stage_, *context_);
   if (!hooks_.enteredBackground) hooks_.enteredBackground = [this] { stage_.stopFrames(); };
   if (!hooks_.willEnterForeground) hooks_.willEnterForeground = [this] { stage_.startFrames(); };
@@ -43,6 +50,16 @@ bool RunSession::afterStep() {
   if (hooks_.afterStep) hooks_.afterStep(runSeconds());
   takeDue();
   return finished();
+}
+
+engine::PumpHooks RunSession::pumpHooks() const {
+  return {hooks_.enteredBackground, hooks_.willEnterForeground, hooks_.keyToButton, hooks_.heard};
+}
+
+void RunSession::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (hooks_.willQuit) hooks_.willQuit();
 }
 
 void RunSession::takeDue() {

@@ -19,17 +19,20 @@ class RunSession {
 
   RunSession(const LaunchOptions& options, TakePicture takePicture);
   // Starts the game on the stage and takes the pictures due before any step.
-  // pressKey presses a desktop key the way the run's keyboard would.
-  void start(const Game& game, std::function<void()> quit,
-             std::function<void(engine::KeyCode)> pressKey);
+  // The game's keys go through pump, the run's keyboard.
+  void start(const Game& game, std::function<void()> quit, engine::InputPump& pump);
   engine::Stage& stage() { return stage_; }
   const GameHooks& hooks() const { return hooks_; }
+  // What the run's pump tells the game.
+  engine::PumpHooks pumpHooks() const;
   // Before every step: the game's own before-step hook.
   void beforeStep();
   // After every step: the game's hook, then the pictures now due. True when
   // the run is over (its length reached, or the game asked to quit).
   bool afterStep();
   bool finished() const { return quitAsked_ || (endFrame_ && runSteps_ >= *endFrame_); }
+  // The run is over: tells the game once, whatever ended it.
+  void end();
   // Seconds of run clock: steps of the loop, counted while frames are stopped too.
   double runSeconds() const { return static_cast<double>(runSteps_) * stage_.frameInterval(); }
   // The game's failure code, else 1 when a picture could not be written, else 0.
@@ -46,6 +49,7 @@ class RunSession {
   GameHooks hooks_;
   std::optional<LaunchContext> context_;
   bool quitAsked_ = false;
+  bool ended_ = false;
   bool pictureFailed_ = false;
   int failCode_ = 0;
 };

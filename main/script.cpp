@@ -18,19 +18,54 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"tap", Kind::Tap, 2},       {"down", Kind::Down, 2},
-    {"up", Kind::Up, 2},         {"tap-widget", Kind::TapWidget, 1},
-    {"key", Kind::Key, 0},       {"background", Kind::Background, 0},
-    {"foreground", Kind::Foreground, 0}, {"quit", Kind::Quit, 0},
+    {"tap", Kind::Tap, 2},
+    {"down", Kind::Down, 2},
+    {"up", Kind::Up, 2},
+    {"tap-widget", Kind::TapWidget, 1},
+    {"key", Kind::Key, 0},
+    {"background", Kind::Background, 0},
+    {"foreground", Kind::Foreground, 0},
+    {"quit", Kind::Quit, 0},
+    {"move", Kind::Move, 2},
+    {"press", Kind::Press, 0},
+    {"release", Kind::Release, 0},
+    {"epoch", Kind::Epoch, 0},
 };
 
 constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
     {"jump", engine::KeyCode::Space}, {"down", engine::KeyCode::Down},
     {"skill", engine::KeyCode::S},    {"pause", engine::KeyCode::P},
-    {"back", engine::KeyCode::Back},
+    {"back", engine::KeyCode::Back},  {"up", engine::KeyCode::Up},
 };
 
+bool takesKey(Kind kind) { return kind == Kind::Key || kind == Kind::Press || kind == Kind::Release; }
+
+std::string keyNames() {
+  std::string names;
+  for (const auto& [name, code] : kKeys) names += std::string(names.empty() ? "" : ", ") + name;
+  return names;
+}
+
+// A whole number of milliseconds since 1970, up to the year 9999.
+bool readEpoch(std::istringstream& words, int64_t& epoch) {
+  constexpr int64_t kMaxEpochMs = 253'402'300'799'999;
+  std::string text;
+  if (!(words >> text) || text.find_first_not_of("0123456789") != std::string::npos ||
+      text.size() > 15) {
+    return false;
+  }
+  epoch = std::stoll(text);
+  return epoch <= kMaxEpochMs;
+}
+
 }  // namespace
+
+const char* scriptKeyName(engine::KeyCode key) {
+  for (const auto& [name, code] : kKeys) {
+    if (code == key) return name;
+  }
+  return nullptr;
+}
 
 ScriptParse parseScript(std::istream& in, const std::string& name) {
   ScriptParse result;
@@ -69,23 +104,35 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
     }
     action.point = {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
     action.tag = static_cast<int>(numbers[0]);
-    if (action.kind == Kind::Key) {
+    if (takesKey(action.kind)) {
       std::string key;
       words >> key;
       auto k = std::find_if(std::begin(kKeys), std::end(kKeys),
                             [&](const auto& entry) { return key == entry.first; });
       if (k == std::end(kKeys)) {
-        fail("unknown key '" + key + "' (jump, down, skill, pause, back)");
+        fail("unknown key '" + key + "' (" + keyNames() + ")");
         return result;
       }
       action.key = k->second;
+    }
+    if (action.kind == Kind::Epoch) {
+      int64_t epoch = 0;
+      if (!readEpoch(words, epoch)) {
+        fail("epoch needs a whole number of milliseconds since 1970");
+        return result;
+      }
+      if (action.at != 0 || result.epochMs) {
+        fail("the epoch is where the run starts: once, at time 0");
+        return result;
+      }
+      result.epochMs = epoch;
     }
     std::string extra;
     if (words >> extra) {
       fail("unexpected '" + extra + "'");
       return result;
     }
-    result.actions.push_back(action);
+    if (action.kind != Kind::Epoch) result.actions.push_back(action);
   }
   std::stable_sort(result.actions.begin(), result.actions.end(),
                    [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });
@@ -94,14 +141,19 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
 
 void PendingTaps::tap(engine::Stage& stage, engine::Vec2 point) {
   stage.queueTouch(engine::TouchPhase::Began, 0, point);
-  releaseNext_.push_back(point);
+  pending_.push_back({point, stage.frameCount()});
 }
 
 void PendingTaps::beforeStep(engine::Stage& stage) {
-  // Taps queued during the last step went down in it; they come up now.
-  std::vector<engine::Vec2> due;
-  due.swap(releaseNext_);
-  for (engine::Vec2 p : due) stage.queueTouch(engine::TouchPhase::Ended, 0, p);
+  // A tap went down in the first step after it was queued; it comes up in the
+  // next. Counting steps, not calls, keeps a key pressed between two steps (a
+  // window's) and one pressed just before a step (a script's) the same.
+  auto down = std::stable_partition(pending_.begin(), pending_.end(),
+                             [&](const Tap& t) { return t.frame == stage.frameCount(); });
+  for (auto it = down; it != pending_.end(); ++it) {
+    stage.queueTouch(engine::TouchPhase::Ended, 0, it->point);
+  }
+  pending_.erase(down, pending_.end());
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, ScriptTarget target,
@@ -134,6 +186,15 @@ void ScriptPlayer::perform(engine::Stage& stage, const ScriptAction& action) {
       break;
     case Kind::Up:
       stage.queueTouch(engine::TouchPhase::Ended, 0, action.point);
+      break;
+    case Kind::Move:
+      stage.queueTouch(engine::TouchPhase::Moved, 0, action.point);
+      break;
+    case Kind::Press:
+    case Kind::Release:
+      if (target_.moveKey) target_.moveKey(action.key, action.kind == Kind::Press);
+      break;
+    case Kind::Epoch:
       break;
     case Kind::TapWidget: {
       engine::Vec2 centre;

@@ -5,12 +5,18 @@
 //   tap X Y        a touch at a design point, released one frame later
 //   down X Y       a touch goes down          up X Y   and comes up
 //   tap-widget TAG a tap at the centre of the visible widget with that tag
-//   key NAME       jump, down, skill, pause or back (Escape): pressed and let
-//                  go through the same path as the real key
+//   move X Y       a touch that is down moves there
+//   key NAME       jump, up, down, skill, pause or back (Escape): pressed and
+//                  let go through the same path as the real key
+//   press NAME     the key goes down alone       release NAME  and comes up
 //   background     the app goes to the background   foreground  and comes back
 //   quit           ends the run
+//   epoch MS       (at 0, once) the game's wall clock starts at MS milliseconds
+//                  since 1970, as in the game that was recorded
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -22,7 +28,20 @@
 namespace flipside {
 
 struct ScriptAction {
-  enum class Kind { Tap, Down, Up, TapWidget, Key, Background, Foreground, Quit };
+  enum class Kind {
+    Tap,
+    Down,
+    Up,
+    TapWidget,
+    Key,
+    Background,
+    Foreground,
+    Quit,
+    Move,
+    Press,
+    Release,
+    Epoch,
+  };
   double at = 0;  // simulated seconds since the start
   Kind kind = Kind::Quit;
   engine::Vec2 point;
@@ -33,26 +52,36 @@ struct ScriptAction {
 
 struct ScriptParse {
   std::vector<ScriptAction> actions;  // in time order
+  std::optional<int64_t> epochMs;     // the epoch line's, if any
   std::string error;                  // "FILE:LINE: reason" when refused
   bool ok() const { return error.empty(); }
 };
 
 ScriptParse parseScript(std::istream& in, const std::string& name);
 
-// Touches that go down now and come up at the next step.
+// The name a script gives a key, or null for a key it cannot name.
+const char* scriptKeyName(engine::KeyCode key);
+
+// Touches that go down in the next step and come up in the step after it,
+// whether the tap came from a script before a step or from a key between steps.
 class PendingTaps {
  public:
   void tap(engine::Stage& stage, engine::Vec2 point);
-  // Before each step: releases the taps of the step before.
+  // Before each step: releases the taps that a step has taken in since.
   void beforeStep(engine::Stage& stage);
 
  private:
-  std::vector<engine::Vec2> releaseNext_;
+  struct Tap {
+    engine::Vec2 point;
+    uint64_t frame;  // the stage's frame count when it was queued
+  };
+  std::vector<Tap> pending_;
 };
 
 // What a script needs of the run it drives.
 struct ScriptTarget {
   std::function<void(engine::KeyCode)> pressKey;  // jump, down, skill, pause, back
+  std::function<void(engine::KeyCode, bool down)> moveKey;  // one edge of a key
   std::function<void()> background;
   std::function<void()> foreground;
   std::function<void()> quit;

@@ -14,16 +14,15 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
     return window->savePicture(stage, file);
   });
   engine::WindowLoop loop(session.stage(), *window, {});
-  session.start(
-      game, [&loop] { loop.stop(); }, [&loop](engine::KeyCode key) { loop.pump().pressKey(key); });
+  session.start(game, [&loop] { loop.stop(); }, loop.pump());
   window->setTitle(session.stage().viewName());
-  const GameHooks& hooks = session.hooks();
-  loop.pump().hooks() = {hooks.enteredBackground, hooks.willEnterForeground, hooks.keyToButton};
+  loop.pump().hooks() = session.pumpHooks();
   loop.setBeforeStep([&] { session.beforeStep(); });
   loop.setAfterStep([&] {
     if (session.afterStep()) loop.stop();
   });
   if (!session.finished()) loop.run();
+  session.end();
   return session.exitCode();
 }
 

@@ -52,48 +52,67 @@ void InputPump::handle(const SDL_Event& event, Size windowSize) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
       mouseDown_ = true;
-      stage_.queueTouch(TouchPhase::Began, 0,
-                        stage_.toDesign(mousePoint(event.button.x, event.button.y), windowSize));
+      touch(TouchPhase::Began,
+            stage_.toDesign(mousePoint(event.button.x, event.button.y), windowSize));
       break;
     case SDL_MOUSEMOTION:
       if (!mouseDown_) break;
-      stage_.queueTouch(TouchPhase::Moved, 0,
-                        stage_.toDesign(mousePoint(event.motion.x, event.motion.y), windowSize));
+      touch(TouchPhase::Moved,
+            stage_.toDesign(mousePoint(event.motion.x, event.motion.y), windowSize));
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
       mouseDown_ = false;
-      stage_.queueTouch(TouchPhase::Ended, 0,
-                        stage_.toDesign(mousePoint(event.button.x, event.button.y), windowSize));
+      touch(TouchPhase::Ended,
+            stage_.toDesign(mousePoint(event.button.x, event.button.y), windowSize));
       break;
     case SDL_KEYDOWN: {
       // The game's keys act only as taps on their buttons; what a listener
       // hears is the back key alone.
       KeyCode key = keyOf(event.key.keysym.sym);
-      bool buttonKey = key != KeyCode::Other && key != KeyCode::Back;
-      if (buttonKey && !event.key.repeat && hooks_.keyToButton) hooks_.keyToButton(key);
+      if (key == KeyCode::Other || event.key.repeat) break;
+      hear({.kind = HeardInput::Kind::KeyDown, .key = key});
+      if (key != KeyCode::Back && hooks_.keyToButton) hooks_.keyToButton(key);
       break;
     }
-    case SDL_KEYUP:
-      if (keyOf(event.key.keysym.sym) == KeyCode::Back) stage_.queueKeyReleased(KeyCode::Back);
+    case SDL_KEYUP: {
+      KeyCode key = keyOf(event.key.keysym.sym);
+      if (key == KeyCode::Other) break;
+      hear({.kind = HeardInput::Kind::KeyUp, .key = key});
+      if (key == KeyCode::Back) stage_.queueKeyReleased(KeyCode::Back);
       break;
+    }
     default:
       break;
   }
 }
 
-void InputPump::pressKey(KeyCode key) {
+void InputPump::touch(TouchPhase phase, Vec2 designPoint) {
+  hear({.kind = HeardInput::Kind::Touch, .phase = phase, .point = designPoint});
+  stage_.queueTouch(phase, 0, designPoint);
+}
+
+void InputPump::sendKey(Uint32 type, KeyCode key) {
   for (auto [sdl, code] : kKeys) {
     if (code != key) continue;
-    handle(keyEvent(SDL_KEYDOWN, sdl), {});
-    handle(keyEvent(SDL_KEYUP, sdl), {});
+    handle(keyEvent(type, sdl), {});
     return;
   }
 }
 
+void InputPump::pressKey(KeyCode key) {
+  keyDown(key);
+  keyUp(key);
+}
+
+void InputPump::keyDown(KeyCode key) { sendKey(SDL_KEYDOWN, key); }
+
+void InputPump::keyUp(KeyCode key) { sendKey(SDL_KEYUP, key); }
+
 void InputPump::enterBackground() {
   if (background_) return;
   background_ = true;
+  hear({.kind = HeardInput::Kind::Background});
   if (hooks_.enteredBackground) hooks_.enteredBackground();
 }
 
@@ -102,6 +121,7 @@ void InputPump::enterForeground() {
   // from the background counts.
   if (!background_) return;
   background_ = false;
+  hear({.kind = HeardInput::Kind::Foreground});
   if (hooks_.willEnterForeground) hooks_.willEnterForeground();
 }
 

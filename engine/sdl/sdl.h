@@ -131,6 +131,15 @@ class SdlWindow {
   std::unique_ptr<SdlRenderer> renderer_;
 };
 
+// One input as the pump passed it on: what a recording of a game keeps.
+struct HeardInput {
+  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground };
+  Kind kind = Kind::Touch;
+  TouchPhase phase = TouchPhase::Began;  // Touch
+  Vec2 point{};                          // Touch: design point
+  KeyCode key = KeyCode::Other;          // KeyDown, KeyUp
+};
+
 // What the pump tells its owner besides the stage's own input.
 struct PumpHooks {
   std::function<void()> enteredBackground;    // the window was minimised
@@ -138,6 +147,9 @@ struct PumpHooks {
   // Space, Up, Down, S or P went down (repeats ignored), between steps; the
   // game taps the matching button when it is visible and enabled.
   std::function<void(KeyCode)> keyToButton;
+  // Every input the pump acts on, before it acts: touches, the game's keys
+  // going down (repeats ignored) and up, background and foreground.
+  std::function<void(const HeardInput&)> heard;
 };
 
 // Turns SDL events into stage input: the left mouse button is touch 0
@@ -152,6 +164,9 @@ class InputPump {
   void handle(const SDL_Event& event, Size windowSize);
   // The key pressed and let go, as the keyboard gives it (a script's key).
   void pressKey(KeyCode key);
+  // The key going down, or coming up, alone (a recorded game's key).
+  void keyDown(KeyCode key);
+  void keyUp(KeyCode key);
   // The window was closed or the program asked to quit.
   bool quitRequested() const { return quit_; }
   bool inBackground() const { return background_; }
@@ -160,6 +175,11 @@ class InputPump {
  private:
   void enterBackground();
   void enterForeground();
+  void touch(TouchPhase phase, Vec2 designPoint);
+  void hear(const HeardInput& input) {
+    if (hooks_.heard) hooks_.heard(input);
+  }
+  void sendKey(Uint32 type, KeyCode key);
   Stage& stage_;
   PumpHooks hooks_;
   bool mouseDown_ = false;

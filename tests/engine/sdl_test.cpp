@@ -430,6 +430,68 @@ TEST(InputPump, GameKeysTapButtonsOnPressAndOnlyEscapeReachesTheListeners) {
   EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
 }
 
+// What a recording of a game keeps: every input the pump acts on, in order,
+// touches in design points, and nothing it ignores (repeats, other keys and
+// buttons, a restore that is no return).
+TEST(InputPump, TheHeardHookHearsEveryInputThePumpActsOn) {
+  testing::StageHarness h;
+  using Kind = HeardInput::Kind;
+  std::vector<std::string> heard;
+  PumpHooks hooks;
+  hooks.heard = [&](const HeardInput& in) {
+    std::string line = std::to_string(static_cast<int>(in.kind));
+    if (in.kind == Kind::Touch) {
+      line += " " + std::to_string(static_cast<int>(in.phase)) + " " +
+              std::to_string(static_cast<int>(in.point.x)) + "," +
+              std::to_string(static_cast<int>(in.point.y));
+    }
+    if (in.kind == Kind::KeyDown || in.kind == Kind::KeyUp) {
+      line += " key " + std::to_string(static_cast<int>(in.key));
+    }
+    heard.push_back(line);
+  };
+  std::vector<KeyCode> buttons;
+  hooks.keyToButton = [&](KeyCode k) { buttons.push_back(k); };
+  InputPump pump(h.stage(), hooks);
+  const Size window{1920, 1080};
+  pump.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), window);
+  pump.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 960, 540), window);
+  pump.handle(mouseMotion(1000, 1080), window);
+  pump.handle(mouseButton(SDL_MOUSEBUTTONUP, 0, 0), window);
+  pump.handle(key(SDL_KEYDOWN, SDLK_SPACE), window);
+  pump.handle(key(SDL_KEYDOWN, SDLK_SPACE, true), window);
+  pump.handle(key(SDL_KEYUP, SDLK_SPACE), window);
+  pump.handle(key(SDL_KEYDOWN, SDLK_q), window);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), window);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED), window);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), window);
+  // A recorded key comes back one edge at a time, the back key's release alone reaching listeners.
+  pump.keyDown(KeyCode::Back);
+  pump.keyUp(KeyCode::Back);
+  pump.keyDown(KeyCode::Down);
+  auto touch = [](TouchPhase p, const char* at) {
+    return std::to_string(static_cast<int>(Kind::Touch)) + " " +
+           std::to_string(static_cast<int>(p)) + " " + at;
+  };
+  auto keyLine = [](Kind k, KeyCode c) {
+    return std::to_string(static_cast<int>(k)) + " key " + std::to_string(static_cast<int>(c));
+  };
+  std::vector<std::string> expected = {
+      touch(TouchPhase::Began, "480,270"),
+      touch(TouchPhase::Moved, "500,0"),
+      touch(TouchPhase::Ended, "0,540"),
+      keyLine(Kind::KeyDown, KeyCode::Space),
+      keyLine(Kind::KeyUp, KeyCode::Space),
+      std::to_string(static_cast<int>(Kind::Background)),
+      std::to_string(static_cast<int>(Kind::Foreground)),
+      keyLine(Kind::KeyDown, KeyCode::Back),
+      keyLine(Kind::KeyUp, KeyCode::Back),
+      keyLine(Kind::KeyDown, KeyCode::Down),
+  };
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(buttons, (std::vector<KeyCode>{KeyCode::Space, KeyCode::Down}));
+}
+
 TEST(InputPump, MinimiseAndRestoreCallTheAppOnceEachAndCloseQuits) {
   testing::StageHarness h;
   std::vector<std::string> calls;

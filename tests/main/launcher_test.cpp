@@ -2,7 +2,6 @@
 // and the built binary run headless, in a dummy window and under Xvfb.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "screenshot_schedule.h"
+#include "support/run_command.h"
 #include "support/stage_harness.h"
 
 namespace flipside {
@@ -167,7 +167,7 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
   engine::testing::StageHarness h;
   LaunchOptions options;
   int quits = 0;
-  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }, {}};
+  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }, {}, {}};
   FakeApp::calls.clear();
   FakeApp::launchResult = true;
   GameHooks hooks = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);
@@ -197,21 +197,8 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
 
 // ---------------------------------------------------------------- the binary
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // standard output and error together
-};
-
-RunResult run(const std::string& command) {
-  RunResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using engine::testing::run;
+using engine::testing::RunResult;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 

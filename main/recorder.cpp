@@ -1,0 +1,87 @@
+#include "recorder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "script.h"
+
+namespace flipside {
+namespace {
+
+// Nine significant digits carry a float's exact value through the text.
+std::string point(engine::Vec2 p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g %.9g", static_cast<double>(p.x),
+                static_cast<double>(p.y));
+  return text;
+}
+
+std::string touchAction(const engine::HeardInput& input) {
+  switch (input.phase) {
+    case engine::TouchPhase::Began: return "down " + point(input.point);
+    case engine::TouchPhase::Moved: return "move " + point(input.point);
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Cancelled: return "up " + point(input.point);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<Recorder> Recorder::open(const std::string& path, int64_t epochMs,
+                                         double frameInterval, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  std::fprintf(file,
+               "# A game recorded by flipside --record: replay it with flipside --script FILE.\n"
+               "# Each line's time is the start of the frame that took the input in.\n"
+               "0 epoch %lld\n",
+               static_cast<long long>(epochMs));
+  std::fflush(file);
+  return std::unique_ptr<Recorder>(new Recorder(file, frameInterval));
+}
+
+Recorder::~Recorder() { std::fclose(file_); }
+
+void Recorder::line(double runSeconds, const std::string& action) {
+  auto frame = static_cast<long long>(std::llround(runSeconds / frameInterval_));
+  std::fprintf(file_, "%.6f %s  # frame %lld\n", runSeconds, action.c_str(), frame);
+  std::fflush(file_);
+}
+
+void Recorder::heard(const engine::HeardInput& input, double runSeconds) {
+  using Kind = engine::HeardInput::Kind;
+  if (ended_) return;
+  switch (input.kind) {
+    case Kind::Touch:
+      line(runSeconds, touchAction(input));
+      return;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      // Only keys the game answers reach here; each has a script name.
+      if (const char* name = scriptKeyName(input.key)) {
+        line(runSeconds, std::string(input.kind == Kind::KeyDown ? "press " : "release ") + name);
+      }
+      return;
+    case Kind::Background:
+      line(runSeconds, "background");
+      return;
+    case Kind::Foreground:
+      line(runSeconds, "foreground");
+      return;
+  }
+}
+
+void Recorder::end(double runSeconds) {
+  if (ended_) return;
+  ended_ = true;
+  // The run's last step started one frame before its end; a quit there ends the replay with it.
+  line(std::max(0.0, runSeconds - frameInterval_), "quit");
+}
+
+}  // namespace flipside

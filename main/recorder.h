@@ -1,0 +1,41 @@
+#pragma once
+// --record: the input of a game as it is played, written as a script that
+// replays it (main/script.h). Each line is stamped with the start of the step
+// that takes the input in, so the replay feeds it to the same frame; the file
+// begins with the epoch of the game's wall clock, which the random draws
+// follow, and ends with a quit after the last step. Every line is flushed as
+// it is written: a game that crashes leaves a file that replays up to the crash.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/sdl/sdl.h"
+
+namespace flipside {
+
+class Recorder {
+ public:
+  // Null, with the reason in error, when the file cannot be written.
+  static std::unique_ptr<Recorder> open(const std::string& path, int64_t epochMs,
+                                        double frameInterval, std::string& error);
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  // One input, heard before the step that starts at runSeconds of run clock.
+  void heard(const engine::HeardInput& input, double runSeconds);
+  // The run ended at runSeconds: the replay quits in the step before.
+  void end(double runSeconds);
+
+ private:
+  Recorder(FILE* file, double frameInterval) : file_(file), frameInterval_(frameInterval) {}
+  void line(double runSeconds, const std::string& action);
+
+  FILE* file_;
+  double frameInterval_;
+  bool ended_ = false;
+};
+
+}  // namespace flipside

@@ -1,0 +1,69 @@
+// A game played in a window under a virtual X display, recorded, and replayed
+// headless: the two traces are the same, line for line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::testing::run;
+
+const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
+  if (run("command -v xvfb-run && command -v xdotool").exitCode != 0) {
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (tools/setup.sh installs them)";
+  }
+  engine::testing::TempFolder dir;
+  const fs::path record = dir.path() / "game.script", played = dir.path() / "played.trace",
+                 replayed = dir.path() / "replayed.trace", script = dir.path() / "play.sh";
+  // Window points: the design area fills the 960 x 540 window, y from the top.
+  std::ofstream(script)
+      << "set -e\n"
+      << "export SDL_VIDEODRIVER=x11\n"
+      // The X and GL driver libraries keep allocations past exit; a sanitizer
+      // build would count those as our leaks.
+      << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+      << "'" << kBinary << "' --mute --seconds 8 --profile-dir '" << (dir.path() / "a").string()
+      << "' --record '" << record.string() << "' --trace '" << played.string()
+      << "' > /dev/null 2>&1 &\n"
+      << "pid=$!\n"
+      << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+      << "sleep 0.5\n"
+      // The sound switch twice (a save each), a drag across the menu, then start.
+      << "xdotool mousemove --window \"$wid\" 900 60 click 1 sleep 0.2 click 1\n"
+      << "xdotool mousemove --window \"$wid\" 200 500 mousedown 1 mousemove --window \"$wid\" "
+         "300 480 mouseup 1\n"
+      << "xdotool mousemove --window \"$wid\" 480 308 click 1\n"
+      << "sleep 3\n"
+      << "xdotool windowfocus --sync \"$wid\" key --delay 150 space Down Up s p Escape\n"
+      << "wait $pid\n";
+  auto x = run("timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
+  ASSERT_EQ(x.exitCode, 0) << x.output;
+  const std::string recorded = readFile(record);
+  for (const char* line : {"0 epoch ", " down ", " move ", " up ", " press jump", " release up",
+                           " press back", " release back", " quit "}) {
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+  }
+  const std::string window = readFile(played);
+  EXPECT_NE(window.find("\"ev\":\"save\""), std::string::npos) << "the switch was heard";
+  EXPECT_NE(window.find("\"to\":\"game\""), std::string::npos) << "the start was heard";
+
+  auto h = run(kBinary + " --headless --profile-dir '" + (dir.path() / "b").string() +
+               "' --script '" + record.string() + "' --trace '" + replayed.string() + "'");
+  ASSERT_EQ(h.exitCode, 0) << h.output;
+  EXPECT_TRUE(readFile(replayed) == window) << "the replay's trace differs from the game's";
+}
+
+}  // namespace
