@@ -1,0 +1,157 @@
+#include "bot/autoplay_bot.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/base/step_time.h"
+#include "runner/runner_tuning.h"
+
+namespace bot {
+namespace {
+
+using map_checker::Press;
+
+// The plan is done once the runner stands running this far along: the screen's
+// right edge less a little, so that it has passed all there is to see.
+constexpr float kGoalX = 920;
+// Hazards ahead of the runner on one screen that call for the skill.
+constexpr int kCrowd = 5;
+// A panel's button starts its own animation; pressing again before it is gone does nothing.
+constexpr double kPanelKeySeconds = 0.5;
+// Below this a hazard moves with the track (the planner's speeds are along it).
+constexpr float kStillBelow = 0.5f;
+// A jump this long in one frame is a track laid afresh (a replay), not a flight.
+constexpr float kTeleport = 100;
+
+Key keyOf(Press press) { return press == Press::Jump ? Key::Jump : Key::Down; }
+
+int hazardsAhead(const Sight& sight) {
+  int ahead = 0;
+  for (const SeenHazard& h : sight.hazards) {
+    ahead += h.box.maxX() > runner_tuning::kRunnerX && h.box.minX() < kGoalX;
+  }
+  return ahead;
+}
+
+}  // namespace
+
+const char* keyName(Key key) {
+  switch (key) {
+    case Key::Jump: return "jump";
+    case Key::Down: return "down";
+    case Key::Skill: return "skill";
+    case Key::Start: return "start";
+    case Key::Revive: return "revive";
+  }
+  return "?";
+}
+
+std::optional<Key> AutoplayBot::beforeStep(const Sight& sight) {
+  // The frame that just ran, seen.
+  std::optional<map_checker::RunnerPose> pose = tracker_.update(sight.runner, lastPress_);
+  lastPress_ = Press::None;
+  measureSpeeds(sight);
+  if (started_) {
+    clock_ += frameSeconds_;
+    sincePanelKey_ += frameSeconds_;
+  }
+  // The first look decides at once; then one decision each time 0.04 s have gone.
+  if (started_ && !engine::timeUsedUp(clock_, kDecisionSeconds)) return std::nullopt;
+  if (started_) clock_ -= kDecisionSeconds;
+  started_ = true;
+  std::optional<Key> key = decide(sight, pose);
+  if (key == Key::Jump) lastPress_ = Press::Jump;
+  if (key == Key::Down) lastPress_ = Press::Down;
+  return key;
+}
+
+std::optional<Key> AutoplayBot::panelKey(Key key) {
+  if (sincePanelKey_ < kPanelKeySeconds) return std::nullopt;
+  sincePanelKey_ = 0;
+  return key;
+}
+
+std::optional<Key> AutoplayBot::decide(const Sight& sight,
+                                       const std::optional<map_checker::RunnerPose>& pose) {
+  switch (sight.screen) {
+    case Screen::Menu: return panelKey(Key::Start);
+    case Screen::Game: break;
+    case Screen::Fading:
+    case Screen::Other: return std::nullopt;
+  }
+  if (sight.revivePanel) return panelKey(sight.revives > 0 ? Key::Revive : Key::Start);
+  if (sight.pausePanel) return panelKey(Key::Start);
+  if (sight.startPanel) return sight.stamina > 0 ? panelKey(Key::Start) : std::nullopt;
+  switch (sight.prompt) {
+    case Prompt::Jump: return Key::Jump;
+    case Prompt::Down: return Key::Down;
+    case Prompt::Skill: return Key::Skill;
+    case Prompt::None: break;
+  }
+  if (!pose || !sight.moveButtons) return std::nullopt;
+  return play(sight, *pose);
+}
+
+std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::RunnerPose& pose) {
+  const bool skillReady = sight.skills > 0 && !sight.skillActive;
+  if (skillReady && hazardsAhead(sight) >= kCrowd) {
+    ++stats_.skillsFired;
+    return Key::Skill;
+  }
+  map_checker::PlanStart start;
+  start.pose = pose;
+  start.x = runner_tuning::kRunnerX;
+  start.tickClock = static_cast<float>(clock_);
+  start.decideFirst = true;
+  std::vector<map_checker::Hazard> seen = hazards(sight);
+  auto began = std::chrono::steady_clock::now();
+  map_checker::Plan plan = map_checker::findPlan(start, seen, {kGoalX, 2});
+  if (keepTimes_) {
+    std::chrono::duration<float, std::micro> took = std::chrono::steady_clock::now() - began;
+    stats_.planMicros.push_back(took.count());
+  }
+  ++stats_.decisions;
+  if (!plan.found) {
+    ++stats_.noPlan;
+    if (skillReady) {
+      ++stats_.skillsFired;
+      return Key::Skill;
+    }
+    return std::nullopt;
+  }
+  if (plan.presses.empty() || plan.frames.front() != 1 || plan.presses.front() == Press::None) {
+    return std::nullopt;
+  }
+  return keyOf(plan.presses.front());
+}
+
+void AutoplayBot::measureSpeeds(const Sight& sight) {
+  // A hazard that keeps still on the track moves one frame's scroll a frame;
+  // whatever moves otherwise flies. A frame in which nothing moved (a pause)
+  // says nothing new.
+  std::unordered_map<uintptr_t, float> seenX;
+  for (const SeenHazard& h : sight.hazards) {
+    seenX[h.id] = h.box.minX();
+    auto last = lastX_.find(h.id);
+    if (last == lastX_.end()) continue;
+    float dx = h.box.minX() - last->second;
+    if (dx == 0 || std::fabs(dx) > kTeleport) continue;
+    float own = dx + map_checker::kFrameScroll;
+    speeds_[h.id] = std::fabs(own) < kStillBelow ? 0 : own / static_cast<float>(frameSeconds_);
+  }
+  lastX_.swap(seenX);
+  std::erase_if(speeds_, [&](const auto& entry) { return !lastX_.count(entry.first); });
+}
+
+std::vector<map_checker::Hazard> AutoplayBot::hazards(const Sight& sight) const {
+  std::vector<map_checker::Hazard> out;
+  out.reserve(sight.hazards.size());
+  for (size_t i = 0; i < sight.hazards.size(); ++i) {
+    const SeenHazard& h = sight.hazards[i];
+    auto speed = speeds_.find(h.id);
+    out.push_back({h.box, speed == speeds_.end() ? 0.0f : speed->second, static_cast<int>(i)});
+  }
+  return out;
+}
+
+}  // namespace bot

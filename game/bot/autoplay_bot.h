@@ -1,0 +1,79 @@
+#pragma once
+// The autoplay bot: a player that looks at the screen before every frame
+// (bot/sight.h) and, every 0.04 s, decides what to press. In a run it asks
+// the map checker's planner (track/map_checker.h) for a press sequence that
+// passes every hazard in sight and takes its first press; around runs it
+// starts them, revives when it holds a revive and replays otherwise, and in
+// the tutorial it presses the button each prompt shows. It fires the skill
+// when one is stored and the hazards ahead crowd in, or when no sequence passes.
+//
+// The bot names what it presses (Key); the launcher presses the desktop key
+// that stands for it, through the keyboard path a player's key takes.
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "bot/pose_tracker.h"
+#include "bot/sight.h"
+#include "track/map_checker.h"
+
+namespace bot {
+
+enum class Key {
+  Jump,    // jump, double jump, flip back up
+  Down,    // flip to the underside
+  Skill,   // fire the skill
+  Start,   // the start of the menu or the start panel, the replay, the resume
+  Revive,  // the revive panel's revive
+};
+
+const char* keyName(Key key);
+
+// What a game of the bot looked like, for the tools that measure it.
+struct BotStats {
+  uint64_t decisions = 0;        // decisions taken in a run, a plan each
+  uint64_t noPlan = 0;           // of those, decisions where nothing passed
+  uint64_t skillsFired = 0;
+  std::vector<float> planMicros;  // wall time of each plan, microseconds
+};
+
+class AutoplayBot {
+ public:
+  // Seconds between decisions, and the length of a frame.
+  static constexpr double kDecisionSeconds = 0.04;
+
+  explicit AutoplayBot(double frameSeconds = 1.0 / 60) : frameSeconds_(frameSeconds) {}
+
+  // Before each frame, with the screen as the frame before left it: the key
+  // to press now, if any.
+  std::optional<Key> beforeStep(const Sight& sight);
+
+  const BotStats& stats() const { return stats_; }
+  int resyncs() const { return tracker_.resyncs(); }
+  // Whether plan times are kept (they cost a clock read each).
+  void keepPlanTimes(bool keep) { keepTimes_ = keep; }
+
+ private:
+  std::optional<Key> decide(const Sight& sight, const std::optional<map_checker::RunnerPose>& pose);
+  std::optional<Key> play(const Sight& sight, const map_checker::RunnerPose& pose);
+  // A panel's key, pressed at most once in a while: the panel takes a moment to go.
+  std::optional<Key> panelKey(Key key);
+  void measureSpeeds(const Sight& sight);
+  std::vector<map_checker::Hazard> hazards(const Sight& sight) const;
+
+  double frameSeconds_;
+  double clock_ = 0;  // seconds since the last decision, less whole decisions
+  bool started_ = false;
+  double sincePanelKey_ = 1e9;
+  map_checker::Press lastPress_ = map_checker::Press::None;  // pressed before the last frame
+  PoseTracker tracker_;
+  // What was seen a frame ago, for the speeds of what flies.
+  std::unordered_map<uintptr_t, float> lastX_;
+  std::unordered_map<uintptr_t, float> speeds_;  // points per second along the track
+  BotStats stats_;
+  bool keepTimes_ = false;
+};
+
+}  // namespace bot

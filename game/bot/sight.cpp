@@ -1,0 +1,100 @@
+#include "bot/sight.h"
+
+#include <cmath>
+
+#include "menu/load_scene.h"
+#include "panels/layer_fuhuo.h"
+#include "panels/layer_pause.h"
+#include "panels/layer_rank.h"
+#include "panels/layer_teach.h"
+#include "profile/game_data.h"
+#include "runner/runner.h"
+#include "scene/game_scene.h"
+#include "track/game_ground.h"
+#include "track/item_obj.h"
+
+namespace bot {
+namespace {
+
+constexpr float kScreenWidth = 960;
+
+engine::Node* firstLayer(engine::Scene* scene) {
+  return scene && !scene->children().empty() ? scene->children()[0] : nullptr;
+}
+
+bool shown(const engine::Node* node) { return node && node->isVisibleInTree(); }
+
+// A button a player can press: on the screen and not greyed out.
+bool live(const engine::ui::Widget* button) {
+  return button && button->isVisibleInTree() && !button->isInert();
+}
+
+// While a prompt holds the tutorial, the one button it shows is the one it asks for.
+Prompt promptOf(const GameScene& game) {
+  const LayerTeach* teach = game.getTeachLayer();
+  if (!game.isTeachMode() || !teach || teach->children().empty()) return Prompt::None;
+  if (live(game.getButtonDown())) return Prompt::Down;
+  if (live(game.getButtonJump())) return Prompt::Jump;
+  if (live(game.getButtonSkill())) return Prompt::Skill;
+  return Prompt::None;
+}
+
+// The box an item can touch the runner in, in the game layer: its body
+// around its place on the track. A dart spins, so all its turns are the
+// square of its diagonal.
+engine::Rect reach(const ItemObj& item, engine::Vec2 trackAt) {
+  engine::Size size = item.getSize();
+  if (item.getItemType() == ITEM_ZHANGAI_FEIBIAO) {
+    float side = std::hypot(size.width, size.height);
+    size = {side, side};
+  }
+  engine::Vec2 centre = item.position() + trackAt;
+  return {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height};
+}
+
+void lookAtTrack(const GameGround& track, Sight& sight) {
+  for (ItemObj* item : track.getLiveItems()) {
+    if (!item->parent() || !item->isVisible() || !item->getCanHurtHero()) continue;
+    engine::Rect box = reach(*item, track.position());
+    if (box.maxX() < 0 || box.minX() > kScreenWidth) continue;
+    sight.hazards.push_back({reinterpret_cast<uintptr_t>(item), box, item->getItemType()});
+  }
+}
+
+void lookAtGame(const GameScene& game, Sight& sight) {
+  sight.startPanel = shown(game.getRankLayer());
+  sight.revivePanel = shown(game.getFuhuoLayer());
+  sight.pausePanel = shown(game.getPauseLayer());
+  sight.prompt = promptOf(game);
+  sight.moveButtons = live(game.getButtonJump()) && live(game.getButtonDown());
+  if (const Runner* runner = game.getRunner()) {
+    sight.runner = {true, runner->getState(), runner->position().y, runner->isDead()};
+    sight.skillActive = runner->isUseSkill();
+  }
+  if (const GameGround* track = game.getGround()) {
+    sight.skillActive = sight.skillActive || track->getIsAutoAtt();
+    lookAtTrack(*track, sight);
+  }
+}
+
+}  // namespace
+
+Sight look(engine::Stage& stage) {
+  Sight sight;
+  engine::Node* layer = firstLayer(stage.runningScene());
+  if (stage.isFading()) {
+    sight.screen = Screen::Fading;
+  } else if (dynamic_cast<LoadScene*>(layer)) {
+    sight.screen = Screen::Menu;
+  } else if (auto* game = dynamic_cast<GameScene*>(layer)) {
+    sight.screen = Screen::Game;
+    lookAtGame(*game, sight);
+  }
+  GameData* data = GameData::getInstance();
+  sight.skills = data->getSkillCount();
+  sight.revives = data->getFuhuoCount();
+  sight.stamina = data->getTiliCount();
+  return sight;
+}
+
+}  // namespace bot

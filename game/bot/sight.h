@@ -1,0 +1,60 @@
+#pragma once
+// What the autoplay bot sees: what a player sees on the screen, and nothing
+// else. This file and its .cpp are the one place where the bot reads the
+// game; everything the bot decides, it decides from a Sight.
+//
+// Positions are in the track's frame as the player reads it: the view's
+// shift (the game layer rising while the runner runs below) is taken out, so
+// the track's top is at y = 155 and the runner stands at x = 230 whatever the view.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/stage/stage.h"
+#include "track/game_defs.h"
+
+namespace bot {
+
+enum class Screen { Other, Menu, Game, Fading };
+
+// A button a tutorial prompt points at (the one button it shows).
+enum class Prompt { None, Jump, Down, Skill };
+
+// Something on the track that can hurt the runner.
+struct SeenHazard {
+  uintptr_t id = 0;  // the same thing from one frame to the next
+  engine::Rect box;  // where it can touch the runner; a spinning dart's sweep
+  ITEM_TYPE type = ITEM_NULL;
+};
+
+struct SeenRunner {
+  bool present = false;
+  runnerState state = RUNNER_RUN;  // the animation it plays
+  float y = 0;                     // centre of its body
+  bool falling = false;            // dead, on its way off the screen
+};
+
+struct Sight {
+  Screen screen = Screen::Other;
+  // The panels and the tutorial's prompt in front of a run.
+  bool startPanel = false;
+  bool revivePanel = false;
+  bool pausePanel = false;
+  Prompt prompt = Prompt::None;
+  // The numbers on the screen: the HUD's and the panels'.
+  int skills = 0;
+  int revives = 0;
+  int stamina = 0;
+  // The skill's aura around the runner: an attack is under way.
+  bool skillActive = false;
+  // The move buttons are up (the tutorial hides them between its prompts).
+  bool moveButtons = false;
+  SeenRunner runner;
+  std::vector<SeenHazard> hazards;  // those that meet the screen
+};
+
+// The stage's running scene as a player sees it.
+Sight look(engine::Stage& stage);
+
+}  // namespace bot
