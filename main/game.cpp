@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app_entry.h"
+#include "autoplay.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/store/store.h"
@@ -32,14 +33,15 @@ struct GameRun {
   std::optional<int64_t> scriptEpoch;
   size_t scriptActions = 0;
   std::unique_ptr<Recorder> recorder;
+  std::unique_ptr<Autoplay> autoplay;
 };
 
-void openProfile(const LaunchContext& context) {
+void openProfile(const std::filesystem::path& folder) {
   using engine::StoreOpen;
-  StoreOpen result = engine::KeyValueStore::instance().open(context.profileDir);
+  StoreOpen result = engine::KeyValueStore::instance().open(folder);
   if (result == StoreOpen::NoFolder) {
     engine::log::error("main", "%s: no profile folder; progress will not be kept",
-                       context.profileDir.string().c_str());
+                       folder.string().c_str());
   }
 }
 
@@ -109,7 +111,12 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     context.fail(kUsageError);
     return {};
   }
-  openProfile(context);
+  std::filesystem::path profile = context.profileDir;
+  if (context.options.autoplay) {
+    run.autoplay = std::make_unique<Autoplay>(context.pressKey);
+    if (context.options.profileDir.empty()) profile = run.autoplay->makeOwnProfile();
+  }
+  openProfile(profile);
   if (!context.options.traceFile.empty()) {
     std::string error;
     run.trace = Trace::open(context.options.traceFile, error);
@@ -133,21 +140,22 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     run.now = now;
     run.taps.beforeStep(stage);
     if (run.script) run.script->beforeStep(stage, now);
+    if (run.autoplay) run.autoplay->beforeStep(stage);
   };
   hooks.afterStep = [&stage](double now) {
     run.now = now;
     if (run.trace) run.trace->afterStep([&stage] { return gameState(stage); });
   };
   hooks.mayWakeUp = [] { return run.script && !run.script->done(); };
-  if (run.recorder) {
-    hooks.heard = [](const engine::HeardInput& input) {
-      if (run.recorder) run.recorder->heard(input, run.now);
-    };
-    hooks.willQuit = [] {
-      run.recorder->end(run.now);
-      run.recorder.reset();
-    };
-  }
+  hooks.heard = [](const engine::HeardInput& input) {
+    if (run.recorder) run.recorder->heard(input, run.now);
+  };
+  hooks.willQuit = [willQuit = hooks.willQuit] {
+    if (willQuit) willQuit();
+    if (run.recorder) run.recorder->end(run.now);
+    run.recorder.reset();
+    if (run.autoplay) run.autoplay->removeOwnProfile();
+  };
   return hooks;
 }
 

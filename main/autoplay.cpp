@@ -1,0 +1,46 @@
+#include "autoplay.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "bot/sight.h"
+#include "engine/base/log.h"
+
+namespace flipside {
+
+std::optional<engine::KeyCode> desktopKey(bot::Key key) {
+  switch (key) {
+    case bot::Key::Jump: return engine::KeyCode::Space;
+    case bot::Key::Down: return engine::KeyCode::Down;
+    case bot::Key::Skill: return engine::KeyCode::S;
+    case bot::Key::Start:
+    case bot::Key::Revive: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path Autoplay::makeOwnProfile() {
+  std::string folder = (std::filesystem::temp_directory_path() / "flipside-autoplay-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    engine::log::error("main", "--autoplay: no folder for the bot's profile in %s",
+                       std::filesystem::temp_directory_path().string().c_str());
+    return {};
+  }
+  ownProfile_ = folder;
+  return ownProfile_;
+}
+
+void Autoplay::removeOwnProfile() {
+  if (ownProfile_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(ownProfile_, ignored);
+  ownProfile_.clear();
+}
+
+void Autoplay::beforeStep(engine::Stage& stage) {
+  std::optional<bot::Key> key = bot_.beforeStep(bot::look(stage));
+  if (!key) return;
+  if (std::optional<engine::KeyCode> code = desktopKey(*key)) pressKey_(*code);
+}
+
+}  // namespace flipside
