@@ -95,6 +95,9 @@ bool GameScene::init() {
   auto* touches = engine::TouchListener::create();
   touches->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
   engine::InputDispatcher::instance().addListener(touches, this);
+  auto* keys = engine::KeyListener::create();
+  keys->onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+  engine::InputDispatcher::instance().addListener(keys, this);
 
   countdownLayer = engine::Layer::create();
   countdownLayer->setPosition(0, 0);
@@ -115,7 +118,7 @@ bool GameScene::init() {
 void GameScene::onEnter() {
   Layer::onEnter();
   auto* contacts = engine::ContactListener::create();
-  contacts->onBegin = [](const engine::Contact&) { return false; };
+  contacts->onBegin = [this](const engine::Contact& contact) { return onContactBegin(contact); };
   engine::InputDispatcher::instance().addListener(contacts, this);
 }
 
