@@ -5,7 +5,7 @@
 //   tap X Y        a touch at a design point, released one frame later
 //   down X Y       a touch goes down          up X Y   and comes up
 //   tap-widget TAG a tap at the centre of the visible widget with that tag
-//   key NAME       jump, down, skill, pause (the desktop keys) or back
+//   key NAME       jump, down, skill, pause, enter, revive (the desktop keys) or back
 //   background     the app goes to the background   foreground  and comes back
 //   quit           ends the run
 

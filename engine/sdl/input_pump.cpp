@@ -16,6 +16,11 @@ KeyCode gameKey(SDL_Keycode key) {
       return KeyCode::S;
     case SDLK_p:
       return KeyCode::P;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::Enter;
+    case SDLK_r:
+      return KeyCode::R;
     default:
       return KeyCode::Other;
   }
@@ -64,15 +69,11 @@ void InputPump::handle(const SDL_Event& event, Size windowSize) {
       if (key != KeyCode::Other && !event.key.repeat && hooks_.keyToButton) hooks_.keyToButton(key);
       break;
     }
-    case SDL_KEYUP: {
-      if (event.key.keysym.sym == SDLK_ESCAPE) {
-        stage_.queueKeyReleased(KeyCode::Back);
-        break;
-      }
-      KeyCode key = gameKey(event.key.keysym.sym);
-      if (key != KeyCode::Other) stage_.queueKeyReleased(key);
+    case SDL_KEYUP:
+      // The other keys act only as taps on their buttons: a listener hears
+      // the back key alone, as on a phone.
+      if (event.key.keysym.sym == SDLK_ESCAPE) stage_.queueKeyReleased(KeyCode::Back);
       break;
-    }
     default:
       break;
   }

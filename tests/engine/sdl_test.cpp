@@ -387,7 +387,8 @@ TEST(InputPump, TheLeftButtonIsTouchZeroInDesignPoints) {
   EXPECT_EQ(heard.touches[2], (std::pair{TouchPhase::Ended, Vec2{0, 540}}));
 }
 
-TEST(InputPump, KeysGoToTheButtonHookOnPressAndToTheStageOnRelease) {
+// A listener hears the back key alone; every other game key only taps its button.
+TEST(InputPump, KeysGoToTheButtonHookOnPressAndOnlyTheBackKeyToTheListeners) {
   testing::StageHarness h;
   Heard heard;
   listen(h, heard);
@@ -399,11 +400,10 @@ TEST(InputPump, KeysGoToTheButtonHookOnPressAndToTheStageOnRelease) {
   const struct {
     SDL_Keycode sym;
     KeyCode code;
-  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space},
-                  {SDLK_UP, KeyCode::Up},
-                  {SDLK_DOWN, KeyCode::Down},
-                  {SDLK_s, KeyCode::S},
-                  {SDLK_p, KeyCode::P}};
+  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space}, {SDLK_UP, KeyCode::Up},
+                  {SDLK_DOWN, KeyCode::Down},   {SDLK_s, KeyCode::S},
+                  {SDLK_p, KeyCode::P},         {SDLK_RETURN, KeyCode::Enter},
+                  {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_r, KeyCode::R}};
   std::vector<KeyCode> expected;
   for (auto k : gameKeys) {
     pump.handle(key(SDL_KEYDOWN, k.sym), window);
@@ -417,8 +417,7 @@ TEST(InputPump, KeysGoToTheButtonHookOnPressAndToTheStageOnRelease) {
   pump.handle(key(SDL_KEYUP, SDLK_q), window);
   h.frames(1);
   EXPECT_EQ(buttons, expected);
-  expected.push_back(KeyCode::Back);
-  EXPECT_EQ(heard.keys, expected);
+  EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
 }
 
 TEST(InputPump, MinimiseAndRestoreCallTheAppOnceEachAndCloseQuits) {
