@@ -13,7 +13,6 @@
 #include "panels/layer_pause.h"
 #include "panels/layer_teach.h"
 #include "support/running_game.h"
-#include "track/game_ground.h"
 
 namespace {
 
@@ -302,9 +301,8 @@ TEST(PlayedRun, JumpDoubleJumpFlipAndFlipBackFollowTheirCurvesWithinAFrame) {
   GameHarness game(pastTheTutorial());
   GameScene* scene = startRunningGame(game);
   ASSERT_NE(scene, nullptr);
-  // The moves alone: the track stands still, so nothing comes to end them.
-  scene->unschedule("update");
-  scene->getGround()->stopAllActions();
+  // The moves alone: nothing comes to end them.
+  engine::testing::holdTrack(scene);
   Runner* runner = scene->getRunner();
   const Vec2 jump = centreOf(scene->getButtonJump()), down = centreOf(scene->getButtonDown());
   struct Input {

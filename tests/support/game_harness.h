@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
@@ -21,6 +23,8 @@ namespace engine::testing {
 struct StoredProfile {
   bool firstGame = true;
   bool soundOn = true;
+  // Integer keys as an earlier run left them: {"tiliCount", 3}.
+  std::vector<std::pair<std::string, int>> ints = {};
 };
 
 class GameHarness {
@@ -30,6 +34,7 @@ class GameHarness {
     KeyValueStore::instance().open(folder_.path());
     KeyValueStore::instance().setBool("isFirstGame", profile.firstGame);
     KeyValueStore::instance().setBool("isSoundOn", profile.soundOn);
+    for (const auto& [key, value] : profile.ints) KeyValueStore::instance().setInt(key, value);
     auto backend = std::make_unique<SilentAudio>();
     audio_ = backend.get();
     setAudioBackend(std::move(backend));
