@@ -22,9 +22,6 @@ class LayerFuhuo : public engine::Layer {
   void callGameFuhuo(engine::ui::Widget* widget, engine::TouchPhase type);
   void callGameReplay(engine::ui::Widget* widget, engine::TouchPhase type);
 
-  engine::ui::Widget* getFuhuoButton() const { return fuhuoButton; }
-  engine::ui::Widget* getReplayButton() const { return replayButton; }
-
  private:
   GameScene* scene = nullptr;
   engine::ui::Widget* layout = nullptr;

@@ -30,7 +30,6 @@ class LayerRank : public engine::Layer {
 
   engine::ui::Widget* getStartButton() const { return startButton; }
   engine::ui::Widget* getMenuButton() const { return menuButton; }
-  engine::ui::Label* getCountdownLabel() const { return countdownLabel; }
   // From a taken start until the run is under way.
   bool isStarting() const { return starting; }
 

@@ -134,6 +134,27 @@ TEST(PlayedScript, PAndEscapePauseARunAndAPausedRunHearsNeither) {
   EXPECT_NEAR(saves[0]["t"].get<double>(), 5, 1.5 * kFrame);
 }
 
+// What a run has collected is written when the app goes to the background (it
+// may be killed there without a word) and when it quits.
+TEST(PlayedScript, GoingToTheBackgroundAndQuittingSaveWhatIsUnsaved) {
+  TempFolder folder;
+  TracedRun run = runScript(folder.path() / "profile",
+                            "0.3 key enter\n3 key enter\n5 background\n5.5 foreground\n"
+                            "6 background\n7 quit\n",
+                            "--set isFirstGame=false --set tiliCount=3");
+  ASSERT_EQ(run.exitCode, 0);
+  std::vector<double> saves;
+  for (const json& save : run.events("save")) saves.push_back(save["t"]);
+  // The stamina spent and the score so far; the score grown since; and at the
+  // quit, with the frames held since the last save, nothing.
+  ASSERT_EQ(saves.size(), 2u);
+  EXPECT_NEAR(saves[0], 5, kFrame);
+  EXPECT_NEAR(saves[1], 6, kFrame);
+  json stored = showProfile(folder);
+  EXPECT_EQ(stored["tiliCount"], 2);
+  EXPECT_GT(stored["historyScore"].get<int>(), 0);
+}
+
 // At 0 stamina nobody is locked out: the countdown, the way back to the menu
 // by button and by Escape, and a start once five minutes of the game's clock
 // have brought one back.
