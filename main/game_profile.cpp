@@ -41,8 +41,7 @@ std::string checkProfileSettings(const std::vector<ProfileSetting>& settings) {
     if (!key) return "--set: no profile key '" + s.key + "' (the keys: " + knownKeys() + ")";
     if (!parseValue(key->kind, s.value)) {
       return "--set: " + s.key + " takes " +
-             (key->kind == profile_keys::Kind::Flag ? "true or false"
-                                                     : "a whole number (32-bit)") +
+             (key->kind == profile_keys::Kind::Flag ? "true or false" : "a whole number (32-bit)") +
              ", not '" + s.value + "'";
     }
   }

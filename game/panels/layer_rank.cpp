@@ -118,8 +118,8 @@ void LayerRank::callMenu(Widget*, TouchPhase type) {
 void LayerRank::setTipsScale() {
   // Without its tip the panel still waits as long before the run starts.
   engine::Node* target = tiliTip ? tiliTip : static_cast<engine::Node*>(this);
-  engine::Action* grow = tiliTip ? engine::scaleTo(kGrowSeconds, kGrownScale)
-                                 : engine::delay(kGrowSeconds);
+  engine::Action* grow =
+      tiliTip ? engine::scaleTo(kGrowSeconds, kGrownScale) : engine::delay(kGrowSeconds);
   target->runAction(engine::sequence({grow, engine::call([this] { doTipsSacleSmall(); })}));
 }
 

@@ -197,8 +197,8 @@ const char* GameScene::takeTeachTrigger(ItemObj* item) {
   }
 }
 
-void GameScene::takePickup(ItemObj* item, const std::function<void()>& grant,
-                           engine::Node* parent, engine::Vec2 at, EffectType effect) {
+void GameScene::takePickup(ItemObj* item, const std::function<void()>& grant, engine::Node* parent,
+                           engine::Vec2 at, EffectType effect) {
   // The tutorial's pickups carry a screen-high body until they are taken.
   if (teachMode) {
     item->reSetBody();

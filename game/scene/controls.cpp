@@ -60,7 +60,7 @@ void GameScene::callRunnerJumpDown() {
 }
 
 void GameScene::callSkill() {
-  // Frozen by the hero effect, a falling runner would never reach the revive panel.
+  // A falling runner has no use for it, and its pause would only hold the fall.
   if (runner->isDead()) return;
   if (teachMode && !teachButtonsDone) {
     teachLayer->removeAllChildren(true);

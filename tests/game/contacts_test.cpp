@@ -173,11 +173,12 @@ TEST_P(ContactRule, ChangesWhatItsTypeAndTheRunsModeSay) {
   EXPECT_EQ(label(7, 8), std::to_string(data->getFuhuoCount()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, ContactRule, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
-    [](const auto& p) {
-      return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "" : "ListedSecond");
-    });
+INSTANTIATE_TEST_SUITE_P(Items, ContactRule,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  (std::get<1>(p.param) ? "" : "ListedSecond");
+                         });
 
 // The coin's star bursts at the runner, where it runs, top side or under.
 TEST(ContactCoin, BurstsItsStarBesideTheRunner) {

@@ -47,8 +47,12 @@ struct Watch {
     ParticleEffect::setSpawnObserver(nullptr);
     run_events::setObserver(nullptr);
   }
-  int count(EffectType type) const { return static_cast<int>(std::count(effects.begin(), effects.end(), type)); }
-  int count(RunEvent::Kind kind) const { return static_cast<int>(std::count(events.begin(), events.end(), kind)); }
+  int count(EffectType type) const {
+    return static_cast<int>(std::count(effects.begin(), effects.end(), type));
+  }
+  int count(RunEvent::Kind kind) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), kind));
+  }
   int saves = 0;
   std::vector<EffectType> effects;
   std::vector<RunEvent::Kind> events;
@@ -171,7 +175,8 @@ TEST(RunSaves, TheRevivePanelWritesOnceWithTheBestScoreOfThisRunAndNothingElseDo
   game.seconds(kFallSeconds);
   ASSERT_TRUE(scene->getFuhuoLayer()->isVisible());
   EXPECT_EQ(watch.saves, 1);
-  EXPECT_EQ(engine::KeyValueStore::instance().getInt("historyScore", 0), GameData::getInstance()->getScore());
+  EXPECT_EQ(engine::KeyValueStore::instance().getInt("historyScore", 0),
+            GameData::getInstance()->getScore());
   auto label = [&](int tag) {
     return engine::ui::findByTag<engine::ui::Label>(scene->getFuhuoLayer(), tag)->string();
   };
@@ -288,7 +293,8 @@ TEST(Replay, InTheTutorialStartsOverAtOnceWithItsPromptsArmed) {
   EXPECT_FALSE(scene->getRankLayer()->isVisible());
   EXPECT_EQ(GameData::getInstance()->getTiliCount(), 0);
   EXPECT_FALSE(scene->isTeachButtonsDone());
-  for (engine::ui::Widget* b : {scene->getButtonJump(), scene->getButtonDown(), scene->getButtonSkill()}) {
+  for (engine::ui::Widget* b :
+       {scene->getButtonJump(), scene->getButtonDown(), scene->getButtonSkill()}) {
     EXPECT_FALSE(b->isVisible());
     EXPECT_FALSE(b->isEnabled());
   }

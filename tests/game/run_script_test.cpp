@@ -49,9 +49,9 @@ json stateAt(const TracedRun& run, double t) {
 // best, one save then and none other, and a replay to the start panel at 0.
 TEST(PlayedScript, AStartADeathTheRevivePanelAndAReplay) {
   TempFolder folder;
-  TracedRun run = runScript(folder.path() / "profile",
-                            "0.3 key enter\n3 key enter\n12 key enter\n14 quit\n",
-                            "--set isFirstGame=false --set tiliCount=3");
+  TracedRun run =
+      runScript(folder.path() / "profile", "0.3 key enter\n3 key enter\n12 key enter\n14 quit\n",
+                "--set isFirstGame=false --set tiliCount=3");
   ASSERT_EQ(run.exitCode, 0);
   json waiting = stateAt(run, 2.9);
   ASSERT_EQ(waiting["scene"], "game");
@@ -101,12 +101,12 @@ TEST(PlayedScript, TheKeysPressOnlyTheButtonsOnScreen) {
   TempFolder folder;
   TracedRun run = runScript(folder.path() / "profile",
                             "0.3 key enter\n"
-                            "3 key revive\n"   // the start panel has no revive
-                            "3.2 key enter\n"  // start
-                            "5 key enter\n"    // running: nothing to start or replay
-                            "9 key revive\n"   // the revive panel: one revive held
-                            "40 key revive\n"  // none left
-                            "40.5 key enter\n" // replay
+                            "3 key revive\n"    // the start panel has no revive
+                            "3.2 key enter\n"   // start
+                            "5 key enter\n"     // running: nothing to start or replay
+                            "9 key revive\n"    // the revive panel: one revive held
+                            "40 key revive\n"   // none left
+                            "40.5 key enter\n"  // replay
                             "42 quit\n",
                             "--set isFirstGame=false --set tiliCount=3 --set fuhuocount=1");
   ASSERT_EQ(run.exitCode, 0);
@@ -239,10 +239,10 @@ TEST(ProfileSetup, AnUnknownKeyOrAValueOfTheWrongKindIsRefusedAndNothingIsWritte
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   const std::string before = bytes();
-  for (const char* bad : {"--set bogus=1", "--set tiliCount=three", "--set tiliCount=1.5",
-                          "--set tiliCount=99999999999", "--set isFirstGame=0",
-                          "--set isSoundOn=yes", "--set tiliCount=", "--set =3",
-                          "--set tiliCount=4 --set nothing=1", "--set tiliCount"}) {
+  for (const char* bad :
+       {"--set bogus=1", "--set tiliCount=three", "--set tiliCount=1.5",
+        "--set tiliCount=99999999999", "--set isFirstGame=0", "--set isSoundOn=yes",
+        "--set tiliCount=", "--set =3", "--set tiliCount=4 --set nothing=1", "--set tiliCount"}) {
     TracedRun run = runFlipside("--headless --seconds 1 --trace - --profile-dir " +
                                 profileOf(folder) + " " + bad);
     EXPECT_EQ(run.exitCode, 2) << bad;

@@ -88,7 +88,8 @@ TEST(StartPanel, APressDraggedOffTheButtonDoesNothing) {
   ASSERT_NE(scene, nullptr);
   engine::ui::Widget* start = scene->getRankLayer()->getStartButton();
   engine::Size s = start->contentSize();
-  game.stage().queueTouch(engine::TouchPhase::Began, 0, start->toWorld({s.width / 2, s.height / 2}));
+  game.stage().queueTouch(engine::TouchPhase::Began, 0,
+                          start->toWorld({s.width / 2, s.height / 2}));
   game.frames(1);
   game.stage().queueTouch(engine::TouchPhase::Ended, 0, {5, 5});
   game.seconds(2);
@@ -114,9 +115,8 @@ TEST_P(StartPanelRank, ShowsTheImageTheBestScoreHasReached) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BestScores, StartPanelRank,
-                         ::testing::Values(RankCase{99, 0}, RankCase{100, 222},
-                                           RankCase{2999, 224}, RankCase{49999, 234},
-                                           RankCase{69999, 236}),
+                         ::testing::Values(RankCase{99, 0}, RankCase{100, 222}, RankCase{2999, 224},
+                                           RankCase{49999, 234}, RankCase{69999, 236}),
                          [](const auto& p) { return std::to_string(p.param.best); });
 
 // The start panel's way out: its menu button, or the back key while it is up.
