@@ -38,7 +38,8 @@ void setCountdown(engine::ui::Label* label, int64_t millis) {
   char text[24];
   std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
                 static_cast<long long>(seconds % 60));
-  label->setString(text);
+  // Set only when a second has gone, so the panel lays out no text in between.
+  if (label->string() != text) label->setString(text);
 }
 }  // namespace
 
