@@ -13,8 +13,8 @@ std::optional<engine::KeyCode> desktopKey(bot::Key key) {
     case bot::Key::Jump: return engine::KeyCode::Space;
     case bot::Key::Down: return engine::KeyCode::Down;
     case bot::Key::Skill: return engine::KeyCode::S;
-    case bot::Key::Start:
-    case bot::Key::Revive: return std::nullopt;
+    case bot::Key::Start: return engine::KeyCode::Enter;
+    case bot::Key::Revive: return engine::KeyCode::R;
   }
   return std::nullopt;
 }

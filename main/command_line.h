@@ -16,6 +16,13 @@ struct ScreenshotRequest {
   bool operator==(const ScreenshotRequest&) const = default;
 };
 
+// One --set KEY=VALUE, as written; the game checks the key and its kind.
+struct ProfileSetting {
+  std::string key;
+  std::string value;
+  bool operator==(const ProfileSetting&) const = default;
+};
+
 struct LaunchOptions {
   bool headless = false;          // no window, no sound device, virtual clock
   std::optional<double> seconds;  // simulated seconds to run, then exit 0
@@ -32,6 +39,9 @@ struct LaunchOptions {
   std::optional<int64_t> epochMs;
   bool autoplay = false;   // the bot plays: an attract mode in a window, a player headless
   std::string recordFile;  // the game's input written as a script; empty for none
+  // Profile values written before the game starts, in the order given.
+  std::vector<ProfileSetting> profileSettings;
+  bool showProfile = false;  // print the profile as JSON instead of running
   bool help = false;
 };
 

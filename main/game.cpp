@@ -11,6 +11,7 @@
 #include "engine/store/store.h"
 #include "game_entry.h"
 #include "game_keys.h"
+#include "game_profile.h"
 #include "game_trace.h"
 #include "platform/host_names.h"
 #include "profile/wall_clock.h"
@@ -36,13 +37,21 @@ struct GameRun {
   std::unique_ptr<Autoplay> autoplay;
 };
 
-void openProfile(const std::filesystem::path& folder) {
+// Opens the profile in folder and writes the --set values into it; false
+// (after saying why) when they could not be written.
+bool openProfile(const LaunchContext& context, const std::filesystem::path& folder) {
   using engine::StoreOpen;
-  StoreOpen result = engine::KeyValueStore::instance().open(folder);
+  engine::KeyValueStore& store = engine::KeyValueStore::instance();
+  StoreOpen result = store.open(folder);
   if (result == StoreOpen::NoFolder) {
     engine::log::error("main", "%s: no profile folder; progress will not be kept",
                        folder.string().c_str());
   }
+  const std::vector<ProfileSetting>& settings = context.options.profileSettings;
+  if (settings.empty() || applyProfileSettings(store, settings)) return true;
+  engine::log::error("main", "--set: the profile in %s could not be written",
+                     folder.string().c_str());
+  return false;
 }
 
 // Reads --script; false (after saying why) when it cannot be used.
@@ -116,7 +125,10 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     run.autoplay = std::make_unique<Autoplay>(context.pressKey);
     if (context.options.profileDir.empty()) profile = run.autoplay->makeOwnProfile();
   }
-  openProfile(profile);
+  if (!openProfile(context, profile)) {
+    context.fail(1);
+    return {};
+  }
   if (!context.options.traceFile.empty()) {
     std::string error;
     run.trace = Trace::open(context.options.traceFile, error);

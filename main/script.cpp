@@ -35,6 +35,7 @@ constexpr Verb kVerbs[] = {
 constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
     {"jump", engine::KeyCode::Space}, {"down", engine::KeyCode::Down},
     {"skill", engine::KeyCode::S},    {"pause", engine::KeyCode::P},
+    {"enter", engine::KeyCode::Enter}, {"revive", engine::KeyCode::R},
     {"back", engine::KeyCode::Back},  {"up", engine::KeyCode::Up},
 };
 

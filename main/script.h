@@ -6,8 +6,9 @@
 //   down X Y       a touch goes down          up X Y   and comes up
 //   tap-widget TAG a tap at the centre of the visible widget with that tag
 //   move X Y       a touch that is down moves there
-//   key NAME       jump, up, down, skill, pause or back (Escape): pressed and
-//                  let go through the same path as the real key
+//   key NAME       jump, up, down, skill, pause, enter, revive (the desktop
+//                  keys) or back (Escape): pressed and let go through the same
+//                  path as the real key
 //   press NAME     the key goes down alone       release NAME  and comes up
 //   background     the app goes to the background   foreground  and comes back
 //   quit           ends the run

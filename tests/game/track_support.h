@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/stage.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "profile/game_data.h"
+#include "profile/wall_clock.h"
 #include "scene/game_scene.h"
 #include "support/game_harness.h"
 #include "track/game_ground.h"
@@ -57,6 +59,9 @@ class TrackGame {
  public:
   explicit TrackGame(engine::testing::StoredProfile profile = {.firstGame = false})
       : game_(profile) {
+    // The segment order comes from the clock: a fixed one makes every run of a
+    // test lay the same maps (the densest fixture map, 23, is not laid first).
+    wall_clock::setSource([] { return int64_t{1'700'000'000'001}; });
     track_events::setObserver([this](const TrackEvent& e) {
       events.push_back(e);
       if (e.kind == TrackEvent::Kind::Lay) {
@@ -66,20 +71,28 @@ class TrackGame {
       }
     });
   }
-  ~TrackGame() { track_events::setObserver(nullptr); }
+  ~TrackGame() {
+    track_events::setObserver(nullptr);
+    wall_clock::setSource(nullptr);
+  }
 
   TrackTree& tree() { return tree_; }
   engine::testing::GameHarness& game() { return game_; }
 
   // Taps start on the menu and waits out the loading and the fade. A normal
-  // run is started as its start panel would start it.
+  // run is started as its start panel would start it. Nothing the runner
+  // meets has any effect.
   GameScene* start() {
     engine::assets::setRoot(tree_.root());
     game_.frames(1);
     game_.tapWidget(246);
     game_.seconds(3);
     scene_ = GameScene::getInstance();
-    if (scene_ && !scene_->isTeachMode()) scene_->setGameStart();
+    if (!scene_) return nullptr;
+    // The track is watched on its own: the runner's contacts would stop it at
+    // the first tutorial prompt or the first hazard met.
+    engine::Stage::current()->input().removeListenersFor(scene_);
+    if (!scene_->isTeachMode()) scene_->setGameStart();
     return scene_;
   }
   GameScene* scene() const { return scene_; }

@@ -3,8 +3,12 @@
 // part played by the test (store in a temporary folder, silent audio, host
 // stand-ins that count their calls).
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
@@ -13,6 +17,7 @@
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "platform/host_names.h"
+#include "profile/wall_clock.h"
 #include "support/temp_folder.h"
 
 namespace engine::testing {
@@ -21,6 +26,8 @@ namespace engine::testing {
 struct StoredProfile {
   bool firstGame = true;
   bool soundOn = true;
+  // Integer keys as an earlier run left them: {"tiliCount", 3}.
+  std::vector<std::pair<std::string, int>> ints = {};
 };
 
 class GameHarness {
@@ -30,6 +37,7 @@ class GameHarness {
     KeyValueStore::instance().open(folder_.path());
     KeyValueStore::instance().setBool("isFirstGame", profile.firstGame);
     KeyValueStore::instance().setBool("isSoundOn", profile.soundOn);
+    for (const auto& [key, value] : profile.ints) KeyValueStore::instance().setInt(key, value);
     auto backend = std::make_unique<SilentAudio>();
     audio_ = backend.get();
     setAudioBackend(std::move(backend));
@@ -38,10 +46,19 @@ class GameHarness {
                                [this] { ++exitCalls; });
     host::registerStaticMethod(kHostMoreGamesClass, "showMoreGame", kHostVoidSignature,
                                [this] { ++moreGameCalls; });
+    // As in a headless run, the game's wall clock follows the run clock from a
+    // fixed start, so that shuffles and random draws repeat from run to run.
+    wall_clock::setSource([this] {
+      return kTestEpochMs + static_cast<int64_t>(std::llround(stage_.elapsedSeconds() * 1000));
+    });
     flipside_start_hook(nullptr, nullptr);
     launched = App::instance() && App::instance()->launched();
   }
-  ~GameHarness() { host::clear(); }
+  ~GameHarness() {
+    wall_clock::setSource(nullptr);
+    host::clear();
+  }
+  static constexpr int64_t kTestEpochMs = 1'700'000'000'000;
 
   Stage& stage() { return stage_; }
   SilentAudio& audio() { return *audio_; }
