@@ -1,19 +1,25 @@
 #include "bot/autoplay_bot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "engine/base/step_time.h"
 #include "runner/runner_tuning.h"
+#include "track/arrow_flight.h"
 
 namespace bot {
 namespace {
 
 using map_checker::Press;
 
-// The plan is done once the runner stands running this far along: the screen's
-// right edge less a little, so that it has passed all there is to see.
+// The plan is done once the runner stands running past everything in sight
+// (and at least this far along: the screen's right edge less a little), and
+// every arrow in flight or on its way has gone by; but it looks no further
+// than this many seconds ahead.
 constexpr float kGoalX = 920;
+constexpr float kLongestPlanSeconds = 5;
+constexpr float kMargin = 2;
 // Hazards ahead of the runner on one screen that call for the skill.
 constexpr int kCrowd = 5;
 // A panel's button starts its own animation; pressing again before it is gone does nothing.
@@ -24,6 +30,25 @@ constexpr float kStillBelow = 0.5f;
 constexpr float kTeleport = 100;
 
 Key keyOf(Press press) { return press == Press::Jump ? Key::Jump : Key::Down; }
+
+// Where the runner has passed all it knows of: a hazard that stands still
+// once the runner's box is beyond it, one that flies once it has flown by.
+float goalPast(const std::vector<map_checker::Hazard>& hazards) {
+  using runner_tuning::kRunnerX;
+  constexpr float kScroll = runner_tuning::kScrollSpeed;
+  const float half = map_checker::kRunWidth / 2;
+  float goal = kGoalX;
+  for (const map_checker::Hazard& h : hazards) {
+    float end = h.box.maxX() + kMargin;
+    if (h.speed == 0) {
+      goal = std::max(goal, end + half + map_checker::kFrameScroll);
+    } else if (h.speed < 0) {
+      float passes = (end - (kRunnerX - half)) / (kScroll - h.speed);
+      goal = std::max(goal, kRunnerX + kScroll * passes + 2 * half);
+    }
+  }
+  return std::min(goal, kRunnerX + kScroll * kLongestPlanSeconds);
+}
 
 int hazardsAhead(const Sight& sight) {
   int ahead = 0;
@@ -50,7 +75,10 @@ std::optional<Key> AutoplayBot::beforeStep(const Sight& sight) {
   // The frame that just ran, seen.
   std::optional<map_checker::RunnerPose> pose = tracker_.update(sight.runner, lastPress_);
   lastPress_ = Press::None;
-  measureSpeeds(sight);
+  float groundDx = sight.groundX - lastGroundX_;
+  lastGroundX_ = sight.groundX;
+  measureSpeeds(sight, groundDx);
+  arrows_.update(sight, groundDx != 0);
   if (started_) {
     clock_ += frameSeconds_;
     sincePanelKey_ += frameSeconds_;
@@ -105,7 +133,8 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
   start.decideFirst = true;
   std::vector<map_checker::Hazard> seen = hazards(sight);
   auto began = std::chrono::steady_clock::now();
-  map_checker::Plan plan = map_checker::findPlan(start, seen, {kGoalX, 2});
+  map_checker::Plan plan = map_checker::findPlan(
+      start, seen, {.goalX = goalPast(seen), .margin = kMargin, .preferTop = true});
   if (keepTimes_) {
     std::chrono::duration<float, std::micro> took = std::chrono::steady_clock::now() - began;
     stats_.planMicros.push_back(took.count());
@@ -125,18 +154,18 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
   return keyOf(plan.presses.front());
 }
 
-void AutoplayBot::measureSpeeds(const Sight& sight) {
-  // A hazard that keeps still on the track moves one frame's scroll a frame;
-  // whatever moves otherwise flies. A frame in which nothing moved (a pause)
-  // says nothing new.
+void AutoplayBot::measureSpeeds(const Sight& sight, float groundDx) {
+  // A hazard that keeps still on the track moves with the ground; whatever
+  // moves otherwise flies. A frame in which it did not move (a pause) says
+  // nothing new.
   std::unordered_map<uintptr_t, float> seenX;
   for (const SeenHazard& h : sight.hazards) {
     seenX[h.id] = h.box.minX();
     auto last = lastX_.find(h.id);
     if (last == lastX_.end()) continue;
     float dx = h.box.minX() - last->second;
-    if (dx == 0 || std::fabs(dx) > kTeleport) continue;
-    float own = dx + map_checker::kFrameScroll;
+    if (dx == 0 || std::fabs(dx) > kTeleport || std::fabs(groundDx) > kTeleport) continue;
+    float own = dx - groundDx;
     speeds_[h.id] = std::fabs(own) < kStillBelow ? 0 : own / static_cast<float>(frameSeconds_);
   }
   lastX_.swap(seenX);
@@ -148,9 +177,13 @@ std::vector<map_checker::Hazard> AutoplayBot::hazards(const Sight& sight) const 
   out.reserve(sight.hazards.size());
   for (size_t i = 0; i < sight.hazards.size(); ++i) {
     const SeenHazard& h = sight.hazards[i];
-    auto speed = speeds_.find(h.id);
-    out.push_back({h.box, speed == speeds_.end() ? 0.0f : speed->second, static_cast<int>(i)});
+    auto measured = speeds_.find(h.id);
+    float speed = measured != speeds_.end()          ? measured->second
+                  : arrows_.isExpectedArrow(h.box) ? arrow_flight::kSpeed
+                                                   : 0.0f;
+    out.push_back({h.box, speed, static_cast<int>(i)});
   }
+  arrows_.addExpected(out);
   return out;
 }
 

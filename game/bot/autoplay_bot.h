@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bot/arrow_watch.h"
 #include "bot/pose_tracker.h"
 #include "bot/sight.h"
 #include "track/map_checker.h"
@@ -60,7 +61,8 @@ class AutoplayBot {
   std::optional<Key> play(const Sight& sight, const map_checker::RunnerPose& pose);
   // A panel's key, pressed at most once in a while: the panel takes a moment to go.
   std::optional<Key> panelKey(Key key);
-  void measureSpeeds(const Sight& sight);
+  // From the frame that just ran: how far the ground went, and each hazard against it.
+  void measureSpeeds(const Sight& sight, float groundDx);
   std::vector<map_checker::Hazard> hazards(const Sight& sight) const;
 
   double frameSeconds_;
@@ -69,7 +71,9 @@ class AutoplayBot {
   double sincePanelKey_ = 1e9;
   map_checker::Press lastPress_ = map_checker::Press::None;  // pressed before the last frame
   PoseTracker tracker_;
+  ArrowWatch arrows_;
   // What was seen a frame ago, for the speeds of what flies.
+  float lastGroundX_ = 0;
   std::unordered_map<uintptr_t, float> lastX_;
   std::unordered_map<uintptr_t, float> speeds_;  // points per second along the track
   BotStats stats_;

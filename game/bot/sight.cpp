@@ -1,15 +1,18 @@
 #include "bot/sight.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
+#include "engine/render/sheet_frame.h"
 #include "menu/load_scene.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_pause.h"
 #include "panels/layer_rank.h"
-#include "panels/layer_teach.h"
 #include "profile/game_data.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
+#include "track/arrow_flight.h"
 #include "track/game_ground.h"
 #include "track/item_obj.h"
 
@@ -29,14 +32,22 @@ bool live(const engine::ui::Widget* button) {
   return button && button->isVisibleInTree() && !button->isInert();
 }
 
-// While a prompt holds the tutorial, the one button it shows is the one it asks for.
+// A tutorial prompt shows exactly one of the action buttons: the one it asks
+// for. Between prompts the tutorial shows none, after the skill's all three.
 Prompt promptOf(const GameScene& game) {
-  const LayerTeach* teach = game.getTeachLayer();
-  if (!game.isTeachMode() || !teach || teach->children().empty()) return Prompt::None;
-  if (live(game.getButtonDown())) return Prompt::Down;
-  if (live(game.getButtonJump())) return Prompt::Jump;
-  if (live(game.getButtonSkill())) return Prompt::Skill;
-  return Prompt::None;
+  if (!game.isTeachMode()) return Prompt::None;
+  const std::pair<Prompt, bool> buttons[] = {
+      {Prompt::Jump, live(game.getButtonJump())},
+      {Prompt::Down, live(game.getButtonDown())},
+      {Prompt::Skill, live(game.getButtonSkill())},
+  };
+  Prompt shown = Prompt::None;
+  for (auto [prompt, up] : buttons) {
+    if (!up) continue;
+    if (shown != Prompt::None) return Prompt::None;
+    shown = prompt;
+  }
+  return shown;
 }
 
 // The box an item can touch the runner in, in the game layer: its body
@@ -61,6 +72,23 @@ void lookAtTrack(const GameGround& track, Sight& sight) {
   }
 }
 
+// A countdown stands where its arrow's picture will start, the width of a screen on.
+void lookAtCountdowns(const GameScene& game, Sight& sight) {
+  const engine::Layer* countdowns = game.getCountdownLayer();
+  engine::SheetFrame* arrow =
+      engine::Stage::current()->frames().frame(std::string(arrow_flight::kPicture) + ".png");
+  if (!countdowns || !arrow) return;
+  // An arrow's body is half its picture's height, as for every spike.
+  engine::Size size = arrow->originalSize();
+  size.height /= 2;
+  for (const engine::Node* mark : countdowns->children()) {
+    if (!mark->isVisible()) continue;
+    engine::Vec2 at = mark->position();
+    sight.countdowns.push_back(
+        {{at.x + arrow_flight::kScreenWidth, at.y, size.width, size.height}});
+  }
+}
+
 void lookAtGame(const GameScene& game, Sight& sight) {
   sight.startPanel = shown(game.getRankLayer());
   sight.revivePanel = shown(game.getFuhuoLayer());
@@ -73,8 +101,10 @@ void lookAtGame(const GameScene& game, Sight& sight) {
   }
   if (const GameGround* track = game.getGround()) {
     sight.skillActive = sight.skillActive || track->getIsAutoAtt();
+    sight.groundX = track->position().x;
     lookAtTrack(*track, sight);
   }
+  lookAtCountdowns(game, sight);
 }
 
 }  // namespace

@@ -28,6 +28,13 @@ struct SeenHazard {
   ITEM_TYPE type = ITEM_NULL;
 };
 
+// A wave's countdown on the screen: an arrow is on its way.
+struct SeenCountdown {
+  // Where the arrow will be when it is launched: beyond the right edge, at
+  // the countdown's height, as big as an arrow is.
+  engine::Rect launchBox;
+};
+
 struct SeenRunner {
   bool present = false;
   runnerState state = RUNNER_RUN;  // the animation it plays
@@ -52,6 +59,9 @@ struct Sight {
   bool moveButtons = false;
   SeenRunner runner;
   std::vector<SeenHazard> hazards;  // those that meet the screen
+  std::vector<SeenCountdown> countdowns;
+  // How far the ground has scrolled: it stands still while the run is held.
+  float groundX = 0;
 };
 
 // The stage's running scene as a player sees it.

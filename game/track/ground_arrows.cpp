@@ -4,6 +4,7 @@
 #include "profile/sound_manage.h"
 #include "profile/tools.h"
 #include "scene/game_scene.h"
+#include "track/arrow_flight.h"
 #include "track/game_ground.h"
 #include "track/item_obj.h"
 #include "track/timers.h"
@@ -12,11 +13,7 @@
 namespace {
 
 constexpr int kArrowZ = 15;
-constexpr float kScreenWidth = 960;
-// An arrow flies this far past the screen's left edge, in track points, in this long.
-constexpr float kArrowOvershoot = 1000;
-constexpr float kArrowFlightSeconds = 2.3f;
-constexpr const char* kArrowPicture = "jiantou";
+using arrow_flight::kScreenWidth;
 
 }  // namespace
 
@@ -43,7 +40,7 @@ void GameGround::creatJian() {
     int x = Tools::getRandomWithTime(300, 700);
     int y = Tools::getRandomWithTime(200, 400);
     Item* record = Item::create();
-    record->setImgName(kArrowPicture);
+    record->setImgName(arrow_flight::kPicture);
     record->setItemType(ITEM_ZHANGAI_JIAN);
     record->setFanzhuan(0);
     record->setPX(static_cast<float>(x));
@@ -71,8 +68,8 @@ void GameGround::addJianToGround() {
     o->setPosition(o->getPX() + kScreenWidth - nodeX, o->getPY());
     if (!liveItems.contains(o)) liveItems.pushBack(o);
     addChild(o, kArrowZ);
-    o->run(engine::moveTo(kArrowFlightSeconds,
-                                {o->getPX() - nodeX - kArrowOvershoot, o->getPY()}));
+    o->run(engine::moveTo(arrow_flight::kFlightSeconds,
+                                {o->getPX() - nodeX - arrow_flight::kOvershoot, o->getPY()}));
   }
   SoundManage::getInstance()->playEffect(SOUND_JIAN);
   track_events::tell({TrackEvent::Kind::Launch});

@@ -43,6 +43,10 @@ struct PlanOptions {
   float goalX = 0;
   // Points every hazard is grown by on each side, for rounding in the game.
   float margin = 2;
+  // From the underside, try the flip back up before waiting: on top every
+  // move can be made, so a runner that cannot see far keeps most ways open
+  // there. The checker, which sees the whole map, waits first everywhere.
+  bool preferTop = false;
 };
 
 struct Plan {

@@ -38,7 +38,7 @@ struct Grown {
 class Search {
  public:
   Search(const PlanStart& start, std::span<const Hazard> hazards, const PlanOptions& options)
-      : start_(start), goalX_(options.goalX) {
+      : start_(start), goalX_(options.goalX), preferTop_(options.preferTop) {
     for (size_t i = 0; i < hazards.size(); ++i) {
       const Hazard& h = hazards[i];
       Grown g{grownBox(h, options.margin), h.speed, static_cast<int>(i)};
@@ -105,7 +105,9 @@ class Search {
     }
     if (dead_.count(key(k, pose))) return false;
     int next = k + 1 < frames_.size() ? frames_[k + 1] : first + 1;
-    for (Press press : {Press::None, Press::Jump, Press::Down}) {
+    constexpr Press kLazy[] = {Press::None, Press::Jump, Press::Down};
+    constexpr Press kUp[] = {Press::Jump, Press::None, Press::Down};
+    for (Press press : preferTop_ && pose.motion == Motion::UnderRun ? kUp : kLazy) {
       RunnerPose p = pose;
       if (press != Press::None && !applyPress(p, press)) continue;
       if (!survive(p, first, next)) continue;
@@ -137,6 +139,7 @@ class Search {
 
   PlanStart start_;
   float goalX_;
+  bool preferTop_;
   std::vector<Grown> still_;
   std::vector<Grown> moving_;
   float widest_ = 0;
