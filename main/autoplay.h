@@ -30,6 +30,8 @@ class Autoplay {
   std::filesystem::path makeOwnProfile();
   void removeOwnProfile();
   void beforeStep(engine::Stage& stage);
+  // One log line on how the bot played: its decisions and what its plans cost.
+  void report() const;
   const bot::AutoplayBot& bot() const { return bot_; }
 
  private:

@@ -166,7 +166,10 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     if (willQuit) willQuit();
     if (run.recorder) run.recorder->end(run.now);
     run.recorder.reset();
-    if (run.autoplay) run.autoplay->removeOwnProfile();
+    if (run.autoplay) {
+      run.autoplay->report();
+      run.autoplay->removeOwnProfile();
+    }
   };
   return hooks;
 }

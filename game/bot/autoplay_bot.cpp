@@ -131,27 +131,34 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
   start.x = runner_tuning::kRunnerX;
   start.tickClock = static_cast<float>(clock_);
   start.decideFirst = true;
-  std::vector<map_checker::Hazard> seen = hazards(sight);
   auto began = std::chrono::steady_clock::now();
-  map_checker::Plan plan = map_checker::findPlan(
-      start, seen, {.goalX = goalPast(seen), .margin = kMargin, .preferTop = true});
-  if (keepTimes_) {
-    std::chrono::duration<float, std::micro> took = std::chrono::steady_clock::now() - began;
-    stats_.planMicros.push_back(took.count());
-  }
-  ++stats_.decisions;
+  map_checker::Plan plan = planPast(start, hazards(sight));
+  record(began);
   if (!plan.found) {
+    // Nothing passes all there is to see: the skill clears the way. Else the
+    // runner goes on as it is; what looks closed now (an arrow expected a
+    // tick early or late) often opens in a moment.
     ++stats_.noPlan;
-    if (skillReady) {
-      ++stats_.skillsFired;
-      return Key::Skill;
-    }
-    return std::nullopt;
+    if (!skillReady) return std::nullopt;
+    ++stats_.skillsFired;
+    return Key::Skill;
   }
   if (plan.presses.empty() || plan.frames.front() != 1 || plan.presses.front() == Press::None) {
     return std::nullopt;
   }
   return keyOf(plan.presses.front());
+}
+
+map_checker::Plan AutoplayBot::planPast(const map_checker::PlanStart& start,
+                                        const std::vector<map_checker::Hazard>& hazards) const {
+  return map_checker::findPlan(
+      start, hazards, {.goalX = goalPast(hazards), .margin = kMargin, .preferTop = true});
+}
+
+void AutoplayBot::record(std::chrono::steady_clock::time_point began) {
+  std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - began;
+  stats_.planTimes.record(took.count());
+  ++stats_.decisions;
 }
 
 void AutoplayBot::measureSpeeds(const Sight& sight, float groundDx) {

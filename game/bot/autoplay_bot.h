@@ -10,12 +10,14 @@
 // The bot names what it presses (Key); the launcher presses the desktop key
 // that stands for it, through the keyboard path a player's key takes.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "bot/arrow_watch.h"
+#include "bot/plan_times.h"
 #include "bot/pose_tracker.h"
 #include "bot/sight.h"
 #include "track/map_checker.h"
@@ -34,10 +36,10 @@ const char* keyName(Key key);
 
 // What a game of the bot looked like, for the tools that measure it.
 struct BotStats {
-  uint64_t decisions = 0;        // decisions taken in a run, a plan each
-  uint64_t noPlan = 0;           // of those, decisions where nothing passed
+  uint64_t decisions = 0;  // decisions taken in a run, a plan each
+  uint64_t noPlan = 0;     // of those, decisions where nothing passed
   uint64_t skillsFired = 0;
-  std::vector<float> planMicros;  // wall time of each plan, microseconds
+  PlanTimes planTimes;  // wall time of each plan
 };
 
 class AutoplayBot {
@@ -53,8 +55,6 @@ class AutoplayBot {
 
   const BotStats& stats() const { return stats_; }
   int resyncs() const { return tracker_.resyncs(); }
-  // Whether plan times are kept (they cost a clock read each).
-  void keepPlanTimes(bool keep) { keepTimes_ = keep; }
 
  private:
   std::optional<Key> decide(const Sight& sight, const std::optional<map_checker::RunnerPose>& pose);
@@ -63,6 +63,11 @@ class AutoplayBot {
   std::optional<Key> panelKey(Key key);
   // From the frame that just ran: how far the ground went, and each hazard against it.
   void measureSpeeds(const Sight& sight, float groundDx);
+  // A plan past everything in hazards.
+  map_checker::Plan planPast(const map_checker::PlanStart& start,
+                             const std::vector<map_checker::Hazard>& hazards) const;
+  // One decision's planning, and what it cost since began.
+  void record(std::chrono::steady_clock::time_point began);
   std::vector<map_checker::Hazard> hazards(const Sight& sight) const;
 
   double frameSeconds_;
@@ -77,7 +82,6 @@ class AutoplayBot {
   std::unordered_map<uintptr_t, float> lastX_;
   std::unordered_map<uintptr_t, float> speeds_;  // points per second along the track
   BotStats stats_;
-  bool keepTimes_ = false;
 };
 
 }  // namespace bot
