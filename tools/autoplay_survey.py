@@ -73,11 +73,12 @@ class Track:
         self.segments.append((SCREEN_W - self.track_x, line['width'], line['map']))
 
     def map_under_runner(self):
+        """The map the runner is in, and how far into it."""
         x = RUNNER_X - self.track_x
         for start, width, number in reversed(self.segments):
             if start <= x < start + width:
-                return number
-        return None
+                return number, x - start
+        return None, None
 
 
 def survey(run, minutes):
@@ -114,7 +115,8 @@ def survey(run, minutes):
                 lives.append(t - life_start)
             # An arrow crosses the screen within two seconds of its launch.
             arrows = last_launch is not None and t - last_launch < ARROW_SECONDS
-            deaths.append({'t': t - first_start, 'map': track.map_under_runner(),
+            number, x = track.map_under_runner()
+            deaths.append({'t': t - first_start, 'map': number, 'x': x,
                            'item': last_contact['type'] if last_contact else '?',
                            'arrows': arrows})
             life_start = None
@@ -159,8 +161,9 @@ def main():
         result['rtf'] = run['seconds'] / run['cpu'] if run['cpu'] > 0 else float('inf')
         results.append(result)
         first = f'{result["deaths"][0]["t"]:.0f} s' if result['deaths'] else '-'
+        where = ', '.join(f'map {d["map"]} x {d["x"]:.0f}' for d in result['deaths'])
         print(f'{epoch:>15} {result["run_time"]:>8.0f}s {len(result["deaths"]):>6} {first:>11}'
-              f'  {result["plan"][1]:.1f} us')
+              f'  {result["plan"][1]:.1f} us  {where}')
     if not results:
         return 1
 

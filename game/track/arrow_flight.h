@@ -13,5 +13,11 @@ inline constexpr float kFlightSeconds = 2.3f;
 // Its own speed along the track, points per second (the track's scroll adds to it on screen).
 inline constexpr float kSpeed = -(kScreenWidth + kOvershoot) / kFlightSeconds;
 inline constexpr const char* kPicture = "jiantou";
+// A wave's arrows are drawn from these ranges: how far beyond the edge they
+// start, and the height of the picture's corner (its body's bottom edge).
+inline constexpr int kNearest = 300;
+inline constexpr int kFarthest = 700;
+inline constexpr int kLowest = 200;
+inline constexpr int kHighest = 400;
 
 }  // namespace arrow_flight

@@ -37,8 +37,8 @@ void GameGround::creatJian() {
   arrows.clear();
   arrowCount = Tools::getRandomWithTime(1, 3);
   for (int i = 0; i < arrowCount; ++i) {
-    int x = Tools::getRandomWithTime(300, 700);
-    int y = Tools::getRandomWithTime(200, 400);
+    int x = Tools::getRandomWithTime(arrow_flight::kNearest, arrow_flight::kFarthest);
+    int y = Tools::getRandomWithTime(arrow_flight::kLowest, arrow_flight::kHighest);
     Item* record = Item::create();
     record->setImgName(arrow_flight::kPicture);
     record->setItemType(ITEM_ZHANGAI_JIAN);

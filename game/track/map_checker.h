@@ -113,6 +113,25 @@ inline constexpr float kHandoverLead = 60;
 // runs through and hands over running, with every hazard behind it.
 Verdict checkMap(const MapLayout& layout, const CheckOptions& options = {});
 
+// A wave's arrow crossing a map, for checkArrows: every height a wave flies
+// at, heightStep apart, crossing the runner wherever it is along the map,
+// placeStep apart.
+struct ArrowSweep {
+  engine::Size arrow;  // the arrow's body
+  float heightStep = 10;
+  float placeStep = 16;
+};
+
+// A regular or transit map with one arrow of a wave crossing it: from either
+// running entry, at every height and place of the sweep, some press sequence
+// gets past the arrow and the map together. An arrow never reaches the
+// underside, so a map passes where the runner can always get below or out of
+// the arrow's way in time; it fails where the map pins the runner to one
+// path on top (a jump between hazards that leave no other) at the moment the
+// arrow comes. The game's tick is taken at one place against the frames.
+Verdict checkArrows(const MapLayout& layout, const ArrowSweep& sweep,
+                    const CheckOptions& options = {});
+
 // The tutorial run over maps 0 and 1 (laid back to back, with the tall bodies
 // of the first game): the triggers come in teaching order (down, up, jump,
 // double jump, skill, over), each finds the runner in a state its move works

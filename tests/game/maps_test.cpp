@@ -19,6 +19,7 @@
 #include "engine/gfx/particle_config.h"
 #include "engine/render/sheet_frame.h"
 #include "support/temp_folder.h"
+#include "track/arrow_flight.h"
 #include "track/game_defs.h"
 #include "track/map_checker_reader.h"
 
@@ -59,6 +60,20 @@ TEST_P(EachRegularMap, PassesFromEveryEntry) {
   MapLayout layout = read(GetParam());
   ASSERT_FALSE(layout.items.empty());
   Verdict verdict = checkMap(layout, kRoomy);
+  EXPECT_TRUE(verdict.passed) << verdict.message;
+}
+
+// A wave's arrow flies across the screen at any moment, at any height a wave
+// takes: wherever it crosses, the map still leaves a way past it.
+TEST_P(EachRegularMap, LeavesAWayPastAnArrowWhereverItCrosses) {
+  MapLayout layout = read(GetParam());
+  engine::SheetFrame* arrow =
+      engine::Stage::current()->frames().frame(std::string(arrow_flight::kPicture) + ".png");
+  ASSERT_TRUE(arrow);
+  // The arrow's body is half its picture's height, as for every spike.
+  engine::Size body = arrow->originalSize();
+  body.height /= 2;
+  Verdict verdict = checkArrows(layout, {.arrow = body});
   EXPECT_TRUE(verdict.passed) << verdict.message;
 }
 

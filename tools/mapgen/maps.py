@@ -200,7 +200,7 @@ def map12():
     hang(m, 704); lane_top(m, 640, 848)
     m.at('tili', 880, 180)
     tall(m, 1008); over(m, 1008, 48)
-    fire(m, 1264); hang(m, 1248); over(m, 1264, 48)
+    fire(m, 1280); hang(m, 1264); over(m, 1280, 48)
     ball(m, 1488); spike(m, 1664); over(m, 1664)
     return m
 
@@ -244,7 +244,7 @@ def map16():
     m = Map(16)
     spike(m, 304); over(m, 304); ball(m, 480)
     strip(m, 704); over(m, 704, 128)
-    hang(m, 912); tall(m, 1104); over(m, 1104, 48)
+    tall(m, 1104); over(m, 1104, 48)
     fire(m, 1328); over(m, 1328, 48)
     hang_strip(m, 1520); lane_top(m, 1456, 1760); m.top('caocong', 1728)
     dart(m, 880, 360)
@@ -257,7 +257,6 @@ def map17():
         spike(m, x); hang(m, x); over(m, x)
     dart(m, 1248, 300); spike(m, 1264); lane_under(m, 1136, 1408)
     hang_strip(m, 1552); lane_top(m, 1472, 1760)
-    ball(m, 528, 300); ball(m, 832, 300)
     return m
 
 
@@ -265,11 +264,11 @@ def map18():
     m = Map(18)
     for x in (304, 608, 912):
         spike(m, x); over(m, x)
-    for x in (464, 768):
+    for x in (464, 704):
         hang(m, x)
     m.at('tili', 1072, 180)
     fire(m, 1168); ball(m, 1152, 300); lane_under(m, 1104, 1296)
-    hang_strip(m, 1424); lane_top(m, 1376, 1552)
+    hang_strip(m, 1456); lane_top(m, 1376, 1552)
     tower(m, 1664); over(m, 1664, 48, double=True)
     arrow(m, 1232, 265)
     return m
@@ -281,7 +280,7 @@ def map19():
     dart(m, 576, 300); lane_top(m, 512, 704)
     arrow(m, 800, 265); spike(m, 816); lane_under(m, 736, 960)
     dart(m, 1088, 205); over(m, 1088, 44)
-    hang(m, 1312); arrow(m, 1424); over(m, 1424, 96)
+    hang(m, 1312); arrow(m, 1408); over(m, 1408, 96)
     fire(m, 1680); over(m, 1680, 48)
     hang(m, 560)
     return m
@@ -290,53 +289,50 @@ def map19():
 def map20():
     m = Map(20)
     tall(m, 288); hang_tall(m, 288); over(m, 288, 48)
-    spike(m, 528); ball(m, 512, 300); lane_under(m, 464, 656)
+    spike(m, 528); lane_under(m, 464, 656)
     hang_strip(m, 768); lane_top(m, 720, 896)
     fire(m, 944); over(m, 944, 48)
     m.at('fuhuo', 1184, 430)
     tower(m, 1184); lane_under(m, 1120, 1344)
     hang(m, 1440); spike(m, 1616); over(m, 1616)
-    ball(m, 1424, 300)
     return m
 
 
 def map21():
     m = Map(21)
-    strip(m, 288); hang_strip(m, 288); over(m, 288, 128)
+    spike(m, 288); hang(m, 288); over(m, 288)
     arrow(m, 560); over(m, 560, 96)
     m.at('tili', 752, 180)
-    spike(m, 816); spike(m, 960); fire(m, 1088); lane_under(m, 784, 1168)
+    spike(m, 816); spike(m, 960); fire(m, 1056); lane_under(m, 784, 1168)
     hang_tall(m, 1264); lane_top(m, 1216, 1376)
     dart(m, 1408, 205); over(m, 1408, 44)
     tower(m, 1664); over(m, 1664, 48, double=True)
-    hang(m, 432)
     return m
 
 
 def map22():
     m = Map(22)
-    for x in (288, 608):
+    for x in (288, 624):
         tower(m, x); over(m, x, 48, double=True)
-    hang(m, 448); m.at('jianqian', 784, 330)
+    hang(m, 448); m.at('jianqian', 800, 330)
     arrow(m, 832, 230); spike(m, 832); lane_under(m, 768, 976)
     hang_strip(m, 1088); lane_top(m, 1040, 1200)
     fire(m, 1264); hang(m, 1264); over(m, 1264, 48)
-    dart(m, 1504, 300); strip(m, 1488); lane_under(m, 1440, 1664)
+    dart(m, 1568, 300); strip(m, 1552); lane_under(m, 1440, 1664)
     fire(m, 1712 - 32); ball(m, 1120, 300)
     return m
 
 
 def map23():
     m = Map(23, note='the busiest')
-    spike(m, 272); hang(m, 272); over(m, 272)
+    spike(m, 272); over(m, 272)
     tower(m, 512); over(m, 512, 48, double=True)
     hang_tall(m, 704); ball(m, 768); lane_top(m, 640, 848)
-    arrow(m, 912); over(m, 912, 96)
-    spike(m, 1104); fire(m, 1232); dart(m, 1104, 300); lane_under(m, 1056, 1312)
+    arrow(m, 992); over(m, 992, 96)
+    spike(m, 1136); fire(m, 1232); dart(m, 1136, 300); lane_under(m, 1056, 1312)
     hang_strip(m, 1424); lane_top(m, 1376, 1520)
     tall(m, 1568); hang(m, 1568); over(m, 1568, 48)
     m.at('xitie', 1712, 180)
-    hang(m, 416); dart(m, 1344, 330)
     return m
 
 
