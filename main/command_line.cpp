@@ -112,6 +112,14 @@ const Option kOptions[] = {
      }},
     {"--autoplay", "", "let the bot play (in a window: a game to watch)",
      [](LaunchOptions& o, std::string_view) { return (o.autoplay = true, std::string()); }},
+    {"--stats-every", "S",
+     "log the live nodes and the resident memory every S simulated seconds (long runs, soaks)",
+     [](LaunchOptions& o, std::string_view v) {
+       auto s = parseSeconds(v);
+       if (!s || *s <= 0) return badSeconds("--stats-every", v);
+       o.statsEvery = *s;
+       return std::string();
+     }},
     {"--record", "FILE", "write every input of the game to FILE as a script that replays it",
      [](LaunchOptions& o, std::string_view v) {
        if (v.empty()) return std::string("--record: the file name is empty");

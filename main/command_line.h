@@ -38,6 +38,8 @@ struct LaunchOptions {
   // Where the game's virtual wall clock starts, milliseconds since the Unix epoch.
   std::optional<int64_t> epochMs;
   bool autoplay = false;   // the bot plays: an attract mode in a window, a player headless
+  // Simulated seconds between two log lines of live nodes and resident memory.
+  std::optional<double> statsEvery;
   std::string recordFile;  // the game's input written as a script; empty for none
   // Profile values written before the game starts, in the order given.
   std::vector<ProfileSetting> profileSettings;

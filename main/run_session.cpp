@@ -1,6 +1,9 @@
 #include "run_session.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
+#include "run_stats.h"
 
 namespace flipside {
 
@@ -33,6 +36,7 @@ void RunSession::start(const Game& game, std::function<void()> quit, engine::Inp
   if (!hooks_.willEnterForeground) hooks_.willEnterForeground = [this] { stage_.startFrames(); };
   // Times are counted in the steps the game chose.
   schedule_ = ScreenshotSchedule(options_.screenshots, stage_.frameInterval());
+  if (options_.statsEvery) statsEvery_ = std::max<uint64_t>(1, stepsIn(*options_.statsEvery, stage_.frameInterval()));
   if (options_.seconds) {
     endFrame_ = stepsIn(*options_.seconds, stage_.frameInterval());
   } else if (!schedule_.empty()) {
@@ -49,6 +53,12 @@ bool RunSession::afterStep() {
   ++runSteps_;
   if (hooks_.afterStep) hooks_.afterStep(runSeconds());
   takeDue();
+  if (statsEvery_ && runSteps_ % statsEvery_ == 0) {
+    RunStats stats = runStats();
+    engine::log::info("main", "stats: %.0f s of run clock, %llu live nodes, %.1f MB resident",
+                      runSeconds(), static_cast<unsigned long long>(stats.liveNodes),
+                      stats.residentMb);
+  }
   return finished();
 }
 

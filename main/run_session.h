@@ -45,6 +45,7 @@ class RunSession {
   engine::Stage stage_;
   ScreenshotSchedule schedule_;
   std::optional<uint64_t> endFrame_;  // in run steps
+  uint64_t statsEvery_ = 0;           // run steps between two stats lines; 0 for none
   uint64_t runSteps_ = 0;
   GameHooks hooks_;
   std::optional<LaunchContext> context_;

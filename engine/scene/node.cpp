@@ -11,9 +11,10 @@ namespace engine {
 
 Node* Node::create() { return makeAutoreleased<Node>(); }
 
-Node::Node() = default;
+Node::Node() { ++live_; }
 
 Node::~Node() {
+  --live_;
   if (watcher_) watcher_->nodeDestroyed(*this);
   // The services keep raw pointers; they forget this node before it goes.
   forgetInServices();

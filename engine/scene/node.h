@@ -52,6 +52,8 @@ class Node : public RefCounted {
 
   Node();
   ~Node() override;
+  // Nodes that exist now, in a scene or not: a long run watches it stay flat.
+  static uint64_t liveCount() { return live_; }
   // Runs once from create(); false means the node is unusable.
   virtual bool init() { return true; }
 
@@ -174,6 +176,7 @@ class Node : public RefCounted {
   void visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity);
 
  private:
+  static inline uint64_t live_ = 0;  // main thread only, as every node is
   void insertChild(Node* child, int z);
   void forgetInServices();
   void detachChild(size_t index, bool cleanup);

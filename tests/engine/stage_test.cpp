@@ -220,5 +220,25 @@ TEST(NodeTree, ChildrenAreReleasedWithTheirParent) {
   }
 }
 
+// A soak reads it to see that nothing piles up: every node counts, in a
+// scene or not, until it is gone.
+TEST(NodeTree, TheLiveCountFollowsEveryNodeUntilItGoes) {
+  StageHarness h;
+  h.frames(1);
+  const uint64_t before = Node::liveCount();
+  Node* parent = Node::create();
+  h.scene()->addChild(parent);
+  parent->addChild(Node::create());
+  Node* loose = Node::create();
+  loose->retain();
+  h.frames(1);
+  EXPECT_EQ(Node::liveCount(), before + 3);
+  parent->removeFromParent();
+  h.frames(1);
+  EXPECT_EQ(Node::liveCount(), before + 1);
+  loose->release();
+  EXPECT_EQ(Node::liveCount(), before);
+}
+
 }  // namespace
 }  // namespace engine
