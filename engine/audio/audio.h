@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -91,7 +92,11 @@ class AudioBackend {
 
  private:
   // Full path of an existing asset file, or nothing with one log line.
-  static std::optional<std::filesystem::path> locate(const std::string& path);
+  std::optional<std::filesystem::path> locate(const std::string& path);
+
+  // Files found before, by asset root and path: a game plays the same few
+  // effects thousands of times, and checking a path costs system calls.
+  std::unordered_map<std::string, std::filesystem::path> located_;
 };
 
 // Plays nothing; records the calls it carries out and keeps the music state

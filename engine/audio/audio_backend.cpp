@@ -42,6 +42,8 @@ const char* audioOpName(AudioOp op) {
 }
 
 std::optional<std::filesystem::path> AudioBackend::locate(const std::string& path) {
+  std::string key = assets::root().string() + '\0' + path;
+  if (auto known = located_.find(key); known != located_.end()) return known->second;
   auto file = assets::resolve(path);
   if (!file) {
     log::error("audio", "%s: path is empty or leaves the asset tree", path.c_str());
@@ -52,6 +54,7 @@ std::optional<std::filesystem::path> AudioBackend::locate(const std::string& pat
     log::error("audio", "%s: no such sound file", path.c_str());
     return std::nullopt;
   }
+  located_.emplace(std::move(key), *file);
   return file;
 }
 

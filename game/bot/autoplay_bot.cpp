@@ -73,6 +73,7 @@ const char* keyName(Key key) {
 
 std::optional<Key> AutoplayBot::beforeStep(const Sight& sight) {
   // The frame that just ran, seen.
+  ++looks_;
   std::optional<map_checker::RunnerPose> pose = tracker_.update(sight.runner, lastPress_);
   lastPress_ = Press::None;
   float groundDx = sight.groundX - lastGroundX_;
@@ -132,8 +133,22 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
   start.tickClock = static_cast<float>(clock_);
   start.decideFirst = true;
   auto began = std::chrono::steady_clock::now();
-  map_checker::Plan plan = planPast(start, hazards(sight));
+  std::vector<map_checker::Hazard> seen = hazards(sight);
+  // From the underside a new search may find the way back on top that the old plan did not take.
+  if (pose.motion != map_checker::Motion::UnderRun &&
+      plannedStillPasses(pose, seen, goalPast(seen))) {
+    record(began);
+    return takePlannedPress();
+  }
+  map_checker::Plan plan = planPast(start, seen);
   record(began);
+  planned_.clear();
+  for (size_t i = 0; plan.found && i < plan.presses.size(); ++i) {
+    // Frame 1 is the step after this look.
+    if (plan.presses[i] != Press::None) {
+      planned_.push_back({looks_ + static_cast<uint64_t>(plan.frames[i]) - 1, plan.presses[i]});
+    }
+  }
   if (!plan.found) {
     // Nothing passes all there is to see: the skill clears the way. Else the
     // runner goes on as it is; what looks closed now (an arrow expected a
@@ -143,10 +158,42 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
     ++stats_.skillsFired;
     return Key::Skill;
   }
-  if (plan.presses.empty() || plan.frames.front() != 1 || plan.presses.front() == Press::None) {
-    return std::nullopt;
+  return takePlannedPress();
+}
+
+bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
+                                     const std::vector<map_checker::Hazard>& hazards,
+                                     float goalX) const {
+  if (!planned_.empty() && planned_.front().first < looks_) return false;  // one was missed
+  std::vector<engine::Rect> grown;
+  grown.reserve(hazards.size());
+  for (const map_checker::Hazard& h : hazards) grown.push_back(map_checker::grownBox(h, kMargin));
+  map_checker::RunnerPose pose = start;
+  size_t next = 0;
+  // The same walk the planner's search makes, along one sequence.
+  for (int frame = 1;; ++frame) {
+    float x = runner_tuning::kRunnerX + static_cast<float>(frame) * map_checker::kFrameScroll;
+    if (next < planned_.size() && planned_[next].first == looks_ + static_cast<uint64_t>(frame) - 1) {
+      if (!map_checker::applyPress(pose, planned_[next++].second)) return false;
+    }
+    map_checker::stepFrame(pose);
+    engine::Rect body = pose.box(x);
+    float t = static_cast<float>(frame) * map_checker::kFrameSeconds;
+    for (size_t i = 0; i < grown.size(); ++i) {
+      engine::Rect box = grown[i];
+      box.origin.x += hazards[i].speed * t;
+      if (box.intersects(body)) return false;
+    }
+    if (next == planned_.size() && pose.running() && x >= goalX) return true;
+    if (x > goalX + 2 * runner_tuning::kScrollSpeed) return false;  // long past it, still in the air
   }
-  return keyOf(plan.presses.front());
+}
+
+std::optional<Key> AutoplayBot::takePlannedPress() {
+  if (planned_.empty() || planned_.front().first != looks_) return std::nullopt;
+  Press press = planned_.front().second;
+  planned_.erase(planned_.begin());
+  return keyOf(press);
 }
 
 map_checker::Plan AutoplayBot::planPast(const map_checker::PlanStart& start,

@@ -66,11 +66,22 @@ class AutoplayBot {
   // A plan past everything in hazards.
   map_checker::Plan planPast(const map_checker::PlanStart& start,
                              const std::vector<map_checker::Hazard>& hazards) const;
+  // Whether the presses planned before still carry the runner from pose past
+  // hazards to goalX, running (waiting once they are used up).
+  bool plannedStillPasses(const map_checker::RunnerPose& pose,
+                          const std::vector<map_checker::Hazard>& hazards, float goalX) const;
+  // The planned press due now, if any, taken off the plan.
+  std::optional<Key> takePlannedPress();
   // One decision's planning, and what it cost since began.
   void record(std::chrono::steady_clock::time_point began);
   std::vector<map_checker::Hazard> hazards(const Sight& sight) const;
 
   double frameSeconds_;
+  uint64_t looks_ = 0;  // calls of beforeStep: the frame the next step is
+  // The presses of the last plan, each with the look before whose step it is
+  // due. Most decisions see nothing new: checking that the plan still passes
+  // costs one walk, a new plan a search.
+  std::vector<std::pair<uint64_t, map_checker::Press>> planned_;
   double clock_ = 0;  // seconds since the last decision, less whole decisions
   bool started_ = false;
   double sincePanelKey_ = 1e9;

@@ -75,9 +75,10 @@ void lookAtTrack(const GameGround& track, Sight& sight) {
 // A countdown stands where its arrow's picture will start, the width of a screen on.
 void lookAtCountdowns(const GameScene& game, Sight& sight) {
   const engine::Layer* countdowns = game.getCountdownLayer();
+  if (!countdowns || countdowns->children().empty()) return;
   engine::SheetFrame* arrow =
       engine::Stage::current()->frames().frame(std::string(arrow_flight::kPicture) + ".png");
-  if (!countdowns || !arrow) return;
+  if (!arrow) return;
   // An arrow's body is half its picture's height, as for every spike.
   engine::Size size = arrow->originalSize();
   size.height /= 2;
@@ -112,13 +113,15 @@ void lookAtGame(const GameScene& game, Sight& sight) {
 Sight look(engine::Stage& stage) {
   Sight sight;
   engine::Node* layer = firstLayer(stage.runningScene());
+  // The game scene is the one to look at most of the time, and its instance says so cheaply.
+  GameScene* game = GameScene::getInstance();
   if (stage.isFading()) {
     sight.screen = Screen::Fading;
-  } else if (dynamic_cast<LoadScene*>(layer)) {
-    sight.screen = Screen::Menu;
-  } else if (auto* game = dynamic_cast<GameScene*>(layer)) {
+  } else if (game && layer == game) {
     sight.screen = Screen::Game;
     lookAtGame(*game, sight);
+  } else if (dynamic_cast<LoadScene*>(layer)) {
+    sight.screen = Screen::Menu;
   }
   GameData* data = GameData::getInstance();
   sight.skills = data->getSkillCount();
