@@ -20,6 +20,8 @@ double PlanTimes::percentile(double p) const {
   for (int i = 0; i < kBuckets; ++i) {
     seen += buckets_[static_cast<size_t>(i)];
     if (seen >= std::max<uint64_t>(wanted, 1)) {
+      // The last bucket holds everything slower than its edge: its truth is the worst one.
+      if (i == kBuckets - 1) return worst_;
       return std::min(worst_, kLowest * std::pow(10.0, static_cast<double>(i + 1) / kPerDecade));
     }
   }

@@ -18,7 +18,7 @@ class PlanTimes {
   void record(double micros);
   uint64_t count() const { return count_; }
   // The time (microseconds) that fraction p (0 to 1) of the plans took at most:
-  // the upper edge of its bucket; 0 when none was recorded.
+  // the upper edge of its bucket (the worst time in the last); 0 when none was recorded.
   double percentile(double p) const;
   double worst() const { return worst_; }
 

@@ -63,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(o.screenshots,
                              (std::vector<ScreenshotRequest>{{"a@b.png", 1.5}, {"c.png", 0}}));
                  }},
+        GoodCase{"botRecordAndStats",
+                 {"--autoplay", "--record", "game.script", "--stats-every=60", "--epoch", "5"},
+                 [](const LaunchOptions& o) {
+                   EXPECT_TRUE(o.autoplay);
+                   EXPECT_EQ(o.recordFile, "game.script");
+                   EXPECT_EQ(o.statsEvery, 60.0);
+                   EXPECT_EQ(o.epochMs, 5);  // a window's clock follows the run's then too
+                 }},
         GoodCase{"folders",
                  {"--profile-dir", "/tmp/p", "--assets", FLIPSIDE_FIXTURES},
                  [](const LaunchOptions& o) {
@@ -105,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--seconds", "1", "--screenshot", "a.png@2"},
                               "after the end of the run"},
                       BadCase{{"--assets", "/nonexistent/assets"}, "is not a folder"},
-                      BadCase{{"--profile-dir="}, "the folder name is empty"}));
+                      BadCase{{"--profile-dir="}, "the folder name is empty"},
+                      BadCase{{"--record="}, "--record: the file name is empty"},
+                      BadCase{{"--record", "a", "--script", "b"}, "a replay is not recorded"},
+                      BadCase{{"--stats-every", "0"}, "'0' is not a number of seconds"}));
 
 TEST(Launcher, HelpNamesEveryOption) {
   std::string help = usageText();
