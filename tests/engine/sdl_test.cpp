@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,13 +123,14 @@ TEST(Pacing, ResetForgetsTheTimeSoFarAndABackwardClockGivesNothing) {
 
 // ---------------------------------------------------------------- pictures
 
-// A node that shows a whole texture over its content size.
+// A node that shows a texture (the part uv of it) over its content size.
 class Picture : public Node {
  public:
-  static Picture* create(Texture* texture, Size size) {
-    return makeAutoreleased<Picture>(texture, size);
+  static Picture* create(Texture* texture, Size size, Rect uv = Rect(0, 0, 1, 1)) {
+    return makeAutoreleased<Picture>(texture, size, uv);
   }
-  bool init(Texture* texture, Size size) {
+  bool init(Texture* texture, Size size, Rect uv) {
+    uv_ = uv;
     texture_ = texture;
     texture_->retain();
     setContentSize(size);
@@ -140,12 +142,13 @@ class Picture : public Node {
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override {
     Color3 c = color();
     Size s = contentSize();
-    renderer.drawTexturedRect(texture_, world, Rect(0, 0, s.width, s.height), Rect(0, 0, 1, 1),
+    renderer.drawTexturedRect(texture_, world, Rect(0, 0, s.width, s.height), uv_,
                               {c.r, c.g, c.b, opacity});
   }
 
  private:
   Texture* texture_ = nullptr;
+  Rect uv_;
 };
 
 // A 64 x 64 picture in quarters: red, green on top; blue, white below.
@@ -235,6 +238,63 @@ TEST(SoftwareCanvas, TexturesAreTintedFadedRotatedAndMirrored) {
   Color4 fadedGreen = at(*canvas, 175, 375);
   EXPECT_EQ(fadedGreen.r, 0);
   EXPECT_EQ(fadedGreen.g, 0);
+}
+
+// A picture whose every texel says where it is: red the column's low byte,
+// green its high byte, blue the row's low byte.
+Texture* whereAmI(int width, int height) {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x & 255), static_cast<uint8_t>(x >> 8),
+                               static_cast<uint8_t>(y), 255});
+    }
+  }
+  return Texture::fromPixels(width, height, std::move(rgba), "where");
+}
+
+// The column of the picture a canvas pixel shows, as whereAmI wrote it.
+int columnAt(const SoftwareCanvas& canvas, int x, int y) {
+  Color4 c = canvas.pixel(x, y);
+  return c.r + 256 * c.g;
+}
+
+// The software renderer once drew big textured quads as two triangles that
+// sheared along their diagonal, and crashed on some offsets of a wide picture
+// (the scrolling background): every offset must show the picture whole,
+// each pixel the texel a plain copy puts there.
+TEST(SoftwareCanvas, AWidePictureScrolledAcrossTheScreenShowsEveryOffsetWhole) {
+  testing::StageHarness h;
+  auto canvas = SoftwareCanvas::create(h.stage().designSize());
+  ASSERT_TRUE(canvas);
+  const struct {
+    int texture;  // texels across
+    int shown;    // texels (and points) the quad shows
+    int first;    // the first texel it shows
+  } cases[] = {{1280, 1280, 0}, {1000, 1000, 0}, {960, 960, 0}, {1280, 960, 320}};
+  for (auto c : cases) {
+    const float w = static_cast<float>(c.texture);
+    Rect uv(static_cast<float>(c.first) / w, 0, static_cast<float>(c.shown) / w, 1);
+    Picture* wide = Picture::create(whereAmI(c.texture, 540),
+                                    {static_cast<float>(c.shown), 540}, uv);
+    h.scene()->addChild(wide);
+    for (float x = static_cast<float>(-c.shown); x <= 960; x += 37.25f) {
+      wide->setPosition(x, 0);
+      canvas->draw(h.stage());
+      int left = static_cast<int>(std::floor(x + 0.5f));
+      // Along both diagonals of the screen, where a shear shows first.
+      for (int px = 0; px < 960; px += 24) {
+        for (int py : {px * 539 / 959, 539 - px * 539 / 959}) {
+          int column = px - left;
+          if (column < 1 || column > c.shown - 2) continue;  // off the picture, or its edge
+          ASSERT_NEAR(columnAt(*canvas, px, py), c.first + column, 1)
+              << c.shown << " of " << c.texture << " at x " << x << ", pixel " << px << "," << py;
+          ASSERT_EQ(canvas->pixel(px, py).b, py & 255) << c.texture << " at x " << x;
+        }
+      }
+    }
+    wide->removeFromParent(true);
+  }
 }
 
 std::string fileBytes(const std::filesystem::path& p) {
