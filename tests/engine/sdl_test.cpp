@@ -23,6 +23,12 @@ struct StretchCase {
   Size window;
 };
 
+std::string windowName(const ::testing::TestParamInfo<StretchCase>& c) {
+  const Size& w = c.param.window;
+  return std::to_string(static_cast<int>(w.width)) + "x" +
+         std::to_string(static_cast<int>(w.height));
+}
+
 class DesignToPixel : public ::testing::TestWithParam<StretchCase> {};
 
 TEST_P(DesignToPixel, StretchesEachAxisOverTheWholeOutput) {
@@ -55,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, DesignToPixel,
                          ::testing::Values(StretchCase{{960, 540}}, StretchCase{{1920, 1080}},
                                            StretchCase{{480, 270}}, StretchCase{{1024, 768}},
                                            StretchCase{{800, 600}}, StretchCase{{2560, 540}},
-                                           StretchCase{{333, 777}}));
+                                           StretchCase{{333, 777}}),
+                         windowName);
 
 // ---------------------------------------------------------------- pacing
 

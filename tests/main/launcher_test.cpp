@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GoodCase>& c) { return std::string(c.param.name); });
 
 struct BadCase {
+  const char* name;
   std::vector<std::string> args;
   const char* says;  // part of the error line
 };
@@ -88,24 +89,27 @@ TEST_P(BadCommandLine, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, BadCommandLine,
-    ::testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"},
-                      BadCase{{"-x"}, "unknown option '-x'"},
-                      BadCase{{"stray"}, "unexpected argument 'stray'"},
-                      BadCase{{"--seconds"}, "--seconds needs a value (S)"},
-                      BadCase{{"--seconds", "abc"}, "'abc' is not a number"},
-                      BadCase{{"--seconds", "-1"}, "'-1' is not a number"},
-                      BadCase{{"--seconds", "2s"}, "'2s' is not a number"},
-                      BadCase{{"--seconds", "inf"}, "'inf' is not a number"},
-                      BadCase{{"--seconds", "1e300"}, "'1e300' is not a number"},
-                      BadCase{{"--seconds="}, "'' is not a number"},
-                      BadCase{{"--mute=yes"}, "--mute takes no value"},
-                      BadCase{{"--screenshot", "shot.png"}, "is not FILE@SECONDS"},
-                      BadCase{{"--screenshot", "@2"}, "is not FILE@SECONDS"},
-                      BadCase{{"--screenshot", "a.png@soon"}, "'soon' is not a number"},
-                      BadCase{{"--seconds", "1", "--screenshot", "a.png@2"},
-                              "after the end of the run"},
-                      BadCase{{"--assets", "/nonexistent/assets"}, "is not a folder"},
-                      BadCase{{"--profile-dir="}, "the folder name is empty"}));
+    ::testing::Values(
+        BadCase{"unknownOption", {"--bogus"}, "unknown option '--bogus'"},
+        BadCase{"shortOption", {"-x"}, "unknown option '-x'"},
+        BadCase{"strayWord", {"stray"}, "unexpected argument 'stray'"},
+        BadCase{"missingValue", {"--seconds"}, "--seconds needs a value (S)"},
+        BadCase{"secondsNotANumber", {"--seconds", "abc"}, "'abc' is not a number"},
+        BadCase{"secondsNegative", {"--seconds", "-1"}, "'-1' is not a number"},
+        BadCase{"secondsWithUnit", {"--seconds", "2s"}, "'2s' is not a number"},
+        BadCase{"secondsInfinite", {"--seconds", "inf"}, "'inf' is not a number"},
+        BadCase{"secondsTooMany", {"--seconds", "1e300"}, "'1e300' is not a number"},
+        BadCase{"secondsEmpty", {"--seconds="}, "'' is not a number"},
+        BadCase{"flagWithValue", {"--mute=yes"}, "--mute takes no value"},
+        BadCase{"screenshotWithoutTime", {"--screenshot", "shot.png"}, "is not FILE@SECONDS"},
+        BadCase{"screenshotWithoutFile", {"--screenshot", "@2"}, "is not FILE@SECONDS"},
+        BadCase{"screenshotTimeNotANumber", {"--screenshot", "a.png@soon"},
+                "'soon' is not a number"},
+        BadCase{"screenshotAfterTheEnd", {"--seconds", "1", "--screenshot", "a.png@2"},
+                "after the end of the run"},
+        BadCase{"assetsNotAFolder", {"--assets", "/nonexistent/assets"}, "is not a folder"},
+        BadCase{"profileDirEmpty", {"--profile-dir="}, "the folder name is empty"}),
+    [](const ::testing::TestParamInfo<BadCase>& c) { return std::string(c.param.name); });
 
 TEST(Launcher, HelpNamesEveryOption) {
   std::string help = usageText();
