@@ -1,13 +1,13 @@
 // The game the launcher runs: the start hook and application of game/, with
 // the desktop's keys, the trace and the scripted input around it.
 #include <cmath>
-#include <fstream>
 #include <memory>
 
 #include "app_entry.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/store/store.h"
+#include "engine/ui/ui.h"
 #include "game_entry.h"
 #include "game_keys.h"
 #include "game_trace.h"
@@ -42,13 +42,8 @@ void openProfile(const LaunchContext& context) {
 
 // Reads --script; false (after saying why) when it cannot be used.
 bool loadScript(GameRun& run, const LaunchContext& context) {
-  const std::string& file = context.options.scriptFile;
-  std::ifstream in(file);
-  if (!in) {
-    engine::log::error("main", "%s: cannot read the script", file.c_str());
-    return false;
-  }
-  ScriptParse parsed = parseScript(in, file);
+  ScriptParse parsed = readScriptFile(context.options.scriptFile);
+  if (parsed.ok()) parsed.error = checkQuitAgainstPictures(parsed.actions, context.options.screenshots);
   if (!parsed.ok()) {
     engine::log::error("main", "%s", parsed.error.c_str());
     return false;
@@ -59,17 +54,32 @@ bool loadScript(GameRun& run, const LaunchContext& context) {
   target.pressKey = context.pressKey;
   auto quit = context.quit;
   target.quit = quit;
-  target.error = [&run](const ScriptAction& action, const std::string& what) {
+  // The script goes on past an action it cannot carry out, so that the
+  // trace shows what followed; the run still fails.
+  auto failAtEnd = context.failAtEnd;
+  target.error = [&run, failAtEnd](const ScriptAction& action, const std::string& what) {
     engine::log::error("main", "script line %d: %s", action.line, what.c_str());
     if (run.trace) run.trace->write({{"ev", "error"}, {"line", action.line}, {"what", what}});
+    failAtEnd(1);
   };
   run.script = std::make_unique<ScriptPlayer>(std::move(parsed.actions), std::move(target), run.taps);
   return true;
 }
 
+// The game cannot be played without its layouts: a menu or game scene
+// without its panels is a black screen. Ends the run with a clear line.
+void endOnLayoutFailure(const LaunchContext& context) {
+  auto fail = context.fail;
+  engine::ui::setLayoutFailureObserver([fail](const std::string& path) {
+    engine::log::error("main", "the game cannot run without %s (see above); ending", path.c_str());
+    fail(1);
+  });
+}
+
 GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   // One run per process: the hooks below refer to it until the process ends.
   static GameRun run;
+  endOnLayoutFailure(context);
   if (context.options.headless) {
     // The game's wall clock (its random draws among others) follows the run
     // clock from a fixed start, so that a script replays exactly.

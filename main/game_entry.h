@@ -17,6 +17,8 @@ struct LaunchContext {
   std::filesystem::path profileDir;  // where the player profile lives (may not exist yet)
   std::function<void()> quit;        // ends the run after the current step
   std::function<void(int code)> fail;  // ends it with that exit code (the reason already said)
+  // Lets the run go on, and gives it that exit code when it ends (the reason already said).
+  std::function<void(int code)> failAtEnd;
   // Presses a desktop key (down, then up) through the run's own keyboard path.
   std::function<void(engine::KeyCode)> pressKey;
 };

@@ -38,6 +38,7 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
     stage.step();
     session.afterStep();
   }
+  session.finish();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   engine::log::info("main", "headless run: %.2f s of run clock, peak memory %.1f MB",

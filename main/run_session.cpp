@@ -19,8 +19,11 @@ void RunSession::start(const Game& game, std::function<void()> quit,
     failCode_ = code;
     end();
   };
-  context_.emplace(
-      LaunchContext{options_, resolvedProfileDir(options_), end, fail, std::move(pressKey)});
+  auto failAtEnd = [this](int code) {
+    if (!failAtEndCode_) failAtEndCode_ = code;
+  };
+  context_.emplace(LaunchContext{options_, resolvedProfileDir(options_), end, fail, failAtEnd,
+                                 std::move(pressKey)});
   hooks_ = game.start(stage_, *context_);
   if (!hooks_.enteredBackground) hooks_.enteredBackground = [this] { stage_.stopFrames(); };
   if (!hooks_.willEnterForeground) hooks_.willEnterForeground = [this] { stage_.startFrames(); };
@@ -43,6 +46,14 @@ bool RunSession::afterStep() {
   if (hooks_.afterStep) hooks_.afterStep(runSeconds());
   takeDue();
   return finished();
+}
+
+void RunSession::finish() {
+  for (const std::string& file : schedule_.takeDue(UINT64_MAX)) {
+    engine::log::error("main", "%s: the run ended at %.2f s, before the picture was due",
+                       file.c_str(), runSeconds());
+    pictureFailed_ = true;
+  }
 }
 
 void RunSession::takeDue() {

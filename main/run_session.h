@@ -32,8 +32,14 @@ class RunSession {
   bool finished() const { return quitAsked_ || (endFrame_ && runSteps_ >= *endFrame_); }
   // Seconds of run clock: steps of the loop, counted while frames are stopped too.
   double runSeconds() const { return static_cast<double>(runSteps_) * stage_.frameInterval(); }
-  // The game's failure code, else 1 when a picture could not be written, else 0.
-  int exitCode() const { return failCode_ ? failCode_ : pictureFailed_ ? 1 : 0; }
+  // Once the run is over: says which pictures asked for were never taken
+  // (the run ended first), which fails the run.
+  void finish();
+  // The game's failure code, else 1 when a picture could not be written or
+  // taken, else the code the game asked for at the end, else 0.
+  int exitCode() const {
+    return failCode_ ? failCode_ : pictureFailed_ ? 1 : failAtEndCode_;
+  }
 
  private:
   void takeDue();
@@ -48,6 +54,7 @@ class RunSession {
   bool quitAsked_ = false;
   bool pictureFailed_ = false;
   int failCode_ = 0;
+  int failAtEndCode_ = 0;
 };
 
 }  // namespace flipside

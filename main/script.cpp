@@ -1,6 +1,8 @@
 #include "script.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/base/step_time.h"
@@ -90,6 +92,43 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
   std::stable_sort(result.actions.begin(), result.actions.end(),
                    [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });
   return result;
+}
+
+ScriptParse readScriptFile(const std::string& path) {
+  ScriptParse refused;
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    refused.error = path + ": no such script";
+  } else if (!std::filesystem::is_regular_file(status)) {
+    refused.error = path + ": not a script file (a folder, a device or a pipe)";
+  }
+  std::ifstream in;
+  if (refused.ok()) {
+    in.open(path);
+    if (!in) refused.error = path + ": cannot read the script";
+  }
+  if (!refused.ok()) return refused;
+  ScriptParse parsed = parseScript(in, path);
+  if (parsed.ok() && parsed.actions.empty()) parsed.error = path + ": the script has no action";
+  return parsed;
+}
+
+std::string checkQuitAgainstPictures(const std::vector<ScriptAction>& actions,
+                                     const std::vector<ScreenshotRequest>& screenshots) {
+  // Actions are in time order: the first quit is the run's end.
+  auto quit = std::find_if(actions.begin(), actions.end(),
+                           [](const ScriptAction& a) { return a.kind == Kind::Quit; });
+  if (quit == actions.end()) return {};
+  for (const ScreenshotRequest& shot : screenshots) {
+    if (shot.seconds > quit->at) {
+      std::ostringstream why;
+      why << "--screenshot: " << shot.file << " is asked for at " << shot.seconds
+          << " s, after the script's quit at " << quit->at << " s (line " << quit->line << ")";
+      return why.str();
+    }
+  }
+  return {};
 }
 
 void PendingTaps::tap(engine::Stage& stage, engine::Vec2 point) {

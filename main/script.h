@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
 #include "engine/stage/stage.h"
@@ -38,6 +39,14 @@ struct ScriptParse {
 };
 
 ScriptParse parseScript(std::istream& in, const std::string& name);
+// Reads and parses the script file at path. A file that is not a regular
+// file (a folder, a device such as /dev/null, a pipe), cannot be read, or
+// holds no action is refused: a headless run would wait on it forever.
+ScriptParse readScriptFile(const std::string& path);
+// Why the run cannot take every picture asked for, when the script quits
+// before one is due; empty when it can.
+std::string checkQuitAgainstPictures(const std::vector<ScriptAction>& actions,
+                                     const std::vector<ScreenshotRequest>& screenshots);
 
 // Touches that go down now and come up at the next step.
 class PendingTaps {

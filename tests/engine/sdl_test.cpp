@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
+#include "engine/sdl/stderr_capture.h"
 #include "support/stage_harness.h"
 
 namespace engine {
@@ -347,6 +350,33 @@ TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
   EXPECT_FALSE(canvas->savePng("/nonexistent-folder/x.png"));
   log::setSink({});
   EXPECT_EQ(lines, 1);
+}
+
+// ---------------------------------------------------------------- library noise
+
+// What a library prints on standard error while a device opens becomes debug
+// lines of ours, and standard error is the terminal's again afterwards.
+TEST(StderrCapture, TurnsRawLibraryLinesIntoDebugLinesAndPutsStandardErrorBack) {
+  struct stat before {}, after {};
+  ASSERT_EQ(fstat(STDERR_FILENO, &before), 0);
+  std::vector<std::string> lines;
+  log::setSink([&](LogLevel level, const std::string& tag, const std::string& text) {
+    if (level == LogLevel::Debug) lines.push_back(tag + ": " + text);
+  });
+  log::setMinimumLevel(LogLevel::Debug);
+  {
+    StderrCapture quiet("audio");
+    const char raw[] = "ALSA lib pcm.c:2666: Unknown PCM default\n\n";
+    ASSERT_EQ(::write(STDERR_FILENO, raw, sizeof raw - 1), static_cast<ssize_t>(sizeof raw - 1));
+    std::fputs("libpng error: Read Error\n", stderr);
+  }
+  log::setMinimumLevel(LogLevel::Info);
+  log::setSink({});
+  ASSERT_EQ(fstat(STDERR_FILENO, &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_dev, after.st_dev);
+  EXPECT_EQ(lines, (std::vector<std::string>{"audio: ALSA lib pcm.c:2666: Unknown PCM default",
+                                             "audio: libpng error: Read Error"}));
 }
 
 // ---------------------------------------------------------------- window

@@ -171,7 +171,7 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
   engine::testing::StageHarness h;
   LaunchOptions options;
   int quits = 0;
-  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }, {}};
+  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }, {}, {}};
   FakeApp::calls.clear();
   FakeApp::launchResult = true;
   GameHooks hooks = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);
@@ -248,11 +248,104 @@ TEST_F(Binary, ABadCommandLineExitsWithTwoAndSaysWhy) {
   EXPECT_NE(help.output.find("--screenshot FILE@SECONDS"), std::string::npos);
 }
 
-TEST_F(Binary, AnUnwritablePictureFailsTheRun) {
-  RunResult r = run(kBinary + " --headless --screenshot /nonexistent/x.png@0.1");
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find("/nonexistent/x.png"), std::string::npos) << r.output;
+TEST_F(Binary, APictureThatCannotBeWrittenFailsTheRun) {
+  for (const char* file : {"/nonexistent/x.png", "/dev/full"}) {
+    RunResult r = run(kBinary + " --headless --screenshot " + file + "@0.1 --profile-dir " +
+                      dir_.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string(file) + ": cannot write the picture"), std::string::npos)
+        << r.output;
+  }
 }
+
+// Runs that cannot do what they were asked say so and fail, rather than
+// hanging or ending with 0 and a picture missing.
+struct AskedCase {
+  const char* name;
+  const char* script;  // the script's text; "@folder" and "@null" name a folder and /dev/null
+  const char* extra;   // more options
+  int exitCode;
+  const char* says;
+};
+
+class ImpossibleRun : public Binary, public ::testing::WithParamInterface<AskedCase> {};
+
+TEST_P(ImpossibleRun, IsRefusedOrFailsWithAReason) {
+  const AskedCase& c = GetParam();
+  std::string script = (dir_ / "input.txt").string();
+  if (std::string(c.script) == "@folder") {
+    script = dir_.string();
+  } else if (std::string(c.script) == "@null") {
+    script = "/dev/null";
+  } else {
+    std::ofstream(script) << c.script;
+  }
+  std::string extra = c.extra;
+  if (size_t at = extra.find("SHOT"); at != std::string::npos) {
+    extra.replace(at, 4, (dir_ / "shot.png").string());
+  }
+  RunResult r = run("timeout 60 " + kBinary + " --headless --profile-dir " + (dir_ / "p").string() +
+                    " --script " + script + " " + extra);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+  EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, ImpossibleRun,
+    ::testing::Values(
+        AskedCase{"scriptIsAFolder", "@folder", "", 2, "not a script file"},
+        AskedCase{"scriptIsDevNull", "@null", "", 2, "not a script file"},
+        AskedCase{"scriptIsEmpty", "# nothing yet\n", "", 2, "the script has no action"},
+        AskedCase{"quitBeforeThePicture", "1 quit\n", "--screenshot SHOT@2", 2,
+                  "after the script's quit at 1 s (line 1)"},
+        // The menu's back key leaves the game before the picture is due.
+        AskedCase{"gameEndsBeforeThePicture", "0.5 key back\n", "--screenshot SHOT@2", 1,
+                  "the run ended at 0.52 s, before the picture was due"},
+        AskedCase{"tapOnAMissingWidget", "0.1 tap-widget 424242\n0.5 quit\n", "", 1,
+                  "script line 1: no visible widget with tag 424242"}),
+    [](const ::testing::TestParamInfo<AskedCase>& c) { return std::string(c.param.name); });
+
+// The game cannot start without its layouts: a missing or damaged one, or
+// one naming a picture that does not load, ends the run with the file named.
+struct DamageCase {
+  const char* name;
+  const char* file;  // in a copy of the asset tree
+  bool remove;       // else cut to its first bytes
+  const char* says;
+};
+
+class DamagedLayout : public Binary, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedLayout, EndsTheRunNamingTheFile) {
+  const DamageCase& c = GetParam();
+  fs::path tree = dir_ / "assets";
+  fs::copy(FLIPSIDE_BUILD_DIR "/assets", tree, fs::copy_options::recursive);
+  fs::path damaged = tree / c.file;
+  if (c.remove) {
+    fs::remove(damaged);
+  } else {
+    fs::resize_file(damaged, 40);
+  }
+  // The start button leads to the game scene, whose layout is read then.
+  std::ofstream(dir_ / "start.txt") << "0.5 tap-widget 246\n4 quit\n";
+  RunResult r = run("timeout 60 " + kBinary + " --headless --assets " + tree.string() +
+                    " --profile-dir " + (dir_ / "p").string() + " --script " +
+                    (dir_ / "start.txt").string());
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("libpng"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, DamagedLayout,
+    ::testing::Values(
+        DamageCase{"menuMissing", "layer/menu.csb", true, "cannot run without layer/menu.csb"},
+        DamageCase{"menuTruncated", "layer/menu.csb", false, "cannot run without layer/menu.csb"},
+        DamageCase{"gameSceneTruncated", "layer/gamescene.csb", false,
+                   "cannot run without layer/gamescene.csb"},
+        DamageCase{"pictureTruncated", "ui/common/btn_start_pressed.png", false,
+                   "ui/common/btn_start_pressed.png: not a readable PNG"}),
+    [](const ::testing::TestParamInfo<DamageCase>& c) { return std::string(c.param.name); });
 
 // RGBA pixels of a PNG, with its size.
 struct Pixels {

@@ -101,12 +101,13 @@ TEST(ScriptedRun, OnTheMenuOnlyEscapeIsTheBackKey) {
   EXPECT_EQ(events(run, "state").back()["scene"], "menu");
 }
 
-TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineAndTheRunGoesOn) {
+TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineTheRunGoesOnAndFails) {
   TracedRun run = runScript("0.1 tap-widget 424242\n0.5 quit\n");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   auto errors = events(run, "error");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]["line"], 1);
+  EXPECT_NEAR(events(run, "state").back()["t"].get<double>(), 0.5, 0.05);
 }
 
 TEST(ScriptedRun, ABadScriptIsRefusedBeforeTheRun) {
