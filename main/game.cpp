@@ -105,10 +105,14 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   GameHooks hooks = startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage,
                              context);
   hooks.keyToButton = [&stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
+  // A player who turns to another window finds the run paused on return, as
+  // if the pause button had been tapped (nothing happens where it is not shown).
+  hooks.focusLost = [&stage] { pressGameKey(stage, run.taps, engine::KeyCode::P); };
   if (run.script) {
     ScriptTarget& target = run.script->target();
     target.background = hooks.enteredBackground;
     target.foreground = hooks.willEnterForeground;
+    target.focusLost = hooks.focusLost;
   }
   hooks.beforeStep = [&stage](double now) {
     run.now = now;

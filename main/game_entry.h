@@ -32,6 +32,8 @@ struct GameHooks {
   // Space, Up, Down, S or P went down: tap the matching button if it is visible
   // and enabled. By default nothing (the key's release still reaches key listeners).
   std::function<void(engine::KeyCode)> keyToButton;
+  // The window lost the focus. By default nothing.
+  std::function<void()> focusLost;
   // Before and after every step, with the run clock: seconds since the start,
   // counted in steps of the frame interval, going on while frames are stopped.
   std::function<void(double runSeconds)> beforeStep;

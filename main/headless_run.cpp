@@ -24,8 +24,7 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
   // A script's keys go through the pump a window would use, without a window.
   engine::InputPump pump(session.stage(), {});
   session.start(game, {}, [&pump](engine::KeyCode key) { pump.pressKey(key); });
-  const GameHooks& started = session.hooks();
-  pump.hooks() = {started.enteredBackground, started.willEnterForeground, started.keyToButton};
+  pump.hooks() = session.pumpHooks();
   engine::Stage& stage = session.stage();
   while (!session.finished()) {
     const GameHooks& hooks = session.hooks();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "engine/sdl/sdl.h"
 #include "game_entry.h"
 #include "screenshot_schedule.h"
 
@@ -24,6 +25,11 @@ class RunSession {
              std::function<void(engine::KeyCode)> pressKey);
   engine::Stage& stage() { return stage_; }
   const GameHooks& hooks() const { return hooks_; }
+  // What the window's (or a script's) input pump tells the game.
+  engine::PumpHooks pumpHooks() const {
+    return {hooks_.enteredBackground, hooks_.willEnterForeground, hooks_.keyToButton,
+            hooks_.focusLost};
+  }
   // Before every step: the game's own before-step hook.
   void beforeStep();
   // After every step: the game's hook, then the pictures now due. True when

@@ -23,7 +23,8 @@ constexpr Verb kVerbs[] = {
     {"tap", Kind::Tap, 2},       {"down", Kind::Down, 2},
     {"up", Kind::Up, 2},         {"tap-widget", Kind::TapWidget, 1},
     {"key", Kind::Key, 0},       {"background", Kind::Background, 0},
-    {"foreground", Kind::Foreground, 0}, {"quit", Kind::Quit, 0},
+    {"foreground", Kind::Foreground, 0}, {"focus-lost", Kind::FocusLost, 0},
+    {"quit", Kind::Quit, 0},
 };
 
 constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
@@ -191,6 +192,9 @@ void ScriptPlayer::perform(engine::Stage& stage, const ScriptAction& action) {
       break;
     case Kind::Foreground:
       if (target_.foreground) target_.foreground();
+      break;
+    case Kind::FocusLost:
+      if (target_.focusLost) target_.focusLost();
       break;
     case Kind::Quit:
       if (target_.quit) target_.quit();

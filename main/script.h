@@ -8,6 +8,7 @@
 //   key NAME       jump, down, skill, pause or back (Escape): pressed and let
 //                  go through the same path as the real key
 //   background     the app goes to the background   foreground  and comes back
+//   focus-lost     the window loses the keyboard focus to another one
 //   quit           ends the run
 
 #include <functional>
@@ -23,7 +24,7 @@
 namespace flipside {
 
 struct ScriptAction {
-  enum class Kind { Tap, Down, Up, TapWidget, Key, Background, Foreground, Quit };
+  enum class Kind { Tap, Down, Up, TapWidget, Key, Background, Foreground, FocusLost, Quit };
   double at = 0;  // simulated seconds since the start
   Kind kind = Kind::Quit;
   engine::Vec2 point;
@@ -64,6 +65,7 @@ struct ScriptTarget {
   std::function<void(engine::KeyCode)> pressKey;  // jump, down, skill, pause, back
   std::function<void()> background;
   std::function<void()> foreground;
+  std::function<void()> focusLost;
   std::function<void()> quit;
   std::function<void(const ScriptAction&, const std::string& what)> error;
 };

@@ -17,8 +17,7 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   session.start(
       game, [&loop] { loop.stop(); }, [&loop](engine::KeyCode key) { loop.pump().pressKey(key); });
   window->setTitle(session.stage().viewName());
-  const GameHooks& hooks = session.hooks();
-  loop.pump().hooks() = {hooks.enteredBackground, hooks.willEnterForeground, hooks.keyToButton};
+  loop.pump().hooks() = session.pumpHooks();
   loop.setBeforeStep([&] { session.beforeStep(); });
   loop.setAfterStep([&] {
     if (session.afterStep()) loop.stop();

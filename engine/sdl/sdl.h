@@ -134,6 +134,9 @@ class SdlWindow {
   bool isAccelerated() const { return accelerated_; }
   // Current size in window units, as mouse positions are given.
   Size size() const;
+  // Between a window and the whole screen (the desktop's size, no mode change).
+  void toggleFullscreen();
+  bool isFullscreen() const { return fullscreen_; }
   // Draws the stage's current picture and shows it.
   void present(Stage& stage);
   // Draws the stage's current picture and writes it, at the window's pixel
@@ -146,6 +149,7 @@ class SdlWindow {
   SDL_Window* window_;
   SDL_Renderer* device_;
   bool accelerated_;
+  bool fullscreen_ = false;
   std::unique_ptr<SdlRenderer> renderer_;
 };
 
@@ -156,12 +160,19 @@ struct PumpHooks {
   // Space, Up, Down, S or P went down (repeats ignored), between steps; the
   // game taps the matching button when it is visible and enabled.
   std::function<void(KeyCode)> keyToButton;
+  // The window lost the keyboard focus (another window took it, or it was
+  // minimised): a game under way pauses.
+  std::function<void()> focusLost;
 };
+
+// F11, or Enter with Alt, pressed (not repeated): the window's full-screen switch.
+bool isFullscreenToggle(const SDL_Event& event);
 
 // Turns SDL events into stage input: the left mouse button is touch 0
 // (began / moved while held / ended), Escape is the back key (the only key
 // the key listeners hear), and the game's keys go to the key-to-button hook
-// alone.
+// alone. The mouse cursor is wanted until the game's keys are played, and
+// again as soon as the mouse moves.
 class InputPump {
  public:
   // stage must outlive the pump.
@@ -173,6 +184,8 @@ class InputPump {
   // The window was closed or the program asked to quit.
   bool quitRequested() const { return quit_; }
   bool inBackground() const { return background_; }
+  // False while the player plays with the keyboard.
+  bool wantsCursor() const { return wantsCursor_; }
   PumpHooks& hooks() { return hooks_; }
 
  private:
@@ -183,6 +196,7 @@ class InputPump {
   bool mouseDown_ = false;
   bool quit_ = false;
   bool background_ = false;
+  bool wantsCursor_ = true;
 };
 
 // Fixed steps paced by a clock: an accumulator of elapsed time, with a stall
@@ -206,8 +220,9 @@ class FramePacer {
   double accumulated_ = 0;
 };
 
-// The windowed frame loop: pumps events, steps the stage as the pacer says
-// and shows a picture after the steps of each turn.
+// The windowed frame loop: pumps events (F11 and Alt+Enter switch full
+// screen), steps the stage as the pacer says and shows a picture after the
+// steps of each turn.
 class WindowLoop {
  public:
   // stage and window must outlive the loop.
@@ -223,10 +238,13 @@ class WindowLoop {
   InputPump& pump() { return pump_; }
 
  private:
+  // Hides or shows the mouse cursor as the pump wants it.
+  void followCursorWish();
   Stage& stage_;
   SdlWindow& window_;
   InputPump pump_;
   FramePacer pacer_;
+  bool cursorShown_ = true;
   std::function<void()> beforeStep_;
   std::function<void()> afterStep_;
   bool stopped_ = false;

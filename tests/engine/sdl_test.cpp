@@ -527,6 +527,38 @@ TEST(InputPump, GameKeysTapButtonsOnPressAndOnlyEscapeReachesTheListeners) {
   EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
 }
 
+TEST(InputPump, ALostFocusIsToldOnceAndTheGainIsNot) {
+  testing::StageHarness h;
+  int lost = 0;
+  PumpHooks hooks;
+  hooks.focusLost = [&] { ++lost; };
+  InputPump pump(h.stage(), hooks);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {960, 540});
+  EXPECT_EQ(lost, 0);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {960, 540});
+  EXPECT_EQ(lost, 1);
+}
+
+// The cursor goes while the game's keys are played and comes back with the mouse.
+TEST(InputPump, TheCursorHidesWhilePlayingWithTheKeyboard) {
+  testing::StageHarness h;
+  InputPump pump(h.stage(), {});
+  const Size window{960, 540};
+  EXPECT_TRUE(pump.wantsCursor());
+  pump.handle(key(SDL_KEYDOWN, SDLK_q), window);  // not one of the game's keys
+  EXPECT_TRUE(pump.wantsCursor());
+  pump.handle(key(SDL_KEYDOWN, SDLK_SPACE), window);
+  EXPECT_FALSE(pump.wantsCursor());
+  pump.handle(key(SDL_KEYUP, SDLK_SPACE), window);
+  EXPECT_FALSE(pump.wantsCursor());
+  pump.handle(mouseMotion(5, 5), window);
+  EXPECT_TRUE(pump.wantsCursor());
+  pump.handle(key(SDL_KEYDOWN, SDLK_ESCAPE), window);
+  EXPECT_FALSE(pump.wantsCursor());
+  pump.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), window);
+  EXPECT_TRUE(pump.wantsCursor());
+}
+
 TEST(InputPump, MinimiseAndRestoreCallTheAppOnceEachAndCloseQuits) {
   testing::StageHarness h;
   std::vector<std::string> calls;
@@ -567,6 +599,81 @@ TEST(WindowLoop, StepsTheStageUntilStoppedAndEndsWhenTheWindowCloses) {
   closing.run();
   EXPECT_TRUE(closing.pump().quitRequested());
   EXPECT_EQ(h.stage().frameCount(), 3u);
+}
+
+// Pushes events, then runs a loop on the window for one step: the events go
+// through the loop as a window's would.
+void oneTurn(SdlWindow& window, testing::StageHarness& h, const PumpHooks& hooks,
+             std::initializer_list<SDL_Event> events) {
+  for (SDL_Event e : events) SDL_PushEvent(&e);
+  WindowLoop loop(h.stage(), window, hooks);
+  const uint64_t until = h.stage().frameCount() + 1;
+  loop.setAfterStep([&] {
+    if (h.stage().frameCount() >= until) loop.stop();
+  });
+  loop.run();
+}
+
+struct ClickCase {
+  Size window;   // window units
+  Vec2 click;    // where the mouse goes down, in window units from the top left
+  Vec2 design;   // the design point under it
+};
+
+class ResizedWindow : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(ResizedWindow, AClickLandsOnTheDesignPointUnderIt) {
+  const ClickCase& c = GetParam();
+  testing::StageHarness h;
+  Heard heard;
+  listen(h, heard);
+  auto window = SdlWindow::open({}, h.stage().designSize());
+  ASSERT_TRUE(window);
+  SDL_SetWindowSize(window->window(), static_cast<int>(c.window.width),
+                    static_cast<int>(c.window.height));
+  ASSERT_EQ(window->size(), c.window);
+  const int x = static_cast<int>(c.click.x), y = static_cast<int>(c.click.y);
+  oneTurn(*window, h, {}, {mouseButton(SDL_MOUSEBUTTONDOWN, x, y), mouseButton(SDL_MOUSEBUTTONUP, x, y)});
+  ASSERT_EQ(heard.touches.size(), 2u);
+  EXPECT_NEAR(heard.touches[0].second.x, c.design.x, 1e-3);
+  EXPECT_NEAR(heard.touches[0].second.y, c.design.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loop, ResizedWindow,
+    ::testing::Values(ClickCase{{960, 540}, {480, 270}, {480, 270}},
+                      ClickCase{{1920, 1080}, {960, 540}, {480, 270}},
+                      ClickCase{{1280, 540}, {1280, 0}, {960, 540}},
+                      ClickCase{{800, 600}, {200, 450}, {240, 135}},
+                      ClickCase{{640, 1080}, {320, 1080}, {480, 0}},
+                      ClickCase{{333, 777}, {111, 259}, {320, 360}}),
+    [](const ::testing::TestParamInfo<ClickCase>& c) {
+      return std::to_string(static_cast<int>(c.param.window.width)) + "x" +
+             std::to_string(static_cast<int>(c.param.window.height));
+    });
+
+SDL_Event withMod(SDL_Event e, Uint16 mod) {
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+TEST(WindowLoop, F11AndAltEnterSwitchFullScreenAndReachNoButton) {
+  testing::StageHarness h;
+  auto window = SdlWindow::open({}, h.stage().designSize());
+  ASSERT_TRUE(window);
+  int buttons = 0;
+  PumpHooks hooks;
+  hooks.keyToButton = [&](KeyCode) { ++buttons; };
+  ASSERT_FALSE(window->isFullscreen());
+  oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_F11), key(SDL_KEYUP, SDLK_F11)});
+  EXPECT_TRUE(window->isFullscreen());
+  oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_F11, true)});  // held: one switch only
+  EXPECT_TRUE(window->isFullscreen());
+  oneTurn(*window, h, hooks, {withMod(key(SDL_KEYDOWN, SDLK_RETURN), KMOD_LALT)});
+  EXPECT_FALSE(window->isFullscreen());
+  oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_RETURN)});  // Enter alone is no switch
+  EXPECT_FALSE(window->isFullscreen());
+  EXPECT_EQ(buttons, 0);
 }
 
 }  // namespace

@@ -479,5 +479,50 @@ TEST_F(Binary, InAWindowOnlyEscapeLeavesTheMenu) {
   EXPECT_NE(escape.find("\"call\":\"callGameExit\""), std::string::npos) << escape;
 }
 
+// Under a virtual X display: F11 puts the window over the whole screen with
+// the picture stretched over it, and a run in progress pauses when another
+// window takes the focus.
+TEST_F(Binary, InAWindowF11CoversTheScreenAndAnotherWindowPausesTheRun) {
+  if (run("command -v xvfb-run && command -v xdotool").exitCode != 0) {
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (tools/setup.sh installs them)";
+  }
+  fs::path script = dir_ / "window.sh", input = dir_ / "start.txt", trace = dir_ / "run.trace";
+  fs::path shot = dir_ / "full.png";
+  std::ofstream(input) << "0.5 tap-widget 246\n";  // the tutorial run starts by itself
+  std::ofstream(script) << "set -e\n"
+                        << "export SDL_VIDEODRIVER=x11\n"
+                        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+                        << "B='" << kBinary << "'\n"
+                        << "\"$B\" --mute --seconds 9 --profile-dir '" << (dir_ / "p").string()
+                        << "' --script '" << input.string() << "' --trace '" << trace.string()
+                        << "' --screenshot '" << shot.string() << "@2' > /dev/null 2>&1 &\n"
+                        << "pid=$!\n"
+                        << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+                        << "sleep 0.5\n"
+                        << "xdotool windowfocus --sync \"$wid\" key F11\n"
+                        // Once the runner runs, another window takes the focus.
+                        << "until grep -q RUNNER_RUN '" << trace.string() << "'; do sleep 0.1; done\n"
+                        << "\"$B\" --demo --mute --seconds 3 > /dev/null 2>&1 &\n"
+                        << "other=$(xdotool search --sync --onlyvisible --name 'flipside showcase' "
+                           "| head -n 1)\n"
+                        << "xdotool windowfocus --sync \"$other\"\n"
+                        << "wait $pid\n";
+  RunResult x = run("timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
+  ASSERT_EQ(x.exitCode, 0) << x.output;
+  Pixels full = readPng(shot);
+  EXPECT_EQ(full.w, 1280);
+  EXPECT_EQ(full.h, 720);
+  std::ifstream in(trace);
+  bool runningBefore = false, pausedAtTheEnd = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"ev\":\"state\"") == std::string::npos) continue;
+    bool paused = line.find("\"panels\":[\"pause\"]") != std::string::npos;
+    if (line.find("\"runner\":\"RUNNER_RUN\"") != std::string::npos && !paused) runningBefore = true;
+    pausedAtTheEnd = paused;
+  }
+  EXPECT_TRUE(runningBefore);
+  EXPECT_TRUE(pausedAtTheEnd);
+}
+
 }  // namespace
 }  // namespace flipside

@@ -132,6 +132,24 @@ TEST(ScriptedRun, BackgroundHoldsTheGameAndForegroundContinues) {
   EXPECT_GT(events(run, "state").back()["score"].get<int>(), scoreAtBackground);
 }
 
+// Turning to another window pauses a run as the pause button does; on the
+// menu, where there is no pause button, nothing happens.
+TEST(ScriptedRun, ALostFocusPausesARunningRunAndLeavesTheMenuBe) {
+  TracedRun run = runScript("0.2 focus-lost\n0.5 tap-widget 246\n4 focus-lost\n5 quit\n");
+  ASSERT_EQ(run.exitCode, 0);
+  bool leftTheMenu = false, pausedBefore = false, pausedAfter = false;
+  for (const json& state : events(run, "state")) {
+    double t = state["t"];
+    bool pause = !state["panels"].empty() && state["panels"][0] == "pause";
+    if (t < 0.5) leftTheMenu = leftTheMenu || state["scene"] != "menu";
+    if (t > 3 && t < 4) pausedBefore = pausedBefore || pause || state["paused"] == true;
+    if (t > 4.1) pausedAfter = pause && state["paused"] == true;
+  }
+  EXPECT_FALSE(leftTheMenu);
+  EXPECT_FALSE(pausedBefore);
+  EXPECT_TRUE(pausedAfter);
+}
+
 TEST(ScriptedRun, TheTraceFollowsTheRunnerDroppingInAndTheView) {
   TracedRun run = runScript("0.5 tap-widget 246\n3.5 quit\n");  // the tutorial starts at once
   ASSERT_EQ(run.exitCode, 0);
