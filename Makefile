@@ -3,8 +3,9 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 
-.PHONY: play test setup build build-asan bench golden tsan clean
+.PHONY: play test setup build build-asan bench golden tsan install clean
 
 setup:
 	@bash tools/setup.sh
@@ -41,6 +42,10 @@ golden: build
 tsan: setup $(BUILD_TSAN)/CMakeCache.txt
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target engine_tests game_tests
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest -R Thread --output-on-failure
+
+# The binary, the asset tree under share/flipside, a menu entry and an icon.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

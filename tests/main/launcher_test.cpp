@@ -398,6 +398,38 @@ TEST_F(Binary, TheShowcasePictureMatchesTheGoldenImage) {
       << "); if that was meant, run with FLIPSIDE_UPDATE_GOLDEN=1";
 }
 
+// Installed into a prefix of its own, the game finds its assets there and
+// draws what the built one draws; the menu entry and the icon are in place.
+TEST_F(Binary, AnInstallIntoAPrefixRunsFromThere) {
+  fs::path prefix = dir_ / "pre fix";
+  RunResult install = run("'" FLIPSIDE_CMAKE "' --install '" FLIPSIDE_BUILD_DIR "' --prefix '" +
+                          prefix.string() + "'");
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  const fs::path binary = prefix / "bin/flipside";
+  for (const fs::path& file :
+       {binary, prefix / "share/flipside/layer/menu.csb", prefix / "share/flipside/map/map6.tmx",
+        prefix / "share/applications/flipside.desktop",
+        prefix / "share/icons/hicolor/256x256/apps/flipside.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(file)) << file;
+  }
+  std::ifstream entry(prefix / "share/applications/flipside.desktop");
+  std::string text{std::istreambuf_iterator<char>(entry), {}};
+  EXPECT_NE(text.find("Exec=\"" + binary.string() + "\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Icon=flipside\n"), std::string::npos) << text;
+  EXPECT_EQ(readPng(prefix / "share/icons/hicolor/256x256/apps/flipside.png").w, 256);
+
+  fs::path installedShot = dir_ / "installed.png", builtShot = dir_ / "built.png";
+  const std::string args = " --headless --profile-dir '" + (dir_ / "p").string() + "' --screenshot ";
+  RunResult installed = run("'" + binary.string() + "'" + args + installedShot.string() + "@1");
+  ASSERT_EQ(installed.exitCode, 0) << installed.output;
+  EXPECT_EQ(installed.output.find("no asset folder"), std::string::npos) << installed.output;
+  RunResult built = run(kBinary + args + builtShot.string() + "@1");
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  Pixels a = readPng(installedShot), b = readPng(builtShot);
+  ASSERT_EQ(a.w, 960);
+  EXPECT_TRUE(a.rgba == b.rgba) << "mean difference " << meanDifference(a, b);
+}
+
 TEST_F(Binary, AWindowedRunOnTheDummyDriverTakesItsPictureAndEnds) {
   fs::path shot = dir_ / "window.png";
   RunResult r = run("SDL_VIDEODRIVER=dummy " + kBinary +
