@@ -48,12 +48,15 @@ bool RunSession::afterStep() {
   return finished();
 }
 
-void RunSession::finish() {
+void RunSession::end() {
+  if (ended_) return;
+  ended_ = true;
   for (const std::string& file : schedule_.takeDue(UINT64_MAX)) {
     engine::log::error("main", "%s: the run ended at %.2f s, before the picture was due",
                        file.c_str(), runSeconds());
     pictureFailed_ = true;
   }
+  if (hooks_.willQuit) hooks_.willQuit();
 }
 
 void RunSession::takeDue() {

@@ -36,11 +36,11 @@ class RunSession {
   // the run is over (its length reached, or the game asked to quit).
   bool afterStep();
   bool finished() const { return quitAsked_ || (endFrame_ && runSteps_ >= *endFrame_); }
+  // The run is over: tells the game once, whatever ended it, and says which
+  // pictures asked for were never taken (the run ended first), which fails it.
+  void end();
   // Seconds of run clock: steps of the loop, counted while frames are stopped too.
   double runSeconds() const { return static_cast<double>(runSteps_) * stage_.frameInterval(); }
-  // Once the run is over: says which pictures asked for were never taken
-  // (the run ended first), which fails the run.
-  void finish();
   // The game's failure code, else 1 when a picture could not be written or
   // taken, else the code the game asked for at the end, else 0.
   int exitCode() const {
@@ -58,6 +58,7 @@ class RunSession {
   GameHooks hooks_;
   std::optional<LaunchContext> context_;
   bool quitAsked_ = false;
+  bool ended_ = false;
   bool pictureFailed_ = false;
   int failCode_ = 0;
   int failAtEndCode_ = 0;

@@ -497,11 +497,10 @@ TEST(InputPump, GameKeysTapButtonsOnPressAndOnlyEscapeReachesTheListeners) {
   const struct {
     SDL_Keycode sym;
     KeyCode code;
-  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space},
-                  {SDLK_UP, KeyCode::Up},
-                  {SDLK_DOWN, KeyCode::Down},
-                  {SDLK_s, KeyCode::S},
-                  {SDLK_p, KeyCode::P}};
+  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space}, {SDLK_UP, KeyCode::Up},
+                  {SDLK_DOWN, KeyCode::Down},   {SDLK_s, KeyCode::S},
+                  {SDLK_p, KeyCode::P},         {SDLK_RETURN, KeyCode::Enter},
+                  {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_r, KeyCode::R}};
   std::vector<KeyCode> expected;
   for (auto k : gameKeys) {
     pump.handle(key(SDL_KEYDOWN, k.sym), window);
@@ -661,9 +660,9 @@ TEST(WindowLoop, F11AndAltEnterSwitchFullScreenAndReachNoButton) {
   testing::StageHarness h;
   auto window = SdlWindow::open({}, h.stage().designSize());
   ASSERT_TRUE(window);
-  int buttons = 0;
+  std::vector<KeyCode> buttons;
   PumpHooks hooks;
-  hooks.keyToButton = [&](KeyCode) { ++buttons; };
+  hooks.keyToButton = [&](KeyCode k) { buttons.push_back(k); };
   ASSERT_FALSE(window->isFullscreen());
   oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_F11), key(SDL_KEYUP, SDLK_F11)});
   EXPECT_TRUE(window->isFullscreen());
@@ -671,9 +670,9 @@ TEST(WindowLoop, F11AndAltEnterSwitchFullScreenAndReachNoButton) {
   EXPECT_TRUE(window->isFullscreen());
   oneTurn(*window, h, hooks, {withMod(key(SDL_KEYDOWN, SDLK_RETURN), KMOD_LALT)});
   EXPECT_FALSE(window->isFullscreen());
-  oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_RETURN)});  // Enter alone is no switch
+  oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_RETURN)});  // Enter alone is the game's
   EXPECT_FALSE(window->isFullscreen());
-  EXPECT_EQ(buttons, 0);
+  EXPECT_EQ(buttons, std::vector<KeyCode>{KeyCode::Enter});
 }
 
 }  // namespace
