@@ -164,8 +164,10 @@ void GameGround::creatZhongZhuanItemGround() {
 }
 
 void GameGround::creatGround(int map) {
-  if (map < 0 || map >= MapManager::kMapCount) return;
   MapManager* manager = MapManager::getInstance();
+  // A practice run lays its one map as every segment, whatever the order says.
+  if (manager->hasPracticeMap()) map = MapManager::kPracticeMap;
+  if (!manager->hasMap(map)) return;
   const bool firstGame = GameData::getInstance()->getIsFirstGame();
   const float left = -position().x;
   for (ItemObj* o : manager->getItemObjs(map)) {
