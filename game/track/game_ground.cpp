@@ -166,7 +166,7 @@ void GameGround::creatZhongZhuanItemGround() {
 void GameGround::creatGround(int map) {
   MapManager* manager = MapManager::getInstance();
   // A practice run lays its one map as every segment, whatever the order says.
-  if (manager->hasPracticeMap()) map = MapManager::kPracticeMap;
+  if (manager->hasPracticeMap()) map = manager->nextPracticeSlot();
   if (!manager->hasMap(map)) return;
   const bool firstGame = GameData::getInstance()->getIsFirstGame();
   const float left = -position().x;

@@ -30,7 +30,15 @@ void MapManager::setPracticeMap(MapData* map) {
 
 void MapManager::adoptPracticeMap(MapData* map) {
   delete std::exchange(maps[kPracticeMap], map);
-  buildItemObjs(kPracticeMap);
+  for (int set = 0; set < kPracticeSets; ++set) {
+    maps[static_cast<size_t>(kPracticeMap + set)] = map;
+    buildItemObjs(kPracticeMap + set);
+  }
+}
+
+int MapManager::nextPracticeSlot() {
+  practiceTurn = (practiceTurn + 1) % kPracticeSets;
+  return kPracticeMap + practiceTurn;
 }
 
 void MapManager::loadTMXMap() {

@@ -16,8 +16,11 @@ class MapManager {
   // Maps 0 and 1 teach, 2 to 5 are transits, 6 to 23 the regular segments.
   static constexpr int kFirstTransitMap = 2;
   static constexpr int kFirstRegularMap = 6;
-  // The slot of the practice map (the map maker's loop), after the 24.
+  // The slots of the practice map (the map maker's loop), after the 24: two
+  // sets of its objects, laid in turn, since a segment is still on the
+  // screen when the next one is laid.
   static constexpr int kPracticeMap = kMapCount;
+  static constexpr int kPracticeSets = 2;
 
   // The one manager; the first call loads every map and builds their objects.
   static MapManager* getInstance();
@@ -36,7 +39,7 @@ class MapManager {
   }
   // Whether there is a map i to lay.
   bool hasMap(int i) const {
-    return i >= 0 && i <= kPracticeMap && maps[static_cast<size_t>(i)] != nullptr;
+    return i >= 0 && i < kSlots && maps[static_cast<size_t>(i)] != nullptr;
   }
 
   // A practice run: the track lays map as every segment. The manager owns it
@@ -46,6 +49,8 @@ class MapManager {
   // they leave it, so the new map shows from the next segment on.
   static void setPracticeMap(MapData* map);
   bool hasPracticeMap() const { return hasMap(kPracticeMap); }
+  // The practice slot to lay next: each set in turn.
+  int nextPracticeSlot();
   // Item objects over all maps; the track reserves room for them.
   size_t totalItemObjs() const;
 
@@ -56,8 +61,11 @@ class MapManager {
   void buildItemObjs(int i);
   void adoptPracticeMap(MapData* map);
 
+  static constexpr int kSlots = kMapCount + kPracticeSets;
   static MapManager* _instance;
   static MapData* pendingPractice;  // set before the manager was made
-  std::array<MapData*, kMapCount + 1> maps{};
-  std::array<engine::RefList<ItemObj>*, kMapCount + 1> itemObjLists{};
+  // The practice slots all name the one practice map, owned by the first.
+  std::array<MapData*, kSlots> maps{};
+  std::array<engine::RefList<ItemObj>*, kSlots> itemObjLists{};
+  int practiceTurn = 0;
 };
