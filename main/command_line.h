@@ -40,6 +40,10 @@ struct LaunchOptions {
   // Profile values written before the game starts, in the order given.
   std::vector<ProfileSetting> profileSettings;
   bool showProfile = false;  // print the profile as JSON instead of running
+  // A map maker's map: a practice run lays it as every segment; empty for none.
+  std::filesystem::path practiceMap;
+  // A map to check for a way through instead of running; empty for none.
+  std::filesystem::path checkMap;
   bool help = false;
 };
 

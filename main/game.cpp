@@ -12,6 +12,7 @@
 #include "game_keys.h"
 #include "game_profile.h"
 #include "game_trace.h"
+#include "map_maker.h"
 #include "platform/host_names.h"
 #include "profile/wall_clock.h"
 #include "script.h"
@@ -30,22 +31,27 @@ struct GameRun {
   std::unique_ptr<Trace> trace;
   std::unique_ptr<ScriptPlayer> script;
   size_t scriptActions = 0;
+  // A practice run (--map): its own profile, and the map file it lays.
+  std::unique_ptr<PracticeProfile> practiceProfile;
+  std::unique_ptr<PracticeMap> practice;
 };
 
-// Opens the profile and writes the --set values into it; false (after saying
-// why) when they could not be written.
-bool openProfile(const LaunchContext& context) {
+// Opens the profile (a practice run's own, for --map) and writes the --set
+// values into it; false (after saying why) when it cannot be had.
+bool openProfile(GameRun& run, const LaunchContext& context) {
   using engine::StoreOpen;
   engine::KeyValueStore& store = engine::KeyValueStore::instance();
-  StoreOpen result = store.open(context.profileDir);
-  if (result == StoreOpen::NoFolder) {
+  if (!context.options.practiceMap.empty()) {
+    run.practiceProfile = PracticeProfile::open();
+    if (!run.practiceProfile) return false;
+  } else if (store.open(context.profileDir) == StoreOpen::NoFolder) {
     engine::log::error("main", "%s: no profile folder; progress will not be kept",
                        context.profileDir.string().c_str());
   }
   const std::vector<ProfileSetting>& settings = context.options.profileSettings;
   if (settings.empty() || applyProfileSettings(store, settings)) return true;
   engine::log::error("main", "--set: the profile in %s could not be written",
-                     context.profileDir.string().c_str());
+                     store.folder().string().c_str());
   return false;
 }
 
@@ -95,7 +101,7 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     const int64_t epoch = context.options.epochMs.value_or(kDefaultEpochMs);
     wall_clock::setSource([epoch] { return epoch + std::llround(run.now * 1000.0); });
   }
-  if (!openProfile(context)) {
+  if (!openProfile(run, context)) {
     context.fail(1);
     return {};
   }
@@ -113,6 +119,16 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   if (!context.options.scriptFile.empty() && !loadScript(run, context)) {
     context.fail(kUsageError);
     return {};
+  }
+  if (!context.options.practiceMap.empty()) {
+    run.practice = PracticeMap::start(context.options.practiceMap);
+    if (!run.practice) {
+      context.fail(kUsageError);
+      return {};
+    }
+    run.practice->onReload = [](int added, int removed) {
+      if (run.trace) run.trace->write({{"ev", "reload"}, {"added", added}, {"removed", removed}});
+    };
   }
   GameHooks hooks = startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage,
                              context);
@@ -134,6 +150,7 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   hooks.afterStep = [&stage](double now) {
     run.now = now;
     if (run.trace) run.trace->afterStep([&stage] { return gameState(stage); });
+    if (run.practice) run.practice->poll();
   };
   hooks.mayWakeUp = [] { return run.script && !run.script->done(); };
   return hooks;

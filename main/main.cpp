@@ -14,6 +14,7 @@
 #include "engine/sdl/sdl.h"
 #include "engine/store/store.h"
 #include "game_entry.h"
+#include "map_maker.h"
 #include "game_profile.h"
 #include "runs.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   if (options.verbose) engine::log::setMinimumLevel(engine::LogLevel::Debug);
   if (options.showProfile) return showProfile(options);
   useAssets(options);
+  if (!options.checkMap.empty()) return flipside::checkMapFile(options.checkMap);
   useSound(options);
   const flipside::Game& game = options.demo ? flipside::showcase() : flipside::flipsideGame();
   int code = options.headless ? flipside::runHeadless(options, game)

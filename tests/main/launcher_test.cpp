@@ -14,6 +14,7 @@
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "screenshot_schedule.h"
+#include "support/commands.h"
 #include "support/stage_harness.h"
 
 namespace flipside {
@@ -201,21 +202,8 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
 
 // ---------------------------------------------------------------- the binary
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // standard output and error together
-};
-
-RunResult run(const std::string& command) {
-  RunResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using engine::testing::RunResult;
+RunResult run(const std::string& command) { return engine::testing::runCommand(command); }
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 
