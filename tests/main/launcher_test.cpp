@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app_entry.h"
 #include "command_line.h"
@@ -109,14 +110,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"screenshotAfterTheEnd", {"--seconds", "1", "--screenshot", "a.png@2"},
                 "after the end of the run"},
         BadCase{"assetsNotAFolder", {"--assets", "/nonexistent/assets"}, "is not a folder"},
-        BadCase{"profileDirEmpty", {"--profile-dir="}, "the folder name is empty"}),
+        BadCase{"profileDirEmpty", {"--profile-dir="}, "the folder name is empty"},
+        BadCase{"mapMissing", {"--map", "/nonexistent/mine.tmx"},
+                "--map: '/nonexistent/mine.tmx' is not a map file"},
+        BadCase{"mapIsAFolder", {"--check-map", FLIPSIDE_FIXTURES}, "is not a map file"},
+        BadCase{"mapInTheShowcase", {"--demo", "--map", FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx"},
+                "the showcase lays no maps"},
+        BadCase{"checkMapWithARun",
+                {"--check-map", FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx", "--map",
+                 FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx"},
+                "it runs nothing else"}),
     [](const ::testing::TestParamInfo<BadCase>& c) { return std::string(c.param.name); });
 
-TEST(Launcher, HelpNamesEveryOption) {
+TEST(Launcher, HelpNamesEveryOptionAndFitsATerminal) {
   std::string help = usageText();
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (const char* option :
        {"--headless", "--seconds S", "--screenshot FILE@SECONDS", "--profile-dir DIR",
-        "--assets DIR", "--mute", "--fullscreen", "--verbose", "--demo", "--help"}) {
+        "--assets DIR", "--script FILE", "--trace FILE", "--epoch MS", "--set KEY=VALUE",
+        "--show-profile", "--map FILE.tmx", "--check-map FILE.tmx", "--mute", "--fullscreen",
+        "--verbose", "--demo", "--help", "F11 or Alt+Enter"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
