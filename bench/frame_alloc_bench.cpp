@@ -15,8 +15,17 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 
+}  // namespace
+
+// Each counted allocation passes here: `break countedAllocation` in gdb shows who allocates.
+extern "C" [[gnu::noinline]] void countedAllocation() {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  asm volatile("");
+}
+
+namespace {
 void* counted(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (counting.load(std::memory_order_relaxed)) countedAllocation();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
