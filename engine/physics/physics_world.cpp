@@ -88,6 +88,7 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
     const PhysicsBody* a = bodyOf(fixtureA);
     const PhysicsBody* b = bodyOf(fixtureB);
+    if (!a || !b) return false;  // the warm-up's stand-ins
     bool considered =
         (a->categories() & b->collidesWith()) != 0 && (b->categories() & a->collidesWith()) != 0;
     bool tested =
@@ -169,12 +170,44 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
 };
 
 PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
-  // Room for the pairs of a busy step, so that play does not grow the lists.
+  // Room for a screenful of bodies and the pairs of a busy step, so that play
+  // does not grow the lists.
+  state_->bodies.reserve(256);
   state_->changed.reserve(64);
   state_->begun.reserve(64);
   state_->world.SetAllowSleeping(false);
   state_->world.SetContactListener(state_.get());
   state_->world.SetContactFilter(state_.get());
+  warmUp();
+}
+
+// Box2D keeps its pools (bodies, fixtures, tree nodes, the pair buffer) once
+// they have grown: a crowd of stand-in bodies, met once and taken away,
+// grows them to more than a screenful of items needs, so that the items
+// coming and going in play allocate nothing.
+void PhysicsWorld::warmUp() {
+  constexpr int kStandIns = 512;
+  b2World& world = state_->world;
+  std::vector<b2Body*> standIns;
+  standIns.reserve(kStandIns);
+  b2PolygonShape shape;
+  shape.SetAsBox(1, 1);
+  b2FixtureDef fixture;
+  fixture.shape = &shape;
+  fixture.isSensor = true;
+  fixture.density = 0;
+  for (int i = 0; i < kStandIns; ++i) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(static_cast<float>(i % 32) * 0.5f, static_cast<float>(i / 32) * 0.5f);
+    b2Body* body = world.CreateBody(&def);
+    body->CreateFixture(&fixture);
+    standIns.push_back(body);
+  }
+  state_->stepping = true;
+  world.Step(0, 1, 1);
+  state_->stepping = false;
+  for (b2Body* body : standIns) world.DestroyBody(body);
 }
 
 PhysicsWorld::~PhysicsWorld() {
