@@ -42,8 +42,9 @@ tsan: setup $(BUILD_TSAN)/CMakeCache.txt
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target engine_tests game_tests
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest -R Thread --output-on-failure
 
+# Runs every benchmark once and writes the figures beside their goals.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	python3 tools/bench_report.py $(BUILD) bench/REPORT.md
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

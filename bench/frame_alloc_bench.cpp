@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 #include "profile/game_data.h"
@@ -57,6 +58,8 @@ struct StepReport {
   // The steps are play only while the game is not held (a fall, a panel, a prompt).
   bool stillPlaying = false;
   bool tutorial = false;
+  // Simulated seconds per second of wall time, over the 600 steps.
+  double realTimeFactor = 0;
 };
 
 using StartRun = bool (*)(engine::testing::GameHarness&);
@@ -69,9 +72,12 @@ StepReport countSteps(engine::testing::StoredProfile profile, StartRun start) {
   game.seconds(1);
   int scoreBefore = GameData::getInstance()->getScore();
   allocations = 0;
+  auto begin = std::chrono::steady_clock::now();
   counting = true;
   game.frames(kSteps);
   counting = false;
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  report.realTimeFactor = wall > 0 ? kSteps / 60.0 / wall : 0;
   report.allocations = allocations;
   report.scoreGained = GameData::getInstance()->getScore() - scoreBefore;
   report.stillPlaying = GameScene::getInstance() && !GameScene::getInstance()->isPaused();
@@ -113,6 +119,8 @@ void measure(benchmark::State& state, engine::testing::StoredProfile profile, St
   state.counters["score_gained"] = report.scoreGained;
   state.counters["still_playing"] = report.stillPlaying;
   state.counters["tutorial"] = report.tutorial;
+  // A headless run without a picture to take steps as this does.
+  state.counters["realtime_factor"] = report.realTimeFactor;
 }
 
 // The tutorial run starts at once on a fresh profile.
