@@ -11,6 +11,15 @@ class LayerTeach : public engine::Layer {
   static LayerTeach* creatWithLayer(GameScene* scene);
   bool initWithLayer(GameScene* scene);
 
+  // One prompt each; a prompt shown replaces the one before. The argument is not used.
+  void showDown(bool show);
+  void showUP(bool show);
+  void showJumpUP(bool show);
+  void showDoubleJumpUP(bool show);
+  void showSkill(bool show);
+  // Ends the tutorial for good, saved, and replays to the start panel. The argument is not used.
+  void showTeachOver(bool show);
+
  private:
   GameScene* scene = nullptr;
 };
