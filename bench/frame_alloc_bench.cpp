@@ -54,11 +54,14 @@ constexpr int kSteps = 600;
 struct StepReport {
   bool started = false;
   long allocations = 0;
+  // Steps counted: up to 600, fewer when the game is held before (the runner
+  // fell, a panel or a tutorial prompt came): what follows is not play.
+  int playSteps = 0;
   int scoreGained = 0;
   // The steps are play only while the game is not held (a fall, a panel, a prompt).
   bool stillPlaying = false;
   bool tutorial = false;
-  // Simulated seconds per second of wall time, over the 600 steps.
+  // Simulated seconds per second of wall time, over all 600 steps.
   double realTimeFactor = 0;
 };
 
@@ -74,8 +77,14 @@ StepReport countSteps(engine::testing::StoredProfile profile, StartRun start) {
   allocations = 0;
   auto begin = std::chrono::steady_clock::now();
   counting = true;
-  game.frames(kSteps);
+  while (report.playSteps < kSteps && GameScene::getInstance() &&
+         !GameScene::getInstance()->isPaused()) {
+    game.frames(1);
+    ++report.playSteps;
+  }
   counting = false;
+  // The headless run goes on stepping whatever the game shows: the factor is of all 600 steps.
+  game.frames(kSteps - report.playSteps);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   report.realTimeFactor = wall > 0 ? kSteps / 60.0 / wall : 0;
   report.allocations = allocations;
@@ -114,7 +123,8 @@ void measure(benchmark::State& state, engine::testing::StoredProfile profile, St
     }
   }
   state.counters["allocs_per_step"] =
-      static_cast<double>(report.allocations) / static_cast<double>(kSteps);
+      report.playSteps ? static_cast<double>(report.allocations) / report.playSteps : 0;
+  state.counters["play_steps"] = report.playSteps;
   // The score label changes on every track tick: its refresh is part of each step.
   state.counters["score_gained"] = report.scoreGained;
   state.counters["still_playing"] = report.stillPlaying;
