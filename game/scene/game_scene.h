@@ -82,12 +82,16 @@ class GameScene : public engine::Layer {
   // The revive panel, opened at the end of the death fall: saves the profile.
   void setShowFuhuoLayer(bool show);
   void endSkill();
+  // A new run from the start panel: score, track and runner reset, counts kept.
+  void doGameReplay();
   // The dark overlay dims to 100 or clears, over 0.5 s from a fixed start.
   void setSkillLayerFadeIn();
   void setSkillLayerFadeOut();
 
   // Controls.
   bool isTeachButtonsDone() const { return teachButtonsDone; }
+  // From here on no button press touches the tutorial again.
+  void setTeachButtonsDone() { teachButtonsDone = true; }
   void callRunnerJumpUP();
   void callRunnerJumpDown();
 
