@@ -25,6 +25,18 @@ std::optional<double> parseSeconds(std::string_view text) {
   return value;
 }
 
+// A whole number of milliseconds since the Unix epoch, up to the year 9999.
+std::optional<int64_t> parseEpoch(std::string_view text) {
+  constexpr int64_t kMaxEpochMs = 253'402'300'799'999;
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [rest, status] = std::from_chars(text.data(), end, value);
+  if (text.empty() || status != std::errc() || rest != end || value < 0 || value > kMaxEpochMs) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::string badSeconds(std::string_view option, std::string_view value) {
   return std::string(option) + ": '" + std::string(value) +
          "' is not a number of seconds from 0 to 1000000";
@@ -89,6 +101,14 @@ const Option kOptions[] = {
        o.traceFile = std::string(v);
        return std::string();
      }},
+    {"--epoch", "MS",
+     "start a headless run's wall clock at MS milliseconds since 1970 (default: a fixed moment)",
+     [](LaunchOptions& o, std::string_view v) {
+       auto ms = parseEpoch(v);
+       if (!ms) return "--epoch: '" + std::string(v) + "' is not a whole number of milliseconds";
+       o.epochMs = *ms;
+       return std::string();
+     }},
     {"--mute", "", "play no sound",
      [](LaunchOptions& o, std::string_view) { return (o.mute = true, std::string()); }},
     {"--fullscreen", "", "cover the whole screen",
@@ -110,6 +130,9 @@ const Option* findOption(std::string_view name) {
 
 // Cross-option checks, once every option is read.
 std::string checkTogether(const LaunchOptions& o) {
+  if (o.epochMs && !o.headless) {
+    return "--epoch: only a headless run has a virtual clock; a window runs on the real one";
+  }
   if (!o.seconds) return {};
   for (const ScreenshotRequest& shot : o.screenshots) {
     if (shot.seconds > *o.seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 // The launcher's command line: what a run is asked to do.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,8 +28,14 @@ struct LaunchOptions {
   bool demo = false;     // the engine showcase instead of the game
   std::string scriptFile;  // input to replay; empty for none
   std::string traceFile;   // JSON Lines trace; "-" for standard output, empty for none
+  // Where a headless run's virtual wall clock starts, milliseconds since the Unix epoch.
+  std::optional<int64_t> epochMs;
   bool help = false;
 };
+
+// The virtual wall clock's start when --epoch is not given: a fixed moment, so
+// that a headless run of a script replays exactly (2023-11-14 22:13:20 UTC).
+inline constexpr int64_t kDefaultEpochMs = 1'700'000'000'000;
 
 // Either options or the reason they were refused (one line, no program name).
 struct ParseResult {

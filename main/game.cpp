@@ -1,5 +1,6 @@
 // The game the launcher runs: the start hook and application of game/, with
 // the desktop's keys, the trace and the scripted input around it.
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "game_keys.h"
 #include "game_trace.h"
 #include "platform/host_names.h"
+#include "profile/wall_clock.h"
 #include "script.h"
 #include "trace.h"
 
@@ -67,6 +69,12 @@ bool loadScript(GameRun& run, engine::Stage& stage, const LaunchContext& context
 GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   // One run per process: the hooks below refer to it until the process ends.
   static GameRun run;
+  if (context.options.headless) {
+    // The game's wall clock (its random draws among others) follows the run
+    // clock from a fixed start, so that a script replays exactly.
+    const int64_t epoch = context.options.epochMs.value_or(kDefaultEpochMs);
+    wall_clock::setSource([epoch] { return epoch + std::llround(run.now * 1000.0); });
+  }
   openProfile(context);
   if (!context.options.traceFile.empty()) {
     std::string error;

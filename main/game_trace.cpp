@@ -15,6 +15,8 @@
 #include "runner/runner.h"
 #include "scene/game_scene.h"
 #include "track/particle_effect.h"
+#include "track/game_ground.h"
+#include "track/track_events.h"
 
 namespace flipside {
 namespace {
@@ -30,6 +32,20 @@ const char* sceneName(engine::Scene* scene) {
   if (dynamic_cast<GameScene*>(layer)) return "game";
   return "none";
 }
+
+nlohmann::ordered_json trackEvent(const TrackEvent& e) {
+  switch (e.kind) {
+    case TrackEvent::Kind::Lay: return {{"ev", "lay"}, {"map", e.value}, {"width", e.width}};
+    case TrackEvent::Kind::Blast: return {{"ev", "blast"}, {"hit", e.value}};
+    case TrackEvent::Kind::Bullet: return {{"ev", "bullet"}, {"target", e.value}};
+    case TrackEvent::Kind::Wave: return {{"ev", "wave"}, {"arrows", e.value}};
+    case TrackEvent::Kind::Launch: return {{"ev", "launch"}};
+  }
+  return {};
+}
+
+// Seconds to the millisecond, so that a timer reads 0.04 and not 0.03999999910593033.
+double millis(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 const char* musicOp(engine::AudioOp op) {
   switch (op) {
@@ -91,6 +107,7 @@ void traceGameEvents(Trace& trace, engine::Stage& stage) {
   LayerTeach::setPromptObserver(
       [&trace](const char* name) { trace.write({{"ev", "prompt"}, {"name", name}}); });
   LayerTeach::setTeachOverObserver([&trace] { trace.write({{"ev", "teachOver"}}); });
+  track_events::setObserver([&trace](const TrackEvent& e) { trace.write(trackEvent(e)); });
 }
 
 void stopTracingGameEvents(engine::Stage& stage) {
@@ -101,6 +118,7 @@ void stopTracingGameEvents(engine::Stage& stage) {
   ParticleEffect::setSpawnObserver(nullptr);
   LayerTeach::setPromptObserver(nullptr);
   LayerTeach::setTeachOverObserver(nullptr);
+  track_events::setObserver(nullptr);
 }
 
 nlohmann::ordered_json gameState(engine::Stage& stage) {
@@ -139,6 +157,16 @@ nlohmann::ordered_json gameState(engine::Stage& stage) {
     state["dead"] = runner->isDead();
     state["viewY"] = std::round(game->getGameLayer()->position().y * 100) / 100;
   }
+  GameGround* track = game ? game->getGround() : nullptr;
+  state["trackX"] = track ? track->position().x : 0.0f;
+  state["liveItems"] = track ? track->countItemsOnTrack() : 0;
+  state["distance"] = track ? track->getSegmentDistance() : 0;
+  state["autoAtt"] = track && track->getIsAutoAtt();
+  state["autoMove"] = track && track->getIsAutoMove();
+  state["addSpeed"] = track && track->getIsAddSpeed();
+  state["wudiReady"] = track && track->CanUseWudi();
+  state["arrowTimer"] = track ? millis(track->getArrowTimer()) : 0.0;
+  state["arrowPending"] = track && track->isArrowPending();
   state["frames"] = stage.framesRunning();
   return state;
 }

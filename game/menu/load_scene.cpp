@@ -11,6 +11,7 @@
 #include "profile/game_data.h"
 #include "profile/sound_manage.h"
 #include "scene/game_scene.h"
+#include "track/map_manager.h"
 
 using engine::TouchPhase;
 using engine::ui::Widget;
@@ -123,6 +124,7 @@ void LoadScene::doLoading() {
   engine::ArmatureDataStore::instance().load("runman/hero.ExportJson");
   engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson");
   engine::FrameCache::instance().addSheet("item/item.plist", "item/item.png");
+  MapManager::getInstance();
   GameData::getInstance();
   engine::Scene* game = GameScene::creatGameScene();
   if (engine::Stage* stage = engine::Stage::current()) stage->replace(game, 1.0f);

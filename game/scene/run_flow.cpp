@@ -51,7 +51,10 @@ void GameScene::setGamePauseByTeach(bool pause) {
   }
 }
 
-void GameScene::setGamePauseBySkill(bool pause) { pausedBySkill = pause; }
+void GameScene::setGamePauseBySkill(bool pause) {
+  pausedBySkill = pause;
+  ground->setPauseBySkill(pause);
+}
 
 void GameScene::setSkillLayerFadeIn() {
   darkOverlay->setOpacity(0);
@@ -100,6 +103,10 @@ void GameScene::setGameStart() {
   refshTiliCount();
   setShowRankLayer(false);
   endSkill();
+  ground->updateGroundFirstMove();
 }
 
-void GameScene::endSkill() { runner->setUseSkill(false); }
+void GameScene::endSkill() {
+  runner->setUseSkill(false);
+  ground->setAutoAtt(false, 0.0f);
+}

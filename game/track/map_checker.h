@@ -1,0 +1,120 @@
+#pragma once
+// Proves that a level map can be passed. The planner tries the press
+// sequences a player can make, one decision per game tick (wait, jump, flip
+// down), on the runner's own moves (map_checker_motion.h), and finds one that
+// never touches a hazard; the checker runs it over a whole map from every
+// running entry. The autoplay bot asks the same planner for its next press.
+//
+// Everything is in track points: x grows along the map (a map's own items
+// from 0 to its width), y is the screen's (0 at the bottom, 540 at the top).
+// The runner moves kFrameScroll points along the track per frame.
+//
+// A bot keeps a RunnerPose in step with the runner (applyPress for each press
+// it makes, stepFrame every frame), turns the live hazards into Hazard boxes
+// in the track's frame (a flying arrow with its own speed) and asks nextPress
+// in each tick, with the runner's track x and a goal a screen or so ahead.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "track/map_checker_motion.h"
+
+namespace map_checker {
+
+// Something that kills the runner on contact.
+struct Hazard {
+  engine::Rect box;  // where it is at the plan's start
+  float speed = 0;   // its own motion along the track, points per second (flying arrows)
+  int item = -1;     // what it stands for in the caller's list, for reports
+};
+
+// Where a plan begins: the world as it stands after the current frame.
+struct PlanStart {
+  RunnerPose pose;
+  float x = 0;               // the runner's track x
+  float tickClock = 0;       // seconds the game's tick timer holds (it fires at 0.04)
+  bool decideFirst = false;  // a press may change the very next frame (the caller is in a tick)
+};
+
+struct PlanOptions {
+  // The plan is done at the first decision where the runner is at or past goalX, running.
+  float goalX = 0;
+  // Points every hazard is grown by on each side, for rounding in the game.
+  float margin = 2;
+};
+
+struct Plan {
+  bool found = false;
+  std::vector<Press> presses;  // one per decision, the first decision first
+  std::vector<int> frames;     // the frame (from 1) whose step each press starts
+  int doneFrame = 0;           // the frame after which the runner stands at the goal, running
+  // When nothing passes: the furthest x a sequence reached unhurt, and the
+  // hazard (index into the given list) that ended that sequence.
+  float reachedX = 0;
+  int blocker = -1;
+};
+
+// The box the planner tests a hazard by at the plan's start: grown by margin on
+// every side, and toward the runner by how far the two close in on each other
+// in one frame, so that testing once per frame misses no touch whatever the
+// frame's phase against the map.
+engine::Rect grownBox(const Hazard& hazard, float margin);
+
+// A sequence of presses from start that touches no hazard and reaches the
+// goal running; the first one found prefers waiting over pressing.
+Plan findPlan(const PlanStart& start, std::span<const Hazard> hazards, const PlanOptions& options);
+// The press to make now (start.decideFirst is taken as true), or Press::None
+// when no sequence passes.
+Press nextPress(PlanStart start, std::span<const Hazard> hazards, const PlanOptions& options);
+
+// A map item as the game builds its object: the node's place and its body.
+struct MapItem {
+  int type = 0;        // ITEM_TYPE
+  std::string image;   // picture name without ".png"
+  int column = 0;      // the cell it was read from, for reports
+  int row = 0;
+  engine::Vec2 centre;  // node position in the map
+  engine::Size body;    // body size
+  int fanzhuan = 0;
+};
+
+struct MapLayout {
+  std::string path;
+  float width = 0;
+  float height = 0;
+  std::vector<MapItem> items;  // in reading order
+};
+
+// The hazards of a map's items, shifted by offsetX along the track. A dart's
+// box is the square it sweeps as it turns; the item index is its place in layout.items.
+std::vector<Hazard> hazardsOf(const MapLayout& layout, float offsetX = 0);
+
+struct Verdict {
+  bool passed = false;
+  std::string message;  // what failed, where, and what blocks it; empty when passed
+};
+
+struct CheckOptions {
+  float margin = 2;
+};
+
+// Where the runner stands when one map hands over to the next: the next map's
+// items begin kHandoverLead points ahead of its centre.
+inline constexpr float kHandoverLead = 60;
+
+// A regular or transit map: from either running entry (top, underside), at
+// every way the game's tick can fall against the frames, some press sequence
+// runs through and hands over running, with every hazard behind it.
+Verdict checkMap(const MapLayout& layout, const CheckOptions& options = {});
+
+// The tutorial run over maps 0 and 1 (laid back to back, with the tall bodies
+// of the first game): the triggers come in teaching order (down, up, jump,
+// double jump, skill, over), each finds the runner in a state its move works
+// in, the taught moves alone carry the runner past every hazard up to the
+// skill trigger, and after it some press sequence reaches the end trigger.
+Verdict checkTutorial(const MapLayout& first, const MapLayout& second,
+                      const CheckOptions& options = {});
+
+}  // namespace map_checker

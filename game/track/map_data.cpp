@@ -1,0 +1,100 @@
+#include "track/map_data.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "engine/base/log.h"
+#include "engine/tmx/tmx.h"
+
+namespace {
+
+// A damaged map stands as one empty screen.
+constexpr engine::Size kEmptySegment{960, 540};
+// Cells are placed against a screen this high.
+constexpr float kScreenHeight = 540;
+
+constexpr const char* kLayerName = "itemground";
+constexpr const char* kTypeKey = "type";
+constexpr const char* kImageKey = "imagename";
+constexpr const char* kFlipKey = "fanzhuan";
+
+}  // namespace
+
+ITEM_TYPE itemTypeFromName(std::string_view name) {
+  for (size_t i = 1; i < ITEM_TYPE_NAMES.size(); ++i) {
+    if (name == ITEM_TYPE_NAMES[i]) return static_cast<ITEM_TYPE>(i);
+  }
+  return ITEM_NULL;
+}
+
+int scanFirstInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    if (value <= INT32_MAX) value = value * 10 + (text[i] - '0');
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int>(value);
+}
+
+MapData* MapData::loadMap(int index) {
+  auto* map = new MapData();
+  if (!map->initMap(index)) {
+    delete map;
+    return nullptr;
+  }
+  return map;
+}
+
+bool MapData::initMap(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "map/map%d.tmx", index);
+  fileName = name;
+  contentSize = kEmptySegment;
+  // The reader logs the file and the reason of any failure.
+  std::optional<engine::tmx::Map> map = engine::tmx::Map::load(fileName);
+  if (!map) return true;
+  const engine::tmx::TileLayer* layer = map->requireLayer(kLayerName);
+  if (!layer) return true;
+  readable = true;
+
+  const int columns = map->width();
+  const int rows = map->height();
+  const auto tileWidth = static_cast<float>(map->tileWidth());
+  const auto tileHeight = static_cast<float>(map->tileHeight());
+  contentSize = {static_cast<float>(columns) * tileWidth, static_cast<float>(rows) * tileHeight};
+  for (int c = 0; c < columns; ++c) {
+    for (int r = 0; r < rows; ++r) {
+      uint32_t gid = layer->gid(c, r);
+      if (gid == 0) continue;
+      const engine::tmx::Properties& properties = map->tileProperties(gid);
+      Item* item = Item::create();
+      item->setPX(static_cast<float>(c) * tileWidth);
+      item->setPY(kScreenHeight - static_cast<float>(r) * tileHeight);
+      item->setItemType(itemTypeFromName(properties.getString(kTypeKey)));
+      item->setImgName(std::string(properties.getString(kImageKey)));
+      item->setFanzhuan(scanFirstInt(properties.getString(kFlipKey)));
+      if (!properties.find(kTypeKey) || !properties.find(kImageKey) || !properties.find(kFlipKey)) {
+        engine::log::warning("track",
+                             "%s: the tile of cell (%d, %d) lacks \"type\", \"imagename\" or "
+                             "\"fanzhuan\"; an item without a picture gets no body",
+                             name, c, r);
+      }
+      if (item->getItemType() == ITEM_HERO) {
+        engine::log::warning("track",
+                             "%s: cell (%d, %d) is of type \"hero\"; it gets no body, so that it "
+                             "is never taken for the runner",
+                             name, c, r);
+      }
+      items.pushBack(item);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The game on a small asset tree of our own maps and item pictures: the
+// built assets with tests/fixtures/track/tree laid over them, in a temporary
+// folder a test may damage. The track is reached the way the run reaches it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+#include "profile/game_data.h"
+#include "scene/game_scene.h"
+#include "support/game_harness.h"
+#include "track/game_ground.h"
+#include "track/item_obj.h"
+#include "track/map_manager.h"
+#include "track/track_events.h"
+
+namespace track_testing {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kTrackFixtures = fs::path(FLIPSIDE_FIXTURES) / "track";
+
+// The built asset tree with the fixture tree over it.
+class TrackTree {
+ public:
+  TrackTree() {
+    fs::copy(FLIPSIDE_ASSETS, folder_.path(), fs::copy_options::recursive);
+    fs::copy(kTrackFixtures / "tree", folder_.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  const fs::path& root() const { return folder_.path(); }
+  void write(const std::string& relative, const std::string& text) const {
+    std::ofstream(root() / relative, std::ios::binary | std::ios::trunc) << text;
+  }
+  void remove(const std::string& relative) const { fs::remove(root() / relative); }
+
+ private:
+  engine::testing::TempFolder folder_;
+};
+
+// Every lay the track reports, with the simulated second it came in.
+struct Lay {
+  int map;
+  int width;
+  double seconds;
+  float trackX;  // the track node's x when it was laid
+};
+
+// The game booted on a TrackTree, in the game scene with the run going.
+class TrackGame {
+ public:
+  explicit TrackGame(engine::testing::StoredProfile profile = {.firstGame = false})
+      : game_(profile) {
+    track_events::setObserver([this](const TrackEvent& e) {
+      events.push_back(e);
+      if (e.kind == TrackEvent::Kind::Lay) {
+        GameGround* track = ground();
+        lays.push_back({e.value, e.width, game_.stage().elapsedSeconds(),
+                        track ? track->position().x : 0.0f});
+      }
+    });
+  }
+  ~TrackGame() { track_events::setObserver(nullptr); }
+
+  TrackTree& tree() { return tree_; }
+  engine::testing::GameHarness& game() { return game_; }
+
+  // Taps start on the menu and waits out the loading and the fade. A normal
+  // run is started as its start panel would start it.
+  GameScene* start() {
+    engine::assets::setRoot(tree_.root());
+    game_.frames(1);
+    game_.tapWidget(246);
+    game_.seconds(3);
+    scene_ = GameScene::getInstance();
+    if (scene_ && !scene_->isTeachMode()) scene_->setGameStart();
+    return scene_;
+  }
+  GameScene* scene() const { return scene_; }
+  GameGround* ground() const { return scene_ ? scene_->getGround() : nullptr; }
+
+  // Takes the track out of the scene's hands: no scheduled ticks, no scroll.
+  // The test then places it and ticks it itself.
+  void holdTrack() {
+    scene_->unschedule("update");
+    ground()->stopAllActions();
+  }
+  // One track tick of 0.04 s, as the scene gives it.
+  void tick(int n = 1) {
+    for (int i = 0; i < n; ++i) ground()->update(0.04f);
+  }
+  void seconds(double s) { game_.seconds(s); }
+
+  // Times the effect has been played so far.
+  int sounds(SoundID id) {
+    int n = 0;
+    for (const auto& call : game_.audio().calls()) {
+      n += call.op == engine::AudioOp::PlayEffect && call.path == SOUND_FILES[id];
+    }
+    return n;
+  }
+  // Places the screen's left edge at track x left.
+  void viewFrom(float left) { ground()->setPositionX(-left); }
+
+  // Events of one kind so far.
+  std::vector<TrackEvent> eventsOf(TrackEvent::Kind kind) const {
+    std::vector<TrackEvent> out;
+    for (const TrackEvent& e : events) {
+      if (e.kind == kind) out.push_back(e);
+    }
+    return out;
+  }
+
+  std::vector<TrackEvent> events;
+  std::vector<Lay> lays;
+
+ private:
+  engine::testing::GameHarness game_;
+  TrackTree tree_;
+  GameScene* scene_ = nullptr;
+};
+
+// The item objects of a map that have a given type, in record order.
+inline std::vector<ItemObj*> objectsOf(int map, ITEM_TYPE type) {
+  std::vector<ItemObj*> out;
+  for (ItemObj* o : MapManager::getInstance()->getItemObjs(map)) {
+    if (o->getItemType() == type) out.push_back(o);
+  }
+  return out;
+}
+
+// Log lines that mention text, while the capture lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    engine::log::setSink([this](engine::LogLevel, const std::string& tag, const std::string& text) {
+      lines.push_back(tag + ": " + text);
+    });
+  }
+  ~LogCapture() { engine::log::setSink(nullptr); }
+  int count(const std::string& text) const {
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> lines;
+};
+
+}  // namespace track_testing
