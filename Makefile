@@ -1,9 +1,10 @@
 # The two commands of the README. Both install what is missing first.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
 
-.PHONY: play test setup build build-asan bench clean
+.PHONY: play test setup build build-asan bench golden tsan clean
 
 setup:
 	@bash tools/setup.sh
@@ -13,6 +14,9 @@ $(BUILD)/CMakeCache.txt:
 
 $(BUILD_ASAN)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DFLIPSIDE_SANITIZE=ON -DFLIPSIDE_BENCH=OFF
+
+$(BUILD_TSAN)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=Debug -DFLIPSIDE_SANITIZE_THREAD=ON -DFLIPSIDE_BENCH=OFF
 
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,8 +32,18 @@ test: build-asan build
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Writes the committed golden trace anew, after a change of behaviour that is meant.
+golden: build
+	cd $(BUILD) && FLIPSIDE_UPDATE_GOLDEN=1 ctest -R GoldenTrace --output-on-failure
+
+# The tests where a second thread (the host's) meets the game, under the thread
+# sanitizer: a plain flag where an atomic one is needed passes elsewhere.
+tsan: setup $(BUILD_TSAN)/CMakeCache.txt
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target engine_tests game_tests
+	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest -R Thread --output-on-failure
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

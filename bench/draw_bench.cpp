@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "demo.h"
 #include "engine/action/action.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/sprite.h"
-#include "engine/scene/stage.h"
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
+#include "showcase/showcase.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::unique_ptr<engine::Stage> busyShowcase() {
     star->setScale(0.4f + static_cast<float>(i % 5) * 0.1f);
     star->setColor({255, static_cast<uint8_t>(120 + i % 136), 200});
     star->setOpacity(static_cast<uint8_t>(120 + i % 136));
-    star->runAction(engine::forever(engine::rotateBy(1.0f + static_cast<float>(i % 3), 360)));
+    star->run(engine::forever(engine::rotateBy(1.0f + static_cast<float>(i % 3), 360)));
     scene->addChild(star, 2);
   }
   stage->runFirst(scene);
@@ -56,7 +56,7 @@ BENCHMARK(BM_ShowcaseSoftwareCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_ShowcaseWindow(benchmark::State& state) {
   auto stage = busyShowcase();
-  auto window = engine::SdlWindow::open({"draw bench", 960, 540, false}, stage->designSize());
+  auto window = engine::SdlWindow::open({960, 540, false}, stage->designSize());
   if (!window) {
     state.SkipWithError("no display for a window");
     return;

@@ -8,7 +8,7 @@
 #include "counting_renderer.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/armature.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/store/store.h"
 #include "track/particle_effect.h"
 
@@ -40,7 +40,7 @@ void startEverything(engine::Node* layer) {
 void BM_EveryEffectAtOnceForASecond(benchmark::State& state) {
   engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   engine::KeyValueStore::instance().open(FLIPSIDE_BUILD_DIR "/bench-profile");
-  engine::ArmatureDataStore::instance().load("effection/Effection.ExportJson");
+  engine::Stage::current()->armatures().load("effection/Effection.ExportJson");
   engine::Stage stage;
   engine::Scene* scene = engine::Scene::create();
   stage.runFirst(scene);

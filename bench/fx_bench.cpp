@@ -11,12 +11,13 @@
 #include <fstream>
 #include <string>
 
+#include "counting_renderer.h"
 #include "engine/base/assets.h"
 #include "engine/base/ref.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particles.h"
-#include "counting_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -87,7 +88,7 @@ void BM_ParticleSystemCreate(benchmark::State& state) {
   for (auto _ : state) {
     ParticleSystem* system = ParticleSystem::create("spray.plist");
     benchmark::DoNotOptimize(system);
-    ReleasePool::instance().drain();
+    Stage::current()->releasePool().drain();
   }
 }
 BENCHMARK(BM_ParticleSystemCreate);
@@ -112,7 +113,7 @@ BENCHMARK(BM_ParticleSystemFrame);
 // One frame of an armature of twelve parts playing a tweened loop, drawn.
 void BM_ArmatureFrame(benchmark::State& state) {
   benchAssets();
-  ArmatureDataStore::instance().load("bench.ExportJson");
+  Stage::current()->armatures().load("bench.ExportJson");
   Armature* armature = Armature::create("bench");
   armature->retain();
   armature->animation().play("run");

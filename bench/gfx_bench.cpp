@@ -11,14 +11,15 @@
 #include <fstream>
 #include <string>
 
-#include "engine/base/assets.h"
 #include "counting_renderer.h"
-#include "engine/render/renderer.h"
-#include "engine/render/sheet_frame.h"
-#include "engine/render/texture.h"
+#include "engine/base/assets.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/streak.h"
 #include "engine/gfx/text.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -59,10 +60,10 @@ class BenchAssets {
     assets::setRoot(root_);
   }
   ~BenchAssets() {
-    FrameCache::instance().removeAll();
-    BitmapFontCache::instance().clear();
-    TextureStore::instance().clear();
-    ReleasePool::instance().drain();
+    Stage::current()->frames().removeAll();
+    Stage::current()->fonts().clear();
+    Stage::current()->textures().clear();
+    Stage::current()->releasePool().drain();
     fs::remove_all(root_);
   }
 
@@ -80,9 +81,9 @@ class BenchAssets {
 void BM_ReadSheetOf256Frames(benchmark::State& state) {
   BenchAssets assets;
   for (auto _ : state) {
-    FrameCache::instance().removeAll();
-    benchmark::DoNotOptimize(FrameCache::instance().addSheet("sheet.plist"));
-    ReleasePool::instance().drain();
+    Stage::current()->frames().removeAll();
+    benchmark::DoNotOptimize(Stage::current()->frames().addSheet("sheet.plist"));
+    Stage::current()->releasePool().drain();
   }
   state.counters["per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * BenchAssets::kFrames,
@@ -127,7 +128,7 @@ BENCHMARK(BM_TextSetStringAndDraw);
 // Drawing a layer of sheet sprites, as the track's items are drawn.
 void BM_DrawSprites(benchmark::State& state) {
   BenchAssets assets;
-  FrameCache::instance().addSheet("sheet.plist");
+  Stage::current()->frames().addSheet("sheet.plist");
   Node* layer = Node::create();
   layer->retain();
   const auto count = static_cast<int>(state.range(0));

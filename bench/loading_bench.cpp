@@ -8,7 +8,7 @@
 #include "engine/gfx/armature.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/store/store.h"
 #include "menu/load_scene.h"
 
@@ -23,9 +23,9 @@ void BM_LoadingStep(benchmark::State& state) {
   auto* loader = static_cast<LoadScene*>(menu->children()[0]);
   for (auto _ : state) {
     state.PauseTiming();
-    engine::FrameCache::instance().removeAll();
-    engine::ArmatureDataStore::instance().clear();
-    engine::TextureStore::instance().clear();
+    engine::Stage::current()->frames().removeAll();
+    engine::Stage::current()->armatures().clear();
+    engine::Stage::current()->textures().clear();
     state.ResumeTiming();
     loader->doLoading();
     state.PauseTiming();

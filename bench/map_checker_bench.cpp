@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/stage.h"
 #include "engine/base/assets.h"
 #include "engine/render/sheet_frame.h"
 #include "track/map_checker_reader.h"
@@ -17,7 +18,7 @@ using namespace map_checker;
 MapLayout layoutOf(int index, bool firstGame = false) {
   static bool ready = [] {
     engine::assets::setRoot(std::string(FLIPSIDE_BUILD_DIR) + "/assets");
-    return engine::FrameCache::instance().addSheet("item/item.plist");
+    return engine::Stage::current()->frames().addSheet("item/item.plist");
   }();
   std::vector<std::string> problems;
   auto layout = ready ? readMapLayout("map/map" + std::to_string(index) + ".tmx", {firstGame}, problems)

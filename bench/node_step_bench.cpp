@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/action/action.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void BM_StepNodesWithOneActionEach(benchmark::State& state) {
     engine::Node* node = engine::Node::create();
     scene->addChild(node, i % 7);
     node->setPosition(static_cast<float>(i), 0);
-    node->runAction(engine::forever(engine::sequence(
+    node->run(engine::forever(engine::sequence(
         {engine::moveTo(1.0f, {static_cast<float>(i), 540}), engine::moveTo(1.0f, {0, 0})})));
   }
   for (auto _ : state) stage.step();

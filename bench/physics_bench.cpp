@@ -7,7 +7,7 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -16,9 +16,9 @@ constexpr float kSpacing = 40;       // points between item centres
 constexpr float kScrollStep = 6.4f;  // 384 points per second at 60 steps per second
 
 PhysicsBody* reporting(PhysicsBody* body) {
-  body->setCategoryBitmask(1);
-  body->setCollisionBitmask(1);
-  body->setContactTestBitmask(1);
+  body->setCategories(1);
+  body->setCollidesWith(1);
+  body->setReportsWith(1);
   return body;
 }
 
@@ -31,7 +31,8 @@ Node* nodeWith(PhysicsBody* body, Vec2 centre) {
   return node;
 }
 
-// range(0) bodies: one runner box and the rest item outlines.
+// range(0) bodies: one runner box and the rest item outlines; range(1) 1 when
+// the world sees the bodies from the track's frame, 0 from the scene's.
 void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
   Stage stage;
   PhysicsScene* scene = PhysicsScene::create();
@@ -42,22 +43,22 @@ void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
     ++begins;
     return false;
   };
-  InputDispatcher::instance().addListener(listener, scene);
+  Stage::current()->input().addListener(listener, scene);
 
   Node* track = Node::create();
   scene->addChild(track);
+  if (state.range(1)) scene->physicsWorld()->setFrame(track);
   const int items = static_cast<int>(state.range(0)) - 1;
   const float loop = items * kSpacing;
   for (int i = 0; i < items; ++i) {
     // Coins, obstacles and tall tutorial triggers at the heights the runner visits.
     Size size = i % 7 == 0 ? Size(30, 200) : Size(32, 32);
     float y = 160 + static_cast<float>((i * 37) % 5) * 40;
-    track->addChild(
-        nodeWith(reporting(PhysicsBody::createEdgeBox(size, 1)), {300 + i * kSpacing, y}));
+    track->addChild(nodeWith(reporting(PhysicsBody::outline(size, 1)), {300 + i * kSpacing, y}));
   }
-  Node* runner = nodeWith(reporting(PhysicsBody::createBox({40, 60})), {230, 185});
+  Node* runner = nodeWith(reporting(PhysicsBody::box({40, 60})), {230, 185});
   scene->addChild(runner);
-  ReleasePool::instance().drain();
+  Stage::current()->releasePool().drain();
 
   int step = 0;
   for (auto _ : state) {
@@ -72,7 +73,10 @@ void BM_PhysicsStepScrollingTrack(benchmark::State& state) {
   state.counters["bodies"] = static_cast<double>(scene->physicsWorld()->bodyCount());
   state.counters["begins_per_step"] = static_cast<double>(begins) / static_cast<double>(step);
 }
-BENCHMARK(BM_PhysicsStepScrollingTrack)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepScrollingTrack)
+    ->ArgsProduct({{30, 100, 300}, {0, 1}})
+    ->ArgNames({"bodies", "trackFrame"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace engine

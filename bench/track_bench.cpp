@@ -11,7 +11,7 @@
 #include "engine/base/assets.h"
 #include "engine/gfx/armature.h"
 #include "engine/render/sheet_frame.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/store/store.h"
 #include "profile/game_data.h"
 #include "scene/game_scene.h"
@@ -73,12 +73,12 @@ class TrackBench {
     engine::assets::setRoot(assetRoot());
     engine::KeyValueStore::instance().open(FLIPSIDE_BUILD_DIR "/bench-profile-track");
     engine::KeyValueStore::instance().setBool("isFirstGame", true);
-    engine::FrameCache::instance().addSheet("item/item.plist", "item/item.png");
-    engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson");
+    engine::Stage::current()->frames().addSheet("item/item.plist", "item/item.png");
+    engine::Stage::current()->armatures().load("runman/donghua.ExportJson");
     MapManager::getInstance();
     stage.runFirst(GameScene::creatGameScene());
     track = GameScene::getInstance()->getGround();
-    track->stopAllActions();
+    track->stopActions();
   }
   engine::Stage stage;
   GameGround* track = nullptr;
@@ -94,7 +94,7 @@ TrackBench& bench() {
 void BM_LayEveryMap(benchmark::State& state) {
   GameGround* track = bench().track;
   track->setReplay();
-  track->stopAllActions();
+  track->stopActions();
   long lays = 0;
   allocations = 0;
   for (auto _ : state) {
@@ -117,7 +117,7 @@ BENCHMARK(BM_LayEveryMap)->Unit(benchmark::kMicrosecond);
 void BM_LayOverItsOwnObjects(benchmark::State& state) {
   GameGround* track = bench().track;
   track->setReplay();
-  track->stopAllActions();
+  track->stopActions();
   long lays = 0;
   allocations = 0;
   for (auto _ : state) {
@@ -143,7 +143,7 @@ void BM_TrackTickDensestMap(benchmark::State& state) {
     if (maps->getItemObjs(map).size() > maps->getItemObjs(densest).size()) densest = map;
   }
   track->setReplay();
-  track->stopAllActions();
+  track->stopActions();
   track->creatGround(densest);
   float first = 1e9f, last = -1e9f;
   for (ItemObj* o : maps->getItemObjs(densest)) {

@@ -41,7 +41,7 @@ void openProfile(const LaunchContext& context) {
 }
 
 // Reads --script; false (after saying why) when it cannot be used.
-bool loadScript(GameRun& run, engine::Stage& stage, const LaunchContext& context) {
+bool loadScript(GameRun& run, const LaunchContext& context) {
   const std::string& file = context.options.scriptFile;
   std::ifstream in(file);
   if (!in) {
@@ -55,7 +55,8 @@ bool loadScript(GameRun& run, engine::Stage& stage, const LaunchContext& context
   }
   run.scriptActions = parsed.actions.size();
   ScriptTarget target;
-  target.pressKey = [&run, &stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
+  // A script's key goes down the path of a real key, back key included.
+  target.pressKey = context.pressKey;
   auto quit = context.quit;
   target.quit = quit;
   target.error = [&run](const ScriptAction& action, const std::string& what) {
@@ -87,7 +88,7 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     run.trace->setClock([] { return run.now; });
     traceGameEvents(*run.trace, stage);
   }
-  if (!context.options.scriptFile.empty() && !loadScript(run, stage, context)) {
+  if (!context.options.scriptFile.empty() && !loadScript(run, context)) {
     context.fail(kUsageError);
     return {};
   }
@@ -115,7 +116,7 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
 }  // namespace
 
 const Game& flipsideGame() {
-  static const Game game{"My Game", startGame};
+  static const Game game{startGame};
   return game;
 }
 

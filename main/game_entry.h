@@ -1,13 +1,13 @@
 #pragma once
 // What the launcher runs, and what it offers in return. The launcher knows
 // nothing else of the game: the game (main/game.cpp) and the showcase
-// (main/demo*.cpp) each describe themselves with a Game.
+// (main/showcase/) each describe themselves with a Game.
 
 #include <functional>
 
 #include "command_line.h"
 #include "engine/input/input.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace flipside {
 
@@ -17,6 +17,8 @@ struct LaunchContext {
   std::filesystem::path profileDir;  // where the player profile lives (may not exist yet)
   std::function<void()> quit;        // ends the run after the current step
   std::function<void(int code)> fail;  // ends it with that exit code (the reason already said)
+  // Presses a desktop key (down, then up) through the run's own keyboard path.
+  std::function<void(engine::KeyCode)> pressKey;
 };
 
 // The game's answers to the desktop's events; an empty one keeps the default.
@@ -36,15 +38,15 @@ struct GameHooks {
   std::function<bool()> mayWakeUp;
 };
 
+// The window's title is the view name the game gives its stage.
 struct Game {
-  const char* windowTitle;
   // Runs the first scene on stage (audio, asset root and log level are set).
   GameHooks (*start)(engine::Stage& stage, const LaunchContext& context);
 };
 
 // The game this launcher is built with (main/game.cpp).
 const Game& flipsideGame();
-// The engine showcase of --demo (main/demo.cpp).
+// The engine showcase of --demo (main/showcase/).
 const Game& showcase();
 
 }  // namespace flipside

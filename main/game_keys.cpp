@@ -1,6 +1,7 @@
 #include "game_keys.h"
 
 #include "engine/ui/ui.h"
+#include "panels/button_tags.h"
 
 namespace flipside {
 namespace {
@@ -9,10 +10,14 @@ namespace {
 int buttonTagFor(engine::KeyCode key) {
   switch (key) {
     case engine::KeyCode::Space:
-    case engine::KeyCode::Up: return 35;
-    case engine::KeyCode::Down: return 33;
-    case engine::KeyCode::S: return 42;
-    case engine::KeyCode::P: return 37;
+    case engine::KeyCode::Up:
+      return button_tags::kJump;
+    case engine::KeyCode::Down:
+      return button_tags::kDown;
+    case engine::KeyCode::S:
+      return button_tags::kSkill;
+    case engine::KeyCode::P:
+      return button_tags::kPause;
     default: return 0;
   }
 }
@@ -20,14 +25,10 @@ int buttonTagFor(engine::KeyCode key) {
 }  // namespace
 
 void pressGameKey(engine::Stage& stage, PendingTaps& taps, engine::KeyCode key) {
-  if (key == engine::KeyCode::Back) {
-    stage.queueKeyReleased(key);
-    return;
-  }
   int tag = buttonTagFor(key);
   engine::Scene* scene = stage.runningScene();
   auto* button = tag && scene ? engine::ui::findByTag(scene, tag) : nullptr;
-  if (!button || button->isInert() || !button->isTouchEnabled()) return;
+  if (!button || button->isInert() || !button->isTouchable()) return;
   engine::Size size = button->contentSize();
   taps.tap(stage, button->toWorld({size.width / 2, size.height / 2}));
 }

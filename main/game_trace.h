@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "trace.h"
 
 namespace flipside {

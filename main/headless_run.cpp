@@ -21,7 +21,11 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
     canvas->draw(stage);
     return canvas->savePng(file);
   });
-  session.start(game, {});
+  // A script's keys go through the pump a window would use, without a window.
+  engine::InputPump pump(session.stage(), {});
+  session.start(game, {}, [&pump](engine::KeyCode key) { pump.pressKey(key); });
+  const GameHooks& started = session.hooks();
+  pump.hooks() = {started.enteredBackground, started.willEnterForeground, started.keyToButton};
   engine::Stage& stage = session.stage();
   while (!session.finished()) {
     const GameHooks& hooks = session.hooks();

@@ -11,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/sdl/sdl.h"
 #include "game_entry.h"
 #include "runs.h"
 

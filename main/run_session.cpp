@@ -9,15 +9,18 @@ RunSession::RunSession(const LaunchOptions& options, TakePicture takePicture)
       takePicture_(std::move(takePicture)),
       schedule_(options.screenshots, stage_.frameInterval()) {}
 
-void RunSession::start(const Game& game, std::function<void()> quit) {
+void RunSession::start(const Game& game, std::function<void()> quit,
+                       std::function<void(engine::KeyCode)> pressKey) {
   auto end = [this, quit] {
     quitAsked_ = true;
     if (quit) quit();
   };
-  context_.emplace(LaunchContext{options_, resolvedProfileDir(options_), end, [this, end](int code) {
-                                   failCode_ = code;
-                                   end();
-                                 }});
+  auto fail = [this, end](int code) {
+    failCode_ = code;
+    end();
+  };
+  context_.emplace(
+      LaunchContext{options_, resolvedProfileDir(options_), end, fail, std::move(pressKey)});
   hooks_ = game.start(stage_, *context_);
   if (!hooks_.enteredBackground) hooks_.enteredBackground = [this] { stage_.stopFrames(); };
   if (!hooks_.willEnterForeground) hooks_.willEnterForeground = [this] { stage_.startFrames(); };

@@ -19,7 +19,9 @@ class RunSession {
 
   RunSession(const LaunchOptions& options, TakePicture takePicture);
   // Starts the game on the stage and takes the pictures due before any step.
-  void start(const Game& game, std::function<void()> quit);
+  // pressKey presses a desktop key the way the run's keyboard would.
+  void start(const Game& game, std::function<void()> quit,
+             std::function<void(engine::KeyCode)> pressKey);
   engine::Stage& stage() { return stage_; }
   const GameHooks& hooks() const { return hooks_; }
   // Before every step: the game's own before-step hook.

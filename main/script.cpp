@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/base/step_time.h"
 #include "engine/ui/ui.h"
 
 namespace flipside {
@@ -109,7 +110,7 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, ScriptTarget targe
 
 void ScriptPlayer::beforeStep(engine::Stage& stage, double now) {
   // An action at time T runs in the first step that starts at or after T.
-  while (next_ < actions_.size() && actions_[next_].at <= now + 1e-9) {
+  while (next_ < actions_.size() && engine::timeUsedUp(now, actions_[next_].at)) {
     perform(stage, actions_[next_++]);
   }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/step_time.h"
+
 namespace flipside {
 
 std::unique_ptr<Trace> Trace::open(const std::string& path, std::string& error) {
@@ -36,13 +38,13 @@ void Trace::write(nlohmann::ordered_json line) {
 
 void Trace::afterStep(const std::function<nlohmann::ordered_json()>& state) {
   double now = clock_ ? clock_() : 0;
-  if (now + 1e-9 < nextState_) return;
+  if (!engine::timeUsedUp(now, nextState_)) return;
   nlohmann::ordered_json line;
   line["ev"] = "state";
   nlohmann::ordered_json fields = state();
   for (auto& [key, value] : fields.items()) line[key] = std::move(value);
   write(std::move(line));
-  while (nextState_ <= now + 1e-9) nextState_ += kStateInterval;
+  while (engine::timeUsedUp(now, nextState_)) nextState_ += kStateInterval;
 }
 
 }  // namespace flipside

@@ -6,7 +6,6 @@ namespace flipside {
 
 int runWindowed(const LaunchOptions& options, const Game& game) {
   engine::WindowOptions look;
-  look.title = game.windowTitle;
   look.fullscreen = options.fullscreen;
   auto window = engine::SdlWindow::open(look, engine::Stage::kDefaultDesignSize);
   if (!window) return 1;
@@ -15,7 +14,9 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
     return window->savePicture(stage, file);
   });
   engine::WindowLoop loop(session.stage(), *window, {});
-  session.start(game, [&loop] { loop.stop(); });
+  session.start(
+      game, [&loop] { loop.stop(); }, [&loop](engine::KeyCode key) { loop.pump().pressKey(key); });
+  window->setTitle(session.stage().viewName());
   const GameHooks& hooks = session.hooks();
   loop.pump().hooks() = {hooks.enteredBackground, hooks.willEnterForeground, hooks.keyToButton};
   loop.setBeforeStep([&] { session.beforeStep(); });

@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/node.h"
-
 namespace engine {
-namespace {
-// Steps of 1/60 s do not add up exactly; a move of 1 s must still end in step 60.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
 
 void Action::start(Node* target) {
   target_ = target;
@@ -22,9 +16,9 @@ void TimedAction::start(Node* target) {
   elapsed_ = 0;
 }
 
-float TimedAction::step(float dt) {
+StepTime TimedAction::step(StepTime dt) {
   elapsed_ += dt;
-  if (elapsed_ + kTimeSlack >= duration_) {
+  if (timeUsedUp(elapsed_, duration_)) {
     update(1.0f);
     done_ = true;
     return static_cast<float>(std::max(0.0, elapsed_ - duration_));
@@ -33,93 +27,82 @@ float TimedAction::step(float dt) {
   return 0;
 }
 
-ActionRunner& ActionRunner::instance() {
-  static ActionRunner* manager = new ActionRunner();
-  return *manager;
-}
+ActionRunner::~ActionRunner() { clear(); }
 
 void ActionRunner::add(Action* action, Node* target) {
   action->retain();
-  entries_.push_back({action, target, false});
+  list_.entries().push_back({action, target, false});
 }
 
 void ActionRunner::kill(Entry& entry) {
   if (entry.dead) return;
-  entry.dead = true;
+  list_.markDead(entry);
   if (!entry.action->isDone()) entry.action->stop();
-  needsCompact_ = true;
+}
+
+// Released after the list is consistent: an action's destructor may free
+// call-backs whose captures touch this runner.
+void ActionRunner::sweepWhenIdle() {
+  list_.sweepWhenIdle([](Entry& e) { e.action->release(); });
 }
 
 void ActionRunner::remove(Action* action) {
-  for (Entry& e : entries_) {
+  for (Entry& e : list_.entries()) {
     if (e.action == action) kill(e);
   }
-  if (!ticking_) compact();
+  sweepWhenIdle();
 }
 
 void ActionRunner::removeAll(const Node* target) {
-  for (Entry& e : entries_) {
+  for (Entry& e : list_.entries()) {
     if (e.target == target) kill(e);
   }
-  if (!ticking_) compact();
+  sweepWhenIdle();
 }
 
 void ActionRunner::removeByTag(const Node* target, int tag) {
-  for (Entry& e : entries_) {
+  for (Entry& e : list_.entries()) {
     if (e.target == target && !e.dead && e.action->tag() == tag) {
       kill(e);
       break;
     }
   }
-  if (!ticking_) compact();
+  sweepWhenIdle();
 }
 
 Action* ActionRunner::byTag(const Node* target, int tag) const {
-  for (const Entry& e : entries_) {
+  for (const Entry& e : list_.entries()) {
     if (e.target == target && !e.dead && e.action->tag() == tag) return e.action;
   }
   return nullptr;
 }
 
 size_t ActionRunner::count(const Node* target) const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+  const auto& entries = list_.entries();
+  return static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
     return e.target == target && !e.dead;
   }));
 }
 
-size_t ActionRunner::size() const { return entries_.size(); }
-
-void ActionRunner::tick(float dt) {
-  ++ticking_;
-  size_t count = entries_.size();  // actions added during the pass start next step
+void ActionRunner::tick(StepTime dt) {
+  list_.beginPass();
+  auto& entries = list_.entries();
+  size_t count = entries.size();  // actions added during the pass start next step
   for (size_t i = 0; i < count; ++i) {
-    Entry e = entries_[i];
+    Entry e = entries[i];
     if (e.dead || !e.target->isActive()) continue;
     RetainScope keepTarget(e.target);
     RetainScope keepAction(e.action);
     if (!e.action->isStarted()) e.action->start(e.target);
     e.action->step(dt);
-    if (e.action->isDone()) kill(entries_[i]);
+    if (e.action->isDone()) kill(entries[i]);
   }
-  --ticking_;
-  if (needsCompact_ && !ticking_) compact();
-}
-
-void ActionRunner::compact() {
-  std::vector<Action*> finished;
-  std::erase_if(entries_, [&](const Entry& e) {
-    if (e.dead) finished.push_back(e.action);
-    return e.dead;
-  });
-  needsCompact_ = false;
-  // Released after the list is consistent: an action's destructor may free
-  // call-backs whose captures touch this manager.
-  for (Action* a : finished) a->release();
+  list_.endPass([](Entry& e) { e.action->release(); });
 }
 
 void ActionRunner::clear() {
-  for (Entry& e : entries_) e.dead = true;
-  compact();
+  for (Entry& e : list_.entries()) kill(e);
+  sweepWhenIdle();
 }
 
 }  // namespace engine

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/base/pass_list.h"
 #include "engine/base/ref.h"
+#include "engine/base/step_time.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 
@@ -24,7 +27,7 @@ class Action : public RefCounted {
   // Binds to target and reads start values; called again when a repeat restarts it.
   virtual void start(Node* target);
   // Advances by dt seconds; returns the unused part of dt once the action is done.
-  virtual float step(float dt) = 0;
+  virtual StepTime step(StepTime dt) = 0;
   // Called when the action is removed before it is done.
   virtual void stop() { stopped_ = true; }
   bool isDone() const { return done_; }
@@ -48,7 +51,7 @@ class TimedAction : public Action {
  public:
   explicit TimedAction(float duration) : duration_(duration > 0 ? duration : 0) {}
   void start(Node* target) override;
-  float step(float dt) override;
+  StepTime step(StepTime dt) override;
   float duration() const override { return duration_; }
   virtual void update(float t) = 0;
 
@@ -76,12 +79,13 @@ TimedAction* rotateBy(float seconds, float degrees);
 TimedAction* delay(float seconds);
 // Runs fn once, instantly.
 Action* call(std::function<void()> fn);
-// Runs the actions one after the other.
+// Runs the actions one after the other. In sequence, together and forever a
+// null action (a factory that failed) is left out.
 Action* sequence(std::initializer_list<Action*> actions);
 Action* sequence(const std::vector<Action*>& actions);
 // Runs both at once; done when both are.
 Action* together(Action* first, Action* second);
-// Restarts the action each time it ends, forever.
+// Restarts the action each time it ends, forever; of null, done at once.
 Action* forever(Action* action);
 // Easings: the same action with its progress reshaped.
 TimedAction* sineIn(TimedAction* action);
@@ -96,12 +100,15 @@ float expoOut(float t);
 float bounceOut(float t);
 }  // namespace easing
 
-// Runs the actions of every node. Nodes are not owned: a node forgets its
-// actions when it is destroyed. Actions are owned while they run.
-class ActionRunner {
+// Runs the actions of every node; one belongs to the stage. Nodes are not
+// owned: a node's actions go when it is destroyed or cleaned up. Actions are
+// owned while they run.
+class ActionRunner final : public NodeFollower {
  public:
-  // The process-wide manager that nodes use; lives until the process ends.
-  static ActionRunner& instance();
+  ActionRunner() = default;
+  ~ActionRunner() override;
+  ActionRunner(const ActionRunner&) = delete;
+  ActionRunner& operator=(const ActionRunner&) = delete;
 
   void add(Action* action, Node* target);
   void remove(Action* action);
@@ -109,11 +116,11 @@ class ActionRunner {
   void removeByTag(const Node* target, int tag);
   Action* byTag(const Node* target, int tag) const;
   size_t count(const Node* target) const;
-  size_t size() const;
   // One step of every action whose node is active.
-  void tick(float dt);
-  // Forgets everything (a stage shutting down).
+  void tick(StepTime dt);
+  // Stops and lets go of every action (a stage shutting down).
   void clear();
+  void forgetNode(const Node* node) override { removeAll(node); }
 
  private:
   struct Entry {
@@ -122,11 +129,9 @@ class ActionRunner {
     bool dead;
   };
   void kill(Entry& entry);
-  void compact();
+  void sweepWhenIdle();
 
-  std::vector<Entry> entries_;
-  int ticking_ = 0;
-  bool needsCompact_ = false;
+  PassList<Entry> list_;
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace {
 class Call : public Action {
  public:
   explicit Call(std::function<void()> fn) : fn_(std::move(fn)) {}
-  float step(float dt) override {
+  StepTime step(StepTime dt) override {
     if (done_) return dt;
     done_ = true;
     if (fn_) fn_();
@@ -34,7 +34,7 @@ class Sequence : public Action {
     index_ = 0;
     currentStarted_ = false;
   }
-  float step(float dt) override {
+  StepTime step(StepTime dt) override {
     while (index_ < actions_.size()) {
       if (stopped_) return 0;
       Action* current = actions_[index_];
@@ -72,15 +72,17 @@ class Sequence : public Action {
 
 class Together : public Action {
  public:
+  // A missing action is left out, as a sequence leaves it out.
   Together(Action* first, Action* second) {
-    actions_.pushBack(first);
-    actions_.pushBack(second);
+    for (Action* a : {first, second}) {
+      if (a) actions_.pushBack(a);
+    }
   }
   void start(Node* target) override {
     Action::start(target);
     for (Action* a : actions_) a->start(target);
   }
-  float step(float dt) override {
+  StepTime step(StepTime dt) override {
     float left = std::numeric_limits<float>::max();
     bool allDone = true;
     for (Action* a : actions_) {
@@ -104,7 +106,12 @@ class Together : public Action {
     }
   }
   float duration() const override {
-    return std::max(actions_[0]->duration(), actions_[1]->duration());
+    float longest = 0;
+    for (Action* a : actions_) {
+      if (a->duration() < 0) return -1;
+      longest = std::max(longest, a->duration());
+    }
+    return longest;
   }
 
  private:
@@ -119,7 +126,7 @@ class Forever : public Action {
     Action::start(target);
     action_->start(target);
   }
-  float step(float dt) override {
+  StepTime step(StepTime dt) override {
     for (;;) {
       float left = action_->step(dt);
       if (!action_->isDone() || stopped_) return 0;
@@ -139,12 +146,6 @@ class Forever : public Action {
   Action* action_;
 };
 
-template <typename T>
-T* autoreleased(T* action) {
-  action->autorelease();
-  return action;
-}
-
 }  // namespace
 
 Action* call(std::function<void()> fn) { return autoreleased(new Call(std::move(fn))); }
@@ -157,6 +158,9 @@ Action* sequence(const std::vector<Action*>& actions) {
 Action* together(Action* first, Action* second) {
   return autoreleased(new Together(first, second));
 }
-Action* forever(Action* action) { return autoreleased(new Forever(action)); }
+// Forever of a missing action repeats nothing: an empty sequence, done at once.
+Action* forever(Action* action) {
+  return action ? autoreleased(new Forever(action)) : sequence({});
+}
 
 }  // namespace engine

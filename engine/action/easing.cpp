@@ -70,9 +70,7 @@ class Eased : public TimedAction {
 };
 
 TimedAction* eased(TimedAction* inner, float (*curve)(float)) {
-  auto* action = new Eased(inner, curve);
-  action->autorelease();
-  return action;
+  return inner ? autoreleased(new Eased(inner, curve)) : nullptr;
 }
 
 }  // namespace

@@ -103,12 +103,6 @@ class Delay : public TimedAction {
   void update(float) override {}
 };
 
-template <typename T>
-T* autoreleased(T* action) {
-  action->autorelease();
-  return action;
-}
-
 }  // namespace
 
 TimedAction* moveTo(float seconds, Vec2 target) { return autoreleased(new MoveTo(seconds, target)); }

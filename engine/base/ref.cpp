@@ -10,13 +10,12 @@ void RefCounted::release() {
 }
 
 RefCounted* RefCounted::autorelease() {
-  ReleasePool::instance().add(this);
+  if (!haveStage("the release pool")) {
+    release();
+    return nullptr;
+  }
+  services().releasePool->add(this);
   return this;
-}
-
-ReleasePool& ReleasePool::instance() {
-  static ReleasePool pool;
-  return pool;
 }
 
 void ReleasePool::drain() {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/services.h"
+
 namespace engine {
 
 class RefCounted {
@@ -24,6 +26,8 @@ class RefCounted {
   // Drops one owner; deletes the object when none is left.
   void release();
   // Hands one owner to the release pool: released when the frame ends.
+  // Without a stage there is no pool: the owner is released at once, after
+  // one log line, and the result is null (a new object is then gone).
   RefCounted* autorelease();
   // Number of owners, the pool's included.
   uint32_t refCount() const { return refs_; }
@@ -32,10 +36,14 @@ class RefCounted {
   uint32_t refs_ = 1;
 };
 
-// Holds the objects that factories hand out until the frame ends.
+// Holds the objects that factories hand out until the frame ends; one
+// belongs to the stage.
 class ReleasePool {
  public:
-  static ReleasePool& instance();
+  ReleasePool() = default;
+  ~ReleasePool() { drain(); }
+  ReleasePool(const ReleasePool&) = delete;
+  ReleasePool& operator=(const ReleasePool&) = delete;
   void add(RefCounted* object) { objects_.push_back(object); }
   // Releases every object added so far, including those added while draining.
   void drain();
@@ -46,17 +54,25 @@ class ReleasePool {
   std::vector<RefCounted*> draining_;
 };
 
+// Hands a new object's one reference to the release pool; returns it as it
+// came, or null when there is no stage (the object is then gone).
+template <typename T>
+T* autoreleased(T* object) {
+  return object->autorelease() ? object : nullptr;
+}
+
 // Allocates a T, runs its init(args...) and hands it to the release pool.
-// Returns null (and deletes the object) when init fails.
+// Returns null (and deletes the object) when init fails; null, with one log
+// line, when no stage exists.
 template <typename T, typename... Args>
 T* makeAutoreleased(Args&&... args) {
+  if (!haveStage("a new object")) return nullptr;
   T* object = new T();
   if (!object->init(static_cast<Args&&>(args)...)) {
     delete object;
     return nullptr;
   }
-  object->autorelease();
-  return object;
+  return autoreleased(object);
 }
 
 // An owning list: one reference per entry.

@@ -15,7 +15,7 @@ namespace {
 // A sprite-frame name wins; otherwise the name is a PNG next to the export file.
 // Null when neither exists (logged here, or by the texture loader for a broken PNG).
 SheetFrame* findPicture(const ArmatureData& data, const std::string& name) {
-  if (SheetFrame* frame = FrameCache::instance().frame(name)) return frame;
+  if (SheetFrame* frame = frameFromStage(name)) return frame;
   auto path = assets::siblingPath(data.sourceFile, name);
   if (!path || !assets::exists(*path)) {
     log::error("armature",
@@ -24,7 +24,7 @@ SheetFrame* findPicture(const ArmatureData& data, const std::string& name) {
                data.sourceFile.c_str(), data.name.c_str(), name.c_str());
     return nullptr;
   }
-  return SheetFrame::createWhole(TextureStore::instance().get(*path));
+  return SheetFrame::createWhole(textureFromStage(*path));
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ Armature::~Armature() {
 }
 
 bool Armature::init(const std::string& name) {
-  data_ = ArmatureDataStore::instance().find(name);
+  data_ = armatureFromStage(name);
   if (!data_) {
     log::error("armature", "%s: no armature of that name is loaded", name.c_str());
     return false;
@@ -69,10 +69,10 @@ Sprite* Armature::part(const std::string& partName) const {
 void Armature::onEnter() {
   Node::onEnter();
   // Scheduled here rather than in init: a clean-up on removal drops the update.
-  scheduleUpdate();
+  startUpdates();
 }
 
-void Armature::update(float dt) {
+void Armature::update(StepTime dt) {
   animation_.advance(dt);
   refreshParts();
 }

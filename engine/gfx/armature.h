@@ -51,11 +51,10 @@ class Armature;
 class Sprite;
 class SheetFrame;
 
-// Armature data by name, from the export files loaded so far.
+// Armature data by name, from the export files loaded so far; one store
+// belongs to the stage.
 class ArmatureDataStore {
  public:
-  // The process-wide store; lives until the process ends.
-  static ArmatureDataStore& instance();
   // Reads every armature of an export file (asset-tree relative). True when it
   // is loaded, now or before; false with one log line naming the file and the
   // reason when it cannot be read, is damaged, or names an armature another file has.
@@ -70,7 +69,7 @@ class ArmatureDataStore {
   std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> armatures_;
 };
 
-enum class MovementEvent {
+enum class AnimationEvent {
   Start,         // an animation began advancing (the first step after play)
   Complete,      // a non-looping animation reached its end
   LoopComplete,  // a looping animation finished one round
@@ -82,7 +81,7 @@ class ArmaturePlayer {
   // armature: the node that owns this controller and is passed to the callback.
   // name: the animation that the event concerns.
   using MovementCallback =
-      std::function<void(Armature* armature, MovementEvent event, const std::string& name)>;
+      std::function<void(Armature* armature, AnimationEvent event, const std::string& name)>;
 
   explicit ArmaturePlayer(Armature& owner) : owner_(owner) {}
   ArmaturePlayer(const ArmaturePlayer&) = delete;
@@ -107,16 +106,16 @@ class ArmaturePlayer {
   double elapsed() const { return elapsed_; }
   // Replaces the movement-event callback (empty for none). The callback may stop
   // or play animations and remove or release the armature.
-  void setMovementEventCallback(MovementCallback callback) { callback_ = std::move(callback); }
+  void setEventCallback(MovementCallback callback) { callback_ = std::move(callback); }
 
   // Advances by dt seconds and sends the events that fall in it; the armature calls it.
-  void advance(float dt);
+  void advance(StepTime dt);
   // The pose of every part now, blend included.
   void currentPose(std::vector<PartPose>& out, std::vector<PartPose>& scratch) const;
 
  private:
   // False when the callback changed what plays (or ended the armature's animation).
-  bool send(MovementEvent event);
+  bool send(AnimationEvent event);
 
   Armature& owner_;
   const AnimationData* current_ = nullptr;
@@ -151,7 +150,7 @@ class Armature : public Node {
   Sprite* part(const std::string& name) const;
 
   void onEnter() override;
-  void update(float dt) override;
+  void update(StepTime dt) override;
 
  private:
   friend class ArmaturePlayer;
@@ -166,5 +165,8 @@ class Armature : public Node {
   std::vector<PartPose> poses_;
   std::vector<PartPose> scratch_;
 };
+
+// The stage's armature data of that name (ArmatureDataStore::find); null without a stage.
+std::shared_ptr<const ArmatureData> armatureFromStage(const std::string& name);
 
 }  // namespace engine

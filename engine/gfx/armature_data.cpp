@@ -8,6 +8,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/base/step_time.h"
 
 namespace engine {
 namespace {
@@ -24,9 +25,6 @@ constexpr double kMaxScale = 1000;
 constexpr double kMinFrameSeconds = 0.001;
 constexpr double kMaxFrameSeconds = 3600;
 constexpr double kMaxBlendSeconds = 60;
-// Steps are binary fractions that do not add up exactly; a frame starts in the
-// step whose time reaches its start within this slack.
-constexpr double kTimeSlack = 1e-6;
 
 struct ParseError {
   std::string reason;

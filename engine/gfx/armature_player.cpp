@@ -2,14 +2,10 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/step_time.h"
 #include "engine/gfx/armature.h"
 
 namespace engine {
-namespace {
-// Steps are binary fractions that do not add up exactly; without this slack an
-// animation of 15 steps could end one step late.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
 
 bool ArmaturePlayer::play(const std::string& name, float blendSeconds, int loop) {
   const AnimationData* anim = owner_.data().animation(name);
@@ -43,7 +39,7 @@ const std::string& ArmaturePlayer::currentName() const {
   return current_ ? current_->name : none;
 }
 
-bool ArmaturePlayer::send(MovementEvent event) {
+bool ArmaturePlayer::send(AnimationEvent event) {
   uint64_t generation = generation_;
   if (callback_) {
     // Both may go while the callback runs: it can replace itself or drop the armature.
@@ -55,11 +51,11 @@ bool ArmaturePlayer::send(MovementEvent event) {
   return generation == generation_;
 }
 
-void ArmaturePlayer::advance(float dt) {
+void ArmaturePlayer::advance(StepTime dt) {
   if (!playing_ || paused_) return;
   if (startPending_) {
     startPending_ = false;
-    if (!send(MovementEvent::Start)) return;
+    if (!send(AnimationEvent::Start)) return;
   }
   elapsed_ += dt;
   blendElapsed_ += dt;
@@ -68,11 +64,11 @@ void ArmaturePlayer::advance(float dt) {
   if (looping_) {
     // One event per step even if a very short animation went round several times.
     elapsed_ = std::max(0.0, elapsed_ - length * std::floor((elapsed_ + kTimeSlack) / length));
-    send(MovementEvent::LoopComplete);
+    send(AnimationEvent::LoopComplete);
   } else {
     elapsed_ = length;
     playing_ = false;
-    send(MovementEvent::Complete);
+    send(AnimationEvent::Complete);
   }
 }
 

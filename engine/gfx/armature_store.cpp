@@ -1,5 +1,6 @@
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/base/services.h"
 #include "engine/gfx/armature.h"
 
 namespace engine {
@@ -7,11 +8,6 @@ namespace {
 // An export is a few kilobytes of text; megabytes mean a wrong or hostile file.
 constexpr size_t kMaxExportBytes = 8u << 20;
 }  // namespace
-
-ArmatureDataStore& ArmatureDataStore::instance() {
-  static ArmatureDataStore* store = new ArmatureDataStore();
-  return *store;
-}
 
 bool ArmatureDataStore::load(const std::string& path) {
   // Keyed by the full path: tests and tools may point the asset tree elsewhere.
@@ -45,6 +41,10 @@ std::shared_ptr<const ArmatureData> ArmatureDataStore::find(const std::string& n
 void ArmatureDataStore::clear() {
   files_.clear();
   armatures_.clear();
+}
+
+std::shared_ptr<const ArmatureData> armatureFromStage(const std::string& name) {
+  return haveStage("an armature") ? services().armatures->find(name) : nullptr;
 }
 
 }  // namespace engine

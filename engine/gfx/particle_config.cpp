@@ -177,4 +177,11 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
   return config;
 }
 
+const ParticleConfig* ParticleConfigStore::get(const std::string& path) {
+  if (auto it = configs_.find(path); it != configs_.end()) return &it->second;
+  auto config = loadParticleConfig(path);
+  if (!config) return nullptr;
+  return &configs_.emplace(path, std::move(*config)).first->second;
+}
+
 }  // namespace engine

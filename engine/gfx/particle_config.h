@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
@@ -52,5 +53,17 @@ struct ParticleConfig {
 // the file and the reason, when it is unreadable, damaged, out of range, or its
 // texture name leaves the asset tree or names no file.
 std::optional<ParticleConfig> loadParticleConfig(const std::string& path);
+
+// Definitions by asset path, each read and checked once (bullets make a
+// system each); one store belongs to the stage.
+class ParticleConfigStore {
+ public:
+  // The definition at path, loaded on first use; null when it cannot be loaded.
+  const ParticleConfig* get(const std::string& path);
+  void clear() { configs_.clear(); }
+
+ private:
+  std::unordered_map<std::string, ParticleConfig> configs_;
+};
 
 }  // namespace engine

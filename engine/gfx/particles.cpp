@@ -4,28 +4,15 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
-#include "engine/base/assets.h"
+#include "engine/base/services.h"
+#include "engine/base/step_time.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 namespace {
 
-// Steps are binary fractions that do not add up exactly; without this slack a
-// particle of 0.2 s could live a step longer than twelve steps of 1/60 s.
-constexpr double kTimeSlack = 1e-6;
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
-
-// Bullets make a system each; every definition is read and checked once per asset tree.
-const ParticleConfig* cachedConfig(const std::string& path) {
-  static auto* cache = new std::unordered_map<std::string, ParticleConfig>();
-  std::string key = assets::root().string() + '\n' + path;
-  if (auto it = cache->find(key); it != cache->end()) return &it->second;
-  auto config = loadParticleConfig(path);
-  if (!config) return nullptr;
-  return &cache->emplace(std::move(key), std::move(*config)).first->second;
-}
 
 uint64_t nextSeed() {
   static std::atomic<uint64_t> counter{0};
@@ -51,19 +38,20 @@ ParticleSystem::~ParticleSystem() {
 }
 
 bool ParticleSystem::init(const std::string& path) {
-  const ParticleConfig* config = cachedConfig(path);
+  if (!haveStage("a particle system")) return false;
+  const ParticleConfig* config = services().particleConfigs->get(path);
   if (!config) return false;
   // The texture loader logs its own line when the picture is unreadable.
-  Texture* texture = TextureStore::instance().get(config->texturePath);
+  Texture* texture = textureFromStage(config->texturePath);
   if (!texture) return false;
   texture->retain();
   texture_ = texture;
   config_ = *config;
-  setTotalParticles(config_.maxParticles);
+  setCapacity(config_.maxParticles);
   return true;
 }
 
-void ParticleSystem::setTotalParticles(int count) {
+void ParticleSystem::setCapacity(int count) {
   auto size = static_cast<size_t>(std::clamp(count, 0, kMaxParticles));
   pool_.resize(size);
   vertices_.resize(size * 6);
@@ -78,7 +66,7 @@ float ParticleSystem::emissionRate() const {
   return config_.life > 0 ? static_cast<float>(pool_.size()) / config_.life : 0;
 }
 
-void ParticleSystem::resetSystem() {
+void ParticleSystem::restart() {
   emitting_ = true;
   elapsed_ = 0;
   emitCounter_ = 0;
@@ -88,7 +76,7 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::onEnter() {
   Node::onEnter();
   // Scheduled here rather than in init: a clean-up on removal drops the update.
-  scheduleUpdate();
+  startUpdates();
 }
 
 Vec2 ParticleSystem::worldOrigin() const { return worldTransform().apply({0, 0}); }
@@ -141,7 +129,7 @@ void ParticleSystem::emitOne(Vec2 origin) {
   }
 }
 
-void ParticleSystem::age(Particle& p, float dt) const {
+void ParticleSystem::age(Particle& p, StepTime dt) const {
   p.life -= dt;
   if (config_.mode == EmitterMode::Gravity) {
     Vec2 radial;
@@ -165,11 +153,11 @@ void ParticleSystem::age(Particle& p, float dt) const {
   p.spin += p.spinPerSecond * dt;
 }
 
-void ParticleSystem::update(float dt) {
-  int total = totalParticles();
+void ParticleSystem::update(StepTime dt) {
+  int total = capacity();
   if (emitting_) {
     if (config_.life > 0 && count_ < total) {
-      Vec2 origin = positionType_ == ParticlePositionType::Free ? worldOrigin() : Vec2{};
+      Vec2 origin = motion_ == ParticleMotion::Free ? worldOrigin() : Vec2{};
       double interval = static_cast<double>(config_.life) / total;
       emitCounter_ += dt;
       while (count_ < total && emitCounter_ + kTimeSlack >= interval) {
@@ -197,7 +185,7 @@ void ParticleSystem::draw(Renderer& renderer, const Transform& world, uint8_t op
   if (count_ == 0 || opacity == 0) return;
   Color3 tint = color();
   Vec2 now = world.apply({0, 0});
-  bool free = positionType_ == ParticlePositionType::Free;
+  bool free = motion_ == ParticleMotion::Free;
   Vertex* out = vertices_.data();
   for (int i = 0; i < count_; ++i) {
     const Particle& p = pool_[static_cast<size_t>(i)];

@@ -21,7 +21,7 @@ namespace engine {
 
 class Texture;
 
-enum class ParticlePositionType {
+enum class ParticleMotion {
   Free,     // particles stay where they were emitted when the emitter moves
   Grouped,  // particles move with the emitter
 };
@@ -42,8 +42,8 @@ class ParticleSystem : public Node {
 
   // Pool size and emission: 0 .. kMaxParticles (clamped). Growing the pool allocates;
   // shrinking it drops the newest particles beyond the new count.
-  void setTotalParticles(int count);
-  int totalParticles() const { return static_cast<int>(pool_.size()); }
+  void setCapacity(int count);
+  int capacity() const { return static_cast<int>(pool_.size()); }
   // Mean life of the particles emitted from now on, seconds (negative counts as 0,
   // which stops emission).
   void setLife(float seconds);
@@ -53,27 +53,27 @@ class ParticleSystem : public Node {
   float duration() const { return config_.duration; }
   // Particles per second: totalParticles / life.
   float emissionRate() const;
-  void setPositionType(ParticlePositionType type) { positionType_ = type; }
-  ParticlePositionType positionType() const { return positionType_; }
+  void setMotion(ParticleMotion type) { motion_ = type; }
+  ParticleMotion motion() const { return motion_; }
   // When set, the system removes itself from its parent once emission has ended
   // and the last particle has died.
-  void setAutoRemoveOnFinish(bool remove) { autoRemove_ = remove; }
-  bool autoRemoveOnFinish() const { return autoRemove_; }
+  void setRemoveWhenDone(bool remove) { autoRemove_ = remove; }
+  bool removesWhenDone() const { return autoRemove_; }
   // Restarts the random sequence. Systems are seeded from a per-process counter,
   // so a run that makes the same systems in the same order gets the same particles.
   void setSeed(uint64_t seed) { random_.reseed(seed); }
 
   // Ends emission; living particles play out.
-  void stopSystem() { emitting_ = false; }
+  void stopEmitting() { emitting_ = false; }
   // Drops every particle and emits again from the start.
-  void resetSystem();
+  void restart();
   bool isEmitting() const { return emitting_; }
   // Particles alive now.
   int particleCount() const { return count_; }
   Texture* texture() const { return texture_; }
 
   void onEnter() override;
-  void update(float dt) override;
+  void update(StepTime dt) override;
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
  private:
@@ -90,7 +90,7 @@ class ParticleSystem : public Node {
     double life;  // seconds left
   };
   void emitOne(Vec2 worldOrigin);
-  void age(Particle& p, float dt) const;
+  void age(Particle& p, StepTime dt) const;
   Vec2 worldOrigin() const;
 
   ParticleConfig config_;
@@ -102,7 +102,7 @@ class ParticleSystem : public Node {
   double elapsed_ = 0;
   bool emitting_ = true;
   bool autoRemove_ = false;
-  ParticlePositionType positionType_ = ParticlePositionType::Free;
+  ParticleMotion motion_ = ParticleMotion::Free;
   ParticleRandom random_;
 };
 

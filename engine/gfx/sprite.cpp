@@ -10,12 +10,12 @@
 namespace engine {
 
 Sprite* Sprite::create(const std::string& path) {
-  Texture* texture = TextureStore::instance().get(path);
+  Texture* texture = textureFromStage(path);
   return texture ? fromTexture(texture) : nullptr;
 }
 
 Sprite* Sprite::fromFrameName(const std::string& name) {
-  SheetFrame* frame = FrameCache::instance().frame(name);
+  SheetFrame* frame = frameFromStage(name);
   if (!frame) {
     log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
     return nullptr;
@@ -51,7 +51,7 @@ void Sprite::setFrame(SheetFrame* frame) {
 }
 
 bool Sprite::setFrameName(const std::string& name) {
-  SheetFrame* frame = FrameCache::instance().frame(name);
+  SheetFrame* frame = frameFromStage(name);
   if (!frame) {
     log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
     return false;
@@ -68,8 +68,8 @@ void Sprite::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
   Rect placed = frame_->placement();
   float left = placed.minX(), right = placed.maxX();
   float bottom = placed.minY(), top = placed.maxY();
-  if (flipX_) left = size.width - placed.maxX(), right = size.width - placed.minX();
-  if (flipY_) bottom = size.height - placed.maxY(), top = size.height - placed.minY();
+  if (mirroredX_) left = size.width - placed.maxX(), right = size.width - placed.minX();
+  if (mirroredY_) bottom = size.height - placed.maxY(), top = size.height - placed.minY();
 
   // Texture coordinates of the picture's corners as it stands upright.
   Size textureSize = frame_->texture()->size();
@@ -81,8 +81,8 @@ void Sprite::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
     // Stored turned clockwise: the picture's left edge runs along the region's top.
     uvBL = {u0, v0}, uvBR = {u0, v1}, uvTL = {u1, v0}, uvTR = {u1, v1};
   }
-  if (flipX_) std::swap(uvBL, uvBR), std::swap(uvTL, uvTR);
-  if (flipY_) std::swap(uvBL, uvTL), std::swap(uvBR, uvTR);
+  if (mirroredX_) std::swap(uvBL, uvBR), std::swap(uvTL, uvTR);
+  if (mirroredY_) std::swap(uvBL, uvTL), std::swap(uvBR, uvTR);
 
   Color3 tint = color();
   Color4 c{tint.r, tint.g, tint.b, opacity};

@@ -41,17 +41,17 @@ class Sprite : public Node {
   Texture* texture() const;
 
   // Mirror the picture inside the content rectangle (children are not mirrored).
-  void setFlipX(bool flip) { flipX_ = flip; }
-  void setFlipY(bool flip) { flipY_ = flip; }
-  bool flipX() const { return flipX_; }
-  bool flipY() const { return flipY_; }
+  void setMirroredX(bool mirrored) { mirroredX_ = mirrored; }
+  void setMirroredY(bool mirrored) { mirroredY_ = mirrored; }
+  bool isMirroredX() const { return mirroredX_; }
+  bool isMirroredY() const { return mirroredY_; }
 
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
  private:
   SheetFrame* frame_ = nullptr;
-  bool flipX_ = false;
-  bool flipY_ = false;
+  bool mirroredX_ = false;
+  bool mirroredY_ = false;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ constexpr size_t kMaxPoints = 1024;
 
 Streak* Streak::create(float fadeSeconds, float minSegment, float strokeWidth, Color3 color,
                        const std::string& texturePath) {
-  Texture* texture = TextureStore::instance().get(texturePath);
+  Texture* texture = textureFromStage(texturePath);
   if (!texture) return nullptr;
   return makeAutoreleased<Streak>(fadeSeconds, minSegment, strokeWidth, color, texture);
 }
@@ -33,11 +33,11 @@ bool Streak::init(float fadeSeconds, float minSegment, float strokeWidth, Color3
   texture->retain();
   texture_ = texture;
   setColor(color);
-  scheduleUpdate();
+  startUpdates();
   return true;
 }
 
-void Streak::update(float dt) {
+void Streak::update(StepTime dt) {
   for (Point& point : points_) point.age += dt;
   std::erase_if(points_, [this](const Point& point) { return point.age >= fade_; });
   Vec2 head = position();

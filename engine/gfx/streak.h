@@ -47,7 +47,7 @@ class Streak : public Node {
   Texture* texture() const { return texture_; }
 
   // Ages the points, drops the dead ones and keeps the head's position.
-  void update(float dt) override;
+  void update(StepTime dt) override;
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
  private:

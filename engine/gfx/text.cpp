@@ -4,9 +4,14 @@
 #include "engine/render/texture.h"
 
 namespace engine {
+namespace {
+// Room for the glyphs of a counter that grows from 0 to millions, so that a
+// score gaining a digit mid-run does not allocate.
+constexpr size_t kGlyphRoom = 16;
+}  // namespace
 
 Text* Text::create(const std::string& fontPath, const std::string& text) {
-  BitmapFont* font = BitmapFontCache::instance().get(fontPath);
+  BitmapFont* font = fontFromStage(fontPath);
   return font ? makeAutoreleased<Text>(font, text) : nullptr;
 }
 
@@ -21,6 +26,8 @@ bool Text::init(BitmapFont* font, const std::string& text) {
   font->retain();
   font_ = font;
   text_ = text;
+  layout_.quads.reserve(kGlyphRoom);
+  vertices_.reserve(kGlyphRoom * 6);
   relayout();
   return true;
 }
@@ -38,7 +45,7 @@ void Text::setAlignment(TextAlign align) {
 }
 
 void Text::relayout() {
-  layout_ = layoutText(*font_, text_, align_);
+  layoutText(*font_, text_, align_, layout_);
   setContentSize(layout_.size);
 }
 

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/scene/node.h"
-
 namespace engine {
-
 TouchListener* TouchListener::create() { return makeAutoreleased<TouchListener>(); }
 KeyListener* KeyListener::create() { return makeAutoreleased<KeyListener>(); }
 ContactListener* ContactListener::create() { return makeAutoreleased<ContactListener>(); }
 
-InputDispatcher& InputDispatcher::instance() {
-  static InputDispatcher* dispatcher = new InputDispatcher();
-  return *dispatcher;
+InputDispatcher::~InputDispatcher() { clear(); }
+
+void InputDispatcher::clear() {
+  for (const Claim& c : claims_) c.listener->release();
+  claims_.clear();
+  for (Entry& e : list_.entries()) markRemoved(e);
+  sweepWhenIdle();
 }
 
 void InputDispatcher::addListener(Listener* listener, Node* node) {
@@ -21,40 +22,42 @@ void InputDispatcher::addListener(Listener* listener, Node* node) {
   listener->retain();
   listener->node_ = node;
   listener->removed_ = false;
-  listeners_.push_back(listener);
+  list_.entries().push_back({listener, false});
 }
+
+// A listener is let go only once the list is consistent again.
+void InputDispatcher::letGo(Entry& entry) {
+  entry.listener->node_ = nullptr;
+  entry.listener->release();
+}
+
+void InputDispatcher::markRemoved(Entry& entry) {
+  entry.listener->removed_ = true;
+  list_.markDead(entry);
+}
+
+void InputDispatcher::sweepWhenIdle() { list_.sweepWhenIdle(letGo); }
 
 void InputDispatcher::removeListener(Listener* listener) {
   if (!listener || listener->removed_) return;
-  listener->removed_ = true;
-  if (!dispatching_) compact();
+  for (Entry& e : list_.entries()) {
+    if (e.listener == listener && !e.dead) markRemoved(e);
+  }
+  sweepWhenIdle();
 }
 
 void InputDispatcher::removeListenersFor(const Node* node) {
-  bool any = false;
-  for (Listener* l : listeners_) {
-    if (l->node_ == node && !l->removed_) {
-      l->removed_ = true;
-      any = true;
-    }
+  for (Entry& e : list_.entries()) {
+    if (e.listener->node_ == node && !e.dead) markRemoved(e);
   }
-  if (any && !dispatching_) compact();
+  sweepWhenIdle();
 }
 
 size_t InputDispatcher::listenerCount(const Node* node) const {
-  return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [&](auto* l) {
-    return l->node_ == node && !l->removed_;
+  const auto& entries = list_.entries();
+  return static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
+    return e.listener->node_ == node && !e.dead;
   }));
-}
-
-template <typename T>
-std::vector<T*> InputDispatcher::snapshot() const {
-  std::vector<T*> out;
-  for (Listener* l : listeners_) {
-    if (l->removed_) continue;
-    if (auto* typed = dynamic_cast<T*>(l)) out.push_back(typed);
-  }
-  return out;
 }
 
 void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners,
@@ -66,7 +69,7 @@ void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners
   auto walk = [&](auto&& self, const Node* node) -> void {
     const auto& children = node->children();
     size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder() < 0; ++i) self(self, children[i]);
+    for (; i < children.size() && children[i]->zOrder() < 0; ++i) self(self, children[i]);
     rank[node] = next++;
     for (; i < children.size(); ++i) self(self, children[i]);
   };
@@ -79,61 +82,73 @@ void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners
                    [&](auto* a, auto* b) { return rankOf(a) > rankOf(b); });
 }
 
-void InputDispatcher::dispatchTouch(TouchPhase phase, const Touch& touch, Node* sceneRoot) {
-  ++dispatching_;
-  if (phase == TouchPhase::Began) {
-    auto candidates = snapshot<TouchListener>();
-    orderFrontMostFirst(candidates, sceneRoot);
-    RefList<Listener> held;
-    for (TouchListener* l : candidates) held.pushBack(l);
-    for (TouchListener* l : candidates) {
-      if (l->removed_ || !l->node()->isActive() || !l->onBegan) continue;
-      RetainScope keepNode(l->node());
-      if (!l->onBegan(touch)) continue;
-      claims_.push_back({touch.id, l});
-      l->retain();
-      if (l->swallow) break;
-    }
-  } else {
-    std::vector<Claim> mine;
-    for (const Claim& c : claims_) {
-      if (c.touchId == touch.id) mine.push_back(c);
-    }
-    bool finished = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
-    if (finished) {
-      std::erase_if(claims_, [&](const Claim& c) { return c.touchId == touch.id; });
-    }
-    for (const Claim& c : mine) {
-      TouchListener* l = c.listener;
-      if (!l->removed_ && l->node()->isRunning()) {
-        RetainScope keepNode(l->node());
-        auto& callback = phase == TouchPhase::Moved   ? l->onMoved
-                         : phase == TouchPhase::Ended ? l->onEnded
-                                                      : l->onCancelled;
-        if (callback) callback(touch);
-      }
-      if (finished) l->release();
-    }
+// The listeners are held by the list for the whole pass (removal only marks
+// them), so the candidates stay alive while they are asked.
+void InputDispatcher::touchBegan(const Touch& touch, Node* sceneRoot) {
+  std::vector<TouchListener*> candidates;
+  for (const Entry& e : list_.entries()) {
+    if (e.dead) continue;
+    if (auto* typed = dynamic_cast<TouchListener*>(e.listener)) candidates.push_back(typed);
   }
-  --dispatching_;
-  if (!dispatching_) compact();
+  orderFrontMostFirst(candidates, sceneRoot);
+  for (TouchListener* l : candidates) {
+    if (l->removed_ || !l->node()->isActive() || !l->onBegan) continue;
+    RetainScope keepNode(l->node());
+    if (!l->onBegan(touch)) continue;
+    claims_.push_back({touch.id, l});
+    l->retain();
+    if (l->swallow) break;
+  }
+}
+
+void InputDispatcher::touchGoesOn(TouchPhase phase, const Touch& touch) {
+  // Taken out first: a callback may start new claims (a nested dispatch).
+  std::vector<Claim> mine;
+  for (const Claim& c : claims_) {
+    if (c.touchId == touch.id) mine.push_back(c);
+  }
+  bool finished = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+  if (finished) {
+    std::erase_if(claims_, [&](const Claim& c) { return c.touchId == touch.id; });
+  }
+  for (const Claim& c : mine) {
+    TouchListener* l = c.listener;
+    if (!l->removed_ && l->node()->isRunning()) {
+      RetainScope keepNode(l->node());
+      auto& callback = phase == TouchPhase::Moved   ? l->onMoved
+                       : phase == TouchPhase::Ended ? l->onEnded
+                                                    : l->onCancelled;
+      if (callback) callback(touch);
+    }
+    if (finished) l->release();
+  }
+}
+
+void InputDispatcher::dispatchTouch(TouchPhase phase, const Touch& touch, Node* sceneRoot) {
+  list_.beginPass();
+  if (phase == TouchPhase::Began) {
+    touchBegan(touch, sceneRoot);
+  } else {
+    touchGoesOn(phase, touch);
+  }
+  list_.endPass(letGo);
 }
 
 template <typename T, typename Call>
 void InputDispatcher::tellEach(bool evenWhenPaused, Call call) {
-  ++dispatching_;
-  auto targets = snapshot<T>();
-  RefList<Listener> held;
-  for (T* l : targets) held.pushBack(l);
-  for (T* l : targets) {
-    if (l->removed_) continue;
+  list_.beginPass();
+  auto& entries = list_.entries();
+  size_t count = entries.size();  // listeners added meanwhile hear the next event
+  for (size_t i = 0; i < count; ++i) {
+    if (entries[i].dead) continue;
+    auto* l = dynamic_cast<T*>(entries[i].listener);
+    if (!l) continue;
     Node* node = l->node();
     if (!(evenWhenPaused ? node->isRunning() : node->isActive())) continue;
     RetainScope keepNode(node);
     call(*l);
   }
-  --dispatching_;
-  if (!dispatching_) compact();
+  list_.endPass(letGo);
 }
 
 void InputDispatcher::dispatchKeyReleased(KeyCode key) {
@@ -148,25 +163,6 @@ void InputDispatcher::dispatchContactBegin(const Contact& contact) {
   tellEach<ContactListener>(true, [&contact](ContactListener& l) {
     if (l.onBegin) l.onBegin(contact);
   });
-}
-
-void InputDispatcher::compact() {
-  std::vector<Listener*> gone;
-  std::erase_if(listeners_, [&](Listener* l) {
-    if (l->removed_) gone.push_back(l);
-    return l->removed_;
-  });
-  for (Listener* l : gone) {
-    l->node_ = nullptr;
-    l->release();
-  }
-}
-
-void InputDispatcher::clear() {
-  for (const Claim& c : claims_) c.listener->release();
-  claims_.clear();
-  for (Listener* l : listeners_) l->removed_ = true;
-  compact();
 }
 
 }  // namespace engine

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/base/pass_list.h"
 #include "engine/base/ref.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 
-class Node;
 class PhysicsBody;
 
 struct Touch {
@@ -77,10 +78,13 @@ class ContactListener : public Listener {
   std::function<bool(const Contact&)> onBegin;
 };
 
-class InputDispatcher {
+// Tells the listeners; one belongs to the stage.
+class InputDispatcher final : public NodeFollower {
  public:
-  // The process-wide dispatcher; lives until the process ends.
-  static InputDispatcher& instance();
+  InputDispatcher() = default;
+  ~InputDispatcher() override;
+  InputDispatcher(const InputDispatcher&) = delete;
+  InputDispatcher& operator=(const InputDispatcher&) = delete;
 
   // Attaches listener to node (retained until removed or the node is cleaned up).
   void addListener(Listener* listener, Node* node);
@@ -95,24 +99,30 @@ class InputDispatcher {
   void dispatchContactBegin(const Contact& contact);
   // Forgets every listener and claim (a stage shutting down).
   void clear();
+  void forgetNode(const Node* node) override { removeListenersFor(node); }
 
  private:
+  struct Entry {
+    Listener* listener;
+    bool dead;
+  };
   struct Claim {
     int touchId;
     TouchListener* listener;
   };
-  template <typename T>
-  std::vector<T*> snapshot() const;
+  static void letGo(Entry& entry);
+  void markRemoved(Entry& entry);
+  void sweepWhenIdle();
   // Calls call(listener) for each live listener of type T whose node is active
   // (or merely running, when evenWhenPaused).
   template <typename T, typename Call>
   void tellEach(bool evenWhenPaused, Call call);
+  void touchBegan(const Touch& touch, Node* sceneRoot);
+  void touchGoesOn(TouchPhase phase, const Touch& touch);
   void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) const;
-  void compact();
 
-  std::vector<Listener*> listeners_;
+  PassList<Entry> list_;
   std::vector<Claim> claims_;
-  int dispatching_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,11 @@
 // The node's scale does not change the body: its size stays as created.
 // Edges that only touch count as touching.
 //
+// A world sees its bodies from a frame: the scene's, or a node's (the track,
+// say). Overlaps look the same from any frame that is only moved, never
+// turned or scaled, and a body moves inside Box2D only when its place in the
+// frame changed: a whole track of items scrolling together costs nothing.
+//
 // A body takes part in a world while its node is in a running PhysicsScene,
 // whether the node is visible or paused or not: hiding a node is the game's
 // way of marking it collected, and the game decides what a hidden node's
@@ -42,27 +47,27 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   static constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 
   // A solid box of size points, autoreleased; null unless both sides are positive.
-  static PhysicsBody* createBox(Size size);
+  static PhysicsBody* box(Size size);
   // The outline of a size rectangle, autoreleased: four strips border points
   // thick lying inside the rectangle (a border of half the shorter side or
   // more fills it). Null unless both sides and the border are positive.
-  static PhysicsBody* createEdgeBox(Size size, float border);
+  static PhysicsBody* outline(Size size, float border);
 
   ~PhysicsBody() override;
   // Runs once from the factories; border 0 means a solid box.
   bool init(Size size, float border);
 
   // The categories this body belongs to; all by default.
-  void setCategoryBitmask(uint32_t bits);
-  uint32_t categoryBitmask() const { return category_; }
+  void setCategories(uint32_t bits);
+  uint32_t categories() const { return category_; }
   // Categories it may overlap with at all: a pair is considered only when
   // each body's category meets the other's collision mask. All by default.
-  void setCollisionBitmask(uint32_t bits);
-  uint32_t collisionBitmask() const { return collision_; }
+  void setCollidesWith(uint32_t bits);
+  uint32_t collidesWith() const { return collision_; }
   // Categories whose contacts are reported: a considered pair is reported
   // when either body's category meets the other's contact-test mask. None by default.
-  void setContactTestBitmask(uint32_t bits);
-  uint32_t contactTestBitmask() const { return contactTest_; }
+  void setReportsWith(uint32_t bits);
+  uint32_t reportsWith() const { return contactTest_; }
 
   // The size given at creation, points.
   Size size() const { return size_; }
@@ -77,8 +82,9 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   Node* node() const { return node_; }
   // The world the body is in now, or null.
   PhysicsWorld* world() const { return world_; }
-  // Where its world last placed it: centre in scene points and rotation in
-  // degrees clockwise. Meaningful only while in a world.
+  // Where its world last placed it: centre in points of the world's frame
+  // (the scene's unless the world has a frame node) and rotation in degrees
+  // clockwise. Meaningful only while in a world.
   Vec2 position() const { return centre_; }
   float rotation() const;
 
@@ -105,6 +111,12 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   b2Body* b2body_ = nullptr;
   Vec2 centre_;
   float angle_ = 0;  // radians, counter-clockwise, as Box2D has it
+  // Box2D only looks at pairs with an awake body: a body that has just joined
+  // or changed its masks stays awake for one step even when it does not move.
+  bool wake_ = false;
+  // Taken out during a contact pass: its pairs of the pass are not told, and
+  // if its node is back by the end it starts afresh.
+  bool leftInPass_ = false;
 };
 
 // Gives node the body, replacing any body it had (whose contacts end without
@@ -126,8 +138,14 @@ class PhysicsWorld {
   // the contact listeners once of every body pair that has begun to touch
   // (after Box2D has returned, ordered by the pair's body ids; body A is the
   // older of the two). A listener may remove nodes, replace bodies or switch
-  // scenes; a pair whose body left meanwhile is not told.
-  void step(float dt);
+  // scenes: bodies join and leave the world once the contact pass is over, a
+  // pair whose body left its node meanwhile is not told, and a body given
+  // during the pass has its first contacts in the next step.
+  void step(StepTime dt);
+  // The node whose frame the bodies are placed in (retained); null for the
+  // scene's. Move the frame node, never turn or scale it.
+  void setFrame(Node* frame);
+  Node* frame() const { return frame_; }
   // Bodies in the world now.
   size_t bodyCount() const;
   // Body pairs that touch now.
@@ -140,8 +158,14 @@ class PhysicsWorld {
   void add(PhysicsBody* body);
   void remove(PhysicsBody* body);
   void refilter(PhysicsBody* body);
+  void createIn(PhysicsBody* body);
+  void destroyIn(PhysicsBody* body);
+  bool placementOf(const Node& node, const Transform& sceneToFrame, Vec2& centre,
+                   float& angle) const;
+  void settleDeferred();
 
   std::unique_ptr<State> state_;
+  Node* frame_ = nullptr;
 };
 
 // A scene with an overlap world, stepped by the stage after the timers.
@@ -152,7 +176,7 @@ class PhysicsScene : public Scene {
   PhysicsScene();
   ~PhysicsScene() override;
   PhysicsWorld* physicsWorld() const override { return world_.get(); }
-  void stepWorld(float dt) override;
+  void stepWorld(StepTime dt) override;
 
  private:
   std::unique_ptr<PhysicsWorld> world_;

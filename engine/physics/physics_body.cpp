@@ -29,9 +29,9 @@ std::vector<Rect> outlineParts(Size size, float border) {
 
 }  // namespace
 
-PhysicsBody* PhysicsBody::createBox(Size size) { return makeAutoreleased<PhysicsBody>(size, 0.0f); }
+PhysicsBody* PhysicsBody::box(Size size) { return makeAutoreleased<PhysicsBody>(size, 0.0f); }
 
-PhysicsBody* PhysicsBody::createEdgeBox(Size size, float border) {
+PhysicsBody* PhysicsBody::outline(Size size, float border) {
   if (!positive(border)) return nullptr;
   return makeAutoreleased<PhysicsBody>(size, border);
 }
@@ -51,20 +51,20 @@ bool PhysicsBody::init(Size size, float border) {
 
 PhysicsBody::~PhysicsBody() {
   // An attached body holds itself, so it only dies detached; stay safe anyway.
-  if (world_) world_->remove(this);
+  if (world_) world_->destroyIn(this);
 }
 
-void PhysicsBody::setCategoryBitmask(uint32_t bits) {
+void PhysicsBody::setCategories(uint32_t bits) {
   category_ = bits;
   if (world_) world_->refilter(this);
 }
 
-void PhysicsBody::setCollisionBitmask(uint32_t bits) {
+void PhysicsBody::setCollidesWith(uint32_t bits) {
   collision_ = bits;
   if (world_) world_->refilter(this);
 }
 
-void PhysicsBody::setContactTestBitmask(uint32_t bits) {
+void PhysicsBody::setReportsWith(uint32_t bits) {
   contactTest_ = bits;
   if (world_) world_->refilter(this);
 }

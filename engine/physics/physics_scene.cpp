@@ -10,7 +10,7 @@ PhysicsScene::PhysicsScene() : world_(std::make_unique<PhysicsWorld>()) {}
 
 PhysicsScene::~PhysicsScene() = default;
 
-void PhysicsScene::stepWorld(float dt) {
+void PhysicsScene::stepWorld(StepTime dt) {
   RetainScope keep(this);
   world_->step(dt);
 }

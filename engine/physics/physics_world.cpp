@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/base/services.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 
@@ -41,17 +42,22 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
   std::vector<PhysicsBody*> bodies;  // not owned: bodies leave before they die
   std::map<PairKey, Pair> pairs;
   std::vector<PairKey> changed;  // pairs whose fixture count moved during Box2D's step
+  std::vector<PairKey> begun;    // kept for its capacity
   bool stepping = false;
+  // While the listeners are told, bodies that join or leave wait here (one
+  // reference each) and the world stays as Box2D left it.
+  bool reporting = false;
+  std::vector<PhysicsBody*> deferred;
 
   // Box2D asks this for every pair of fixtures whose boxes meet. Pairs that
   // could never be reported are not worth tracking.
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
     const PhysicsBody* a = bodyOf(fixtureA);
     const PhysicsBody* b = bodyOf(fixtureB);
-    bool considered = (a->categoryBitmask() & b->collisionBitmask()) != 0 &&
-                      (b->categoryBitmask() & a->collisionBitmask()) != 0;
-    bool tested = (a->categoryBitmask() & b->contactTestBitmask()) != 0 ||
-                  (b->categoryBitmask() & a->contactTestBitmask()) != 0;
+    bool considered =
+        (a->categories() & b->collidesWith()) != 0 && (b->categories() & a->collidesWith()) != 0;
+    bool tested =
+        (a->categories() & b->reportsWith()) != 0 || (b->categories() & a->reportsWith()) != 0;
     return considered && tested;
   }
 
@@ -83,10 +89,10 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
   // a pair whose fixtures all separated is forgotten. Judging only after the
   // step means a body sliding from one strip of an outline to the next in a
   // single step is not mistaken for a separation.
-  std::vector<PairKey> settleChangedPairs() {
+  void settleChangedPairs() {
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    std::vector<PairKey> begun;
+    begun.clear();
     for (const PairKey& key : changed) {
       auto it = pairs.find(key);
       if (it == pairs.end()) continue;
@@ -98,22 +104,33 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
       }
     }
     changed.clear();
-    return begun;
   }
 
-  // Listeners may remove any body, so each pair is looked up again just
-  // before it is told: a pair whose body has left is gone from the map.
-  void report(const std::vector<PairKey>& begun) {
+  // A body still takes part while it is its node's body and the node is in
+  // the running scene; a listener may have changed either.
+  static bool takesPart(const PhysicsBody* body) {
+    Node* node = body->node();
+    return !body->leftInPass_ && node && node->isRunning() && physicsBodyOf(node) == body;
+  }
+
+  // The pairs stay in the map while the listeners run: bodies only join and
+  // leave once every pair of the pass has been told or skipped.
+  void report() {
+    reporting = true;
     for (const PairKey& key : begun) {
       auto it = pairs.find(key);
       if (it == pairs.end()) continue;
       PhysicsBody* a = it->second.low;
       PhysicsBody* b = it->second.high;
+      if (!takesPart(a) || !takesPart(b)) continue;
       Node* nodeA = a->node();
       Node* nodeB = b->node();
       RetainScope keepA(a), keepB(b), keepNodeA(nodeA), keepNodeB(nodeB);
-      InputDispatcher::instance().dispatchContactBegin(Contact{a, b, nodeA, nodeB});
+      if (InputDispatcher* input = services().input) {
+        input->dispatchContactBegin(Contact{a, b, nodeA, nodeB});
+      }
     }
+    reporting = false;
   }
 };
 
@@ -131,35 +148,56 @@ PhysicsWorld::~PhysicsWorld() {
     body->b2body_ = nullptr;
   }
   state_->world.SetContactListener(nullptr);
+  if (frame_) frame_->release();
+}
+
+void PhysicsWorld::setFrame(Node* frame) {
+  if (frame == frame_) return;
+  if (frame) frame->retain();
+  if (frame_) frame_->release();
+  frame_ = frame;
 }
 
 size_t PhysicsWorld::bodyCount() const { return state_->bodies.size(); }
 
 size_t PhysicsWorld::touchingPairCount() const { return state_->pairs.size(); }
 
-namespace {
-
-// The node's content centre and world rotation; false when the node's
-// transform is not finite (its body then stays where it was).
-bool placementOf(const Node& node, Vec2& centre, float& angle) {
-  Transform t = node.worldTransform();
+// The node's content centre and rotation in the frame; false when the node's
+// transform is not finite (its body then stays where it was). Below the frame
+// node the local transforms are composed up to it, so that what moves with
+// the frame keeps exactly the same place in it.
+bool PhysicsWorld::placementOf(const Node& node, const Transform& sceneToFrame, Vec2& centre,
+                               float& angle) const {
+  Transform t = node.localTransform();
+  const Node* above = node.parent();
+  for (; above && above != frame_; above = above->parent()) t = above->localTransform() * t;
+  if (frame_ && above != frame_) t = sceneToFrame * t;
   Size s = node.contentSize();
   centre = t.apply({s.width / 2, s.height / 2});
   angle = std::atan2(t.b, t.a);
   return std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(angle);
 }
 
-}  // namespace
-
 void PhysicsWorld::add(PhysicsBody* body) {
+  if (state_->reporting) {
+    body->retain();
+    state_->deferred.push_back(body);
+    return;
+  }
+  createIn(body);
+}
+
+void PhysicsWorld::createIn(PhysicsBody* body) {
+  Transform sceneToFrame = frame_ ? frame_->worldTransform().inverse() : Transform::identity();
   Vec2 centre;
   float angle = 0;
-  if (!placementOf(*body->node(), centre, angle)) {
+  if (!placementOf(*body->node(), sceneToFrame, centre, angle)) {
     centre = {};
     angle = 0;
   }
   body->centre_ = centre;
   body->angle_ = angle;
+  body->wake_ = true;
 
   b2BodyDef def;
   def.type = b2_dynamicBody;
@@ -167,7 +205,7 @@ void PhysicsWorld::add(PhysicsBody* body) {
   def.angle = angle;
   def.gravityScale = 0;
   def.fixedRotation = true;
-  // A sleeping body that is moved by hand reports nothing.
+  // We decide when a body sleeps (when it has not moved), not Box2D.
   def.allowSleep = false;
   def.userData.pointer = reinterpret_cast<uintptr_t>(body);
   b2Body* b2 = state_->world.CreateBody(&def);
@@ -192,6 +230,16 @@ void PhysicsWorld::add(PhysicsBody* body) {
 
 void PhysicsWorld::remove(PhysicsBody* body) {
   if (body->world_ != this) return;
+  if (state_->reporting) {
+    body->retain();
+    body->leftInPass_ = true;
+    state_->deferred.push_back(body);
+    return;
+  }
+  destroyIn(body);
+}
+
+void PhysicsWorld::destroyIn(PhysicsBody* body) {
   state_->world.DestroyBody(body->b2body_);
   std::erase_if(state_->pairs, [&](const auto& entry) {
     return entry.first.first == body->id() || entry.first.second == body->id();
@@ -201,29 +249,63 @@ void PhysicsWorld::remove(PhysicsBody* body) {
   body->b2body_ = nullptr;
 }
 
+// After the pass each body that joined or left during it is where its node
+// says now, whatever happened to it in between (replaced twice, removed and
+// added back, destroyed).
+void PhysicsWorld::settleDeferred() {
+  std::vector<PhysicsBody*> deferred;
+  deferred.swap(state_->deferred);
+  for (PhysicsBody* body : deferred) {
+    Node* node = body->node();
+    bool wanted = node && node->isRunning() && physicsBodyOf(node) == body;
+    if (wanted) {
+      Node* root = node;
+      while (root->parent()) root = root->parent();
+      auto* scene = dynamic_cast<Scene*>(root);
+      wanted = scene && scene->physicsWorld() == this;
+    }
+    if (body->world_ == this && (body->leftInPass_ || !wanted)) destroyIn(body);
+    body->leftInPass_ = false;
+    if (wanted && body->world_ != this) createIn(body);
+  }
+  for (PhysicsBody* body : deferred) body->release();
+}
+
 void PhysicsWorld::refilter(PhysicsBody* body) {
   b2Body* b2 = body->b2body_;
   for (b2Fixture* f = b2->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
   // Refilter queues the fixtures for new pairs, but Box2D only looks for new
   // pairs after a body has been placed; place it where it is.
   b2->SetTransform(b2->GetPosition(), b2->GetAngle());
+  body->wake_ = true;
 }
 
-void PhysicsWorld::step(float dt) {
+// A body that keeps its place sleeps: Box2D then spends nothing on it, and a
+// pair is still looked at while one of its bodies is awake. Sensors do not
+// wake one another, so a sleeping body stays asleep until it moves.
+void PhysicsWorld::step(StepTime dt) {
+  Transform sceneToFrame = frame_ ? frame_->worldTransform().inverse() : Transform::identity();
   for (PhysicsBody* body : state_->bodies) {
     Vec2 centre;
     float angle = 0;
-    if (!placementOf(*body->node(), centre, angle)) continue;
-    if (centre == body->centre_ && angle == body->angle_) continue;
-    body->centre_ = centre;
-    body->angle_ = angle;
-    body->b2body_->SetTransform(b2Vec2(centre.x * kMetresPerPoint, centre.y * kMetresPerPoint),
-                                angle);
+    b2Body* b2 = body->b2body_;
+    bool placed = placementOf(*body->node(), sceneToFrame, centre, angle);
+    if (placed && (centre != body->centre_ || angle != body->angle_)) {
+      body->centre_ = centre;
+      body->angle_ = angle;
+      b2->SetTransform(b2Vec2(centre.x * kMetresPerPoint, centre.y * kMetresPerPoint), angle);
+      b2->SetAwake(true);
+    } else {
+      b2->SetAwake(body->wake_);
+    }
+    body->wake_ = false;
   }
   state_->stepping = true;
   state_->world.Step(std::max(dt, 0.0f), 1, 1);
   state_->stepping = false;
-  state_->report(state_->settleChangedPairs());
+  state_->settleChangedPairs();
+  state_->report();
+  settleDeferred();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/base/services.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -220,7 +221,7 @@ class FntReader {
     for (auto& [id, file] : pageFiles_) {
       if (!assets::exists(file)) return fail("page file \"" + file + "\" is missing");
       // A page that exists but does not decode is reported by the texture loader.
-      Texture* texture = TextureStore::instance().get(file);
+      Texture* texture = textureFromStage(file);
       if (!texture) return false;
       texture->retain();
       font_->pages_.push_back(texture);
@@ -266,11 +267,6 @@ float BitmapFont::kerning(uint32_t first, uint32_t second) const {
   return it == kernings_.end() ? 0 : it->second;
 }
 
-BitmapFontCache& BitmapFontCache::instance() {
-  static BitmapFontCache* cache = new BitmapFontCache();
-  return *cache;
-}
-
 BitmapFont* BitmapFontCache::get(const std::string& path) {
   auto it = fonts_.find(path);
   if (it != fonts_.end()) return it->second;
@@ -284,6 +280,10 @@ BitmapFont* BitmapFontCache::get(const std::string& path) {
 void BitmapFontCache::clear() {
   for (auto& [path, font] : fonts_) font->release();
   fonts_.clear();
+}
+
+BitmapFont* fontFromStage(const std::string& path) {
+  return haveStage("a font") ? services().fonts->get(path) : nullptr;
 }
 
 }  // namespace engine

@@ -61,11 +61,13 @@ class BitmapFont : public RefCounted {
   std::vector<Texture*> pages_;
 };
 
-// Fonts by asset path, loaded once.
+// Fonts by asset path, loaded once; one cache belongs to the stage.
 class BitmapFontCache {
  public:
-  // The process-wide cache; lives until the process ends.
-  static BitmapFontCache& instance();
+  BitmapFontCache() = default;
+  ~BitmapFontCache() { clear(); }
+  BitmapFontCache(const BitmapFontCache&) = delete;
+  BitmapFontCache& operator=(const BitmapFontCache&) = delete;
   // The cached font for path, loading it on first use; null when it cannot be loaded.
   BitmapFont* get(const std::string& path);
   void clear();
@@ -83,7 +85,12 @@ struct TextLayout {
     Rect uv;    // 0..1 on the page, top-left origin
     int page = 0;
   };
+  struct Line {
+    size_t firstQuad;
+    float width;  // the pen's advance over the line
+  };
   std::vector<Quad> quads;
+  std::vector<Line> lines;
   // Widest line's advance by the line count times the line height.
   Size size;
 };
@@ -91,5 +98,11 @@ struct TextLayout {
 // Lays out UTF-8 text, lines split at '\n', each line aligned inside the widest.
 // Characters the font lacks and bytes that are not UTF-8 are skipped.
 TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlign align);
+// The same into layout, reusing its buffers: a label whose string changes
+// every frame allocates nothing once they are large enough.
+void layoutText(const BitmapFont& font, std::string_view text, TextAlign align, TextLayout& layout);
+
+// The stage's font for path (BitmapFontCache::get); null without a stage.
+BitmapFont* fontFromStage(const std::string& path);
 
 }  // namespace engine

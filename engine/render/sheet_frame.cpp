@@ -1,5 +1,6 @@
 #include "engine/render/sheet_frame.h"
 
+#include "engine/base/services.h"
 #include "engine/render/sprite_sheet.h"
 #include "engine/render/texture.h"
 
@@ -42,11 +43,6 @@ Rect SheetFrame::placement() const {
   return Rect(x, y, rect_.size.width, rect_.size.height);
 }
 
-FrameCache& FrameCache::instance() {
-  static FrameCache* cache = new FrameCache();
-  return *cache;
-}
-
 bool FrameCache::addSheet(const std::string& plistPath) { return addSheet(plistPath, ""); }
 
 bool FrameCache::addSheet(const std::string& plistPath, const std::string& texturePath) {
@@ -80,6 +76,10 @@ void FrameCache::removeAll() {
   for (auto& [name, frame] : frames_) frame->release();
   frames_.clear();
   sheets_.clear();
+}
+
+SheetFrame* frameFromStage(const std::string& name) {
+  return haveStage("a sheet frame") ? services().frames->frame(name) : nullptr;
 }
 
 }  // namespace engine

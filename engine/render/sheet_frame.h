@@ -54,11 +54,13 @@ class SheetFrame : public RefCounted {
   Size originalSize_;
 };
 
-// Frames of the loaded sheets, by frame name.
+// Frames of the loaded sheets, by frame name; one cache belongs to the stage.
 class FrameCache {
  public:
-  // The process-wide cache; lives until the process ends.
-  static FrameCache& instance();
+  FrameCache() = default;
+  ~FrameCache() { removeAll(); }
+  FrameCache(const FrameCache&) = delete;
+  FrameCache& operator=(const FrameCache&) = delete;
 
   // Adds every frame of the sheet at plistPath (asset-tree relative), with the
   // texture its metadata names, looked up next to the sheet. True when the
@@ -83,5 +85,8 @@ class FrameCache {
   std::unordered_map<std::string, SheetFrame*> frames_;
   std::unordered_set<std::string> sheets_;
 };
+
+// The stage's frame of that name (FrameCache::frame); null without a stage.
+SheetFrame* frameFromStage(const std::string& name);
 
 }  // namespace engine

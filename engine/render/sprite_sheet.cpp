@@ -124,7 +124,7 @@ class SheetReader {
       return nullptr;
     }
     // A texture that exists but does not decode is reported by its own loader.
-    return TextureStore::instance().get(path);
+    return textureFromStage(path);
   }
 
   SheetFrame* readFrame(const std::string& name, const plist::Value& entry, const FrameKeys& keys,

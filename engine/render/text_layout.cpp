@@ -34,14 +34,19 @@ std::optional<uint32_t> nextCodePoint(std::string_view text, size_t* i) {
 
 TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlign align) {
   TextLayout layout;
-  if (text.empty()) return layout;
+  layoutText(font, text, align, layout);
+  return layout;
+}
+
+void layoutText(const BitmapFont& font, std::string_view text, TextAlign align,
+                TextLayout& layout) {
+  layout.quads.clear();
+  layout.lines.clear();
+  layout.size = Size();
+  if (text.empty()) return;
 
   // First pass: each line's glyphs at their pen positions, top of the line at 0.
-  struct Line {
-    size_t firstQuad;
-    float width;
-  };
-  std::vector<Line> lines;
+  auto& lines = layout.lines;
   for (size_t start = 0; start <= text.size();) {
     size_t end = std::min(text.find('\n', start), text.size());
     std::string_view line = text.substr(start, end - start);
@@ -74,7 +79,7 @@ TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlign a
 
   // Second pass: stack the lines from the top and align them inside the widest.
   float widest = 0;
-  for (const Line& line : lines) widest = std::max(widest, line.width);
+  for (const TextLayout::Line& line : lines) widest = std::max(widest, line.width);
   layout.size = Size(widest, font.lineHeight() * static_cast<float>(lines.size()));
   for (size_t l = 0; l < lines.size(); ++l) {
     float slack = widest - lines[l].width;
@@ -85,7 +90,6 @@ TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlign a
       layout.quads[q].rect.origin += Vec2(dx, top);
     }
   }
-  return layout;
 }
 
 }  // namespace engine

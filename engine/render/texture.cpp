@@ -1,86 +1,68 @@
 #include "engine/render/texture.h"
 
-#include <SDL2/SDL_image.h>
+#include <png.h>
 
-#include <unordered_set>
+#include <atomic>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/base/services.h"
 
 namespace engine {
 namespace {
 // A picture larger than this is a mistake in the asset tree, not a picture.
 constexpr int kMaxSide = 8192;
 
-// Every live texture, so a renderer going away can take its device copies back.
-std::unordered_set<const Texture*>& liveTextures() {
-  static auto* live = new std::unordered_set<const Texture*>();
-  return *live;
+uint64_t nextSerial() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
 }
 }  // namespace
 
-Texture::Texture(SDL_Surface* surface, std::string name)
-    : surface_(surface), name_(std::move(name)) {
-  liveTextures().insert(this);
-}
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
+    : width_(width),
+      height_(height),
+      pixels_(std::move(rgba)),
+      name_(std::move(name)),
+      serial_(nextSerial()),
+      life_(std::make_shared<const bool>(true)) {}
 
-Texture::~Texture() {
-  liveTextures().erase(this);
-  if (device_) SDL_DestroyTexture(device_);
-  SDL_FreeSurface(surface_);
-}
-
-Texture* Texture::fromSurface(SDL_Surface* surface, std::string name) {
-  if (!surface) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(surface);
-  if (!rgba) {
-    log::error("gfx", "%s: cannot convert pixels (%s)", name.c_str(), SDL_GetError());
+Texture* Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    log::error("gfx", "%s: %zu bytes are not %d x %d RGBA pixels", name.c_str(), rgba.size(), width,
+               height);
     return nullptr;
   }
-  auto* texture = new Texture(rgba, std::move(name));
-  texture->autorelease();
-  return texture;
+  return autoreleased(new Texture(width, height, std::move(rgba), std::move(name)));
 }
 
+// libpng's simplified reader: any PNG (palette, grey, 16-bit, with or without
+// alpha) comes out as 8-bit RGBA.
 Texture* Texture::load(const std::string& path) {
   auto bytes = assets::readFile(path);
   if (!bytes) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
-  if (!surface) {
-    log::error("gfx", "%s: not a readable PNG (%s)", path.c_str(), IMG_GetError());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) {
+    log::error("gfx", "%s: not a readable PNG (%s)", path.c_str(), image.message);
     return nullptr;
   }
-  if (surface->w <= 0 || surface->h <= 0 || surface->w > kMaxSide || surface->h > kMaxSide) {
-    log::error("gfx", "%s: %d x %d pixels is out of range", path.c_str(), surface->w, surface->h);
-    SDL_FreeSurface(surface);
+  auto width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    log::error("gfx", "%s: %u x %u pixels is out of range", path.c_str(), image.width,
+               image.height);
+    png_image_free(&image);
     return nullptr;
   }
-  return fromSurface(surface, path);
-}
-
-SDL_Texture* Texture::deviceTexture(SDL_Renderer* renderer) const {
-  if (device_ && deviceOwner_ == renderer) return device_;
-  if (device_) SDL_DestroyTexture(device_);
-  device_ = SDL_CreateTextureFromSurface(renderer, surface_);
-  deviceOwner_ = renderer;
-  if (device_) SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
-  return device_;
-}
-
-void Texture::dropDeviceTextures(SDL_Renderer* renderer) {
-  for (const Texture* texture : liveTextures()) {
-    if (texture->deviceOwner_ != renderer || !texture->device_) continue;
-    SDL_DestroyTexture(texture->device_);
-    texture->device_ = nullptr;
-    texture->deviceOwner_ = nullptr;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    log::error("gfx", "%s: not a readable PNG (%s)", path.c_str(), image.message);
+    png_image_free(&image);
+    return nullptr;
   }
-}
-
-TextureStore& TextureStore::instance() {
-  static TextureStore* cache = new TextureStore();
-  return *cache;
+  return fromPixels(width, height, std::move(pixels), path);
 }
 
 Texture* TextureStore::get(const std::string& path) {
@@ -111,6 +93,10 @@ void TextureStore::removeUnused() {
 void TextureStore::clear() {
   for (auto& [path, texture] : textures_) texture->release();
   textures_.clear();
+}
+
+Texture* textureFromStage(const std::string& path) {
+  return haveStage("a texture") ? services().textures->get(path) : nullptr;
 }
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 #pragma once
 // Pictures loaded from PNG files, kept in memory as 32-bit RGBA pixels and
-// shared through a cache. A backend that draws them keeps its own copy on its
-// device, remembered in the texture's device slot.
+// shared through a store. A backend that draws them keeps its own copies on
+// its device; a texture only tells it, through its life token, when it is gone.
 
-#include <SDL2/SDL.h>
-
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
@@ -17,38 +18,39 @@ class Texture : public RefCounted {
  public:
   // Loads an asset-tree relative PNG; null (and one log line) when it cannot.
   static Texture* load(const std::string& path);
-  // Takes ownership of a surface (converted to RGBA32); null when the surface is.
-  static Texture* fromSurface(SDL_Surface* surface, std::string name);
-  ~Texture() override;
+  // A picture made in code: width x height RGBA bytes, rows top to bottom.
+  // Null (and one log line) when the sizes do not match. Autoreleased.
+  static Texture* fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name);
 
-  int width() const { return surface_->w; }
-  int height() const { return surface_->h; }
-  Size size() const { return Size(static_cast<float>(width()), static_cast<float>(height())); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Size size() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
   // The asset path it came from, or the name it was given.
   const std::string& name() const { return name_; }
-  // RGBA32 pixels, owned by the texture.
-  SDL_Surface* surface() const { return surface_; }
-
-  // A device copy made by a renderer; freed with the texture or when another
-  // renderer takes the slot.
-  SDL_Texture* deviceTexture(SDL_Renderer* renderer) const;
-  // Frees every texture's device copy made on renderer; call it before
-  // destroying that renderer, whose textures die with it.
-  static void dropDeviceTextures(SDL_Renderer* renderer);
+  // RGBA bytes, rows top to bottom, 4 x width per row.
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Unique in the process and never reused: the key of a device copy.
+  uint64_t serial() const { return serial_; }
+  // Expires when the texture is destroyed, so that a device copy can go too.
+  std::weak_ptr<const void> lifeToken() const { return life_; }
 
  private:
-  Texture(SDL_Surface* surface, std::string name);
-  SDL_Surface* surface_;
+  Texture(int width, int height, std::vector<uint8_t> rgba, std::string name);
+  int width_;
+  int height_;
+  std::vector<uint8_t> pixels_;
   std::string name_;
-  mutable SDL_Texture* device_ = nullptr;
-  mutable SDL_Renderer* deviceOwner_ = nullptr;
+  uint64_t serial_;
+  std::shared_ptr<const bool> life_;
 };
 
-// Textures by asset path, loaded once.
+// Textures by asset path, loaded once; one store belongs to the stage.
 class TextureStore {
  public:
-  // The process-wide cache; lives until the process ends.
-  static TextureStore& instance();
+  TextureStore() = default;
+  ~TextureStore() { clear(); }
+  TextureStore(const TextureStore&) = delete;
+  TextureStore& operator=(const TextureStore&) = delete;
   // The cached texture for path, loading it on first use; null when it cannot be loaded.
   Texture* get(const std::string& path);
   void add(const std::string& path, Texture* texture);
@@ -59,5 +61,8 @@ class TextureStore {
  private:
   std::unordered_map<std::string, Texture*> textures_;
 };
+
+// The stage's texture for path (TextureStore::get); null without a stage.
+Texture* textureFromStage(const std::string& path);
 
 }  // namespace engine

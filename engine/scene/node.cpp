@@ -4,9 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/action/action.h"
-#include "engine/input/input.h"
-#include "engine/time/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/base/services.h"
 
 namespace engine {
 
@@ -16,24 +15,27 @@ Node::Node() = default;
 
 Node::~Node() {
   if (watcher_) watcher_->nodeDestroyed(*this);
-  // Managers keep raw pointers; forget this node before it goes.
-  ActionRunner::instance().removeAll(this);
-  Scheduler::instance().unscheduleAll(this);
-  InputDispatcher::instance().removeListenersFor(this);
+  // The services keep raw pointers; they forget this node before it goes.
+  forgetInServices();
   for (Node* child : children_) {
     child->parent_ = nullptr;
     child->release();
   }
 }
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->tag()); }
+void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag() : -1); }
 
-void Node::addChild(Node* child, int localZOrder, int tag) {
-  if (!child || child == this || child->parent_) return;
+void Node::addChild(Node* child, int zOrder, int tag) {
+  // A sprite of a missing file is null: the caller carries on without it.
+  if (!child) {
+    log::error("engine", "a missing node was added as a child; ignored");
+    return;
+  }
+  if (child == this || child->parent_) return;
   child->retain();
   child->tag_ = tag;
   child->parent_ = this;
-  insertChild(child, localZOrder);
+  insertChild(child, zOrder);
   if (running_) child->onEnter();
 }
 
@@ -44,7 +46,7 @@ void Node::insertChild(Node* child, int z) {
   children_.insert(at, child);
 }
 
-void Node::setLocalZOrder(int z) {
+void Node::setZOrder(int z) {
   if (!parent_) {
     z_ = z;
     return;
@@ -164,38 +166,17 @@ void Node::onExit() {
   }
 }
 
+void Node::forgetInServices() {
+  for (NodeFollower* follower : services().followers) {
+    if (follower) follower->forgetNode(this);
+  }
+}
+
 void Node::cleanup() {
-  stopAllActions();
-  unscheduleAll();
-  InputDispatcher::instance().removeListenersFor(this);
+  forgetInServices();
   RefList<Node> snapshot;
   for (Node* child : children_) snapshot.pushBack(child);
   for (Node* child : snapshot) child->cleanup();
-}
-
-Action* Node::runAction(Action* action) {
-  if (action) ActionRunner::instance().add(action, this);
-  return action;
-}
-void Node::stopAllActions() { ActionRunner::instance().removeAll(this); }
-void Node::stopAction(Action* action) { ActionRunner::instance().remove(action); }
-void Node::stopActionByTag(int tag) { ActionRunner::instance().removeByTag(this, tag); }
-Action* Node::actionByTag(int tag) const { return ActionRunner::instance().byTag(this, tag); }
-size_t Node::runningActionCount() const { return ActionRunner::instance().count(this); }
-
-void Node::scheduleUpdate(int priority) { Scheduler::instance().scheduleUpdate(this, priority); }
-void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }
-void Node::schedule(const std::string& key, std::function<void(float)> callback, double interval,
-                    unsigned repeat) {
-  Scheduler::instance().schedule(this, key, std::move(callback), interval, repeat);
-}
-void Node::scheduleOnce(const std::string& key, std::function<void(float)> callback, double delay) {
-  Scheduler::instance().schedule(this, key, std::move(callback), delay, 1);
-}
-void Node::unschedule(const std::string& key) { Scheduler::instance().unschedule(this, key); }
-void Node::unscheduleAll() { Scheduler::instance().unscheduleAll(this); }
-bool Node::isScheduled(const std::string& key) const {
-  return Scheduler::instance().isScheduled(this, key);
 }
 
 void Node::visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity) {

@@ -15,13 +15,22 @@
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
+#include "engine/base/step_time.h"
 
 namespace engine {
 
 class Action;
 class Renderer;
-class Listener;
 class Node;
+
+// A service that keeps raw pointers to nodes (the action runner, the
+// scheduler, the input dispatcher): it drops everything of a node that is
+// destroyed or cleaned up.
+class NodeFollower {
+ public:
+  virtual ~NodeFollower() = default;
+  virtual void forgetNode(const Node* node) = 0;
+};
 
 // Follows one node's life in the running scene; the physics module attaches
 // bodies this way. A node has at most one watcher and does not own it.
@@ -48,8 +57,9 @@ class Node : public RefCounted {
 
   // --- tree ---
   // Adds and retains child; z decides the draw order, ties keep insertion order.
-  void addChild(Node* child, int localZOrder = 0);
-  void addChild(Node* child, int localZOrder, int tag);
+  // A null child is ignored with one log line.
+  void addChild(Node* child, int zOrder = 0);
+  void addChild(Node* child, int zOrder, int tag);
   // Detaches child; cleanup also stops its actions, timers and listeners.
   void removeChild(Node* child, bool cleanup = true);
   void removeFromParent(bool cleanup = true);
@@ -61,8 +71,8 @@ class Node : public RefCounted {
   Node* childByTag(int tag) const;
   // First node with that tag in the whole subtree below this one, depth first.
   Node* findByTag(int tag) const;
-  void setLocalZOrder(int z);
-  int localZOrder() const { return z_; }
+  void setZOrder(int z);
+  int zOrder() const { return z_; }
 
   void setTag(int tag) { tag_ = tag; }
   int tag() const { return tag_; }
@@ -131,29 +141,29 @@ class Node : public RefCounted {
   void setWatcher(NodeWatcher* watcher) { watcher_ = watcher; }
   NodeWatcher* watcher() const { return watcher_; }
 
-  // --- actions ---
+  // --- actions (kept by the stage's action runner, engine/action/) ---
   // Runs action on this node; it starts when the node is active.
-  Action* runAction(Action* action);
-  void stopAllActions();
+  Action* run(Action* action);
+  void stopActions();
   void stopAction(Action* action);
-  void stopActionByTag(int tag);
-  Action* actionByTag(int tag) const;
-  size_t runningActionCount() const;
+  void stopTagged(int tag);
+  Action* taggedAction(int tag) const;
+  size_t actionCount() const;
 
-  // --- timers ---
+  // --- timers (kept by the stage's scheduler, engine/time/) ---
   // Calls update(dt) every frame with the frame interval as dt.
-  void scheduleUpdate(int priority = 0);
-  void unscheduleUpdate();
+  void startUpdates(int priority = 0);
+  void stopUpdates();
   // Calls callback(interval) each time a whole interval has passed (seconds).
   // repeat = 0 fires forever, otherwise that many times. Same key replaces.
-  void schedule(const std::string& key, std::function<void(float)> callback, double interval,
+  void addTimer(const std::string& key, std::function<void(StepTime)> callback, double interval,
                 unsigned repeat = 0);
-  void scheduleOnce(const std::string& key, std::function<void(float)> callback, double delay);
-  void unschedule(const std::string& key);
-  void unscheduleAll();
-  bool isScheduled(const std::string& key) const;
+  void addTimerOnce(const std::string& key, std::function<void(StepTime)> callback, double delay);
+  void removeTimer(const std::string& key);
+  void removeTimers();
+  bool hasTimer(const std::string& key) const;
   // Per-frame update, when scheduled.
-  virtual void update(float dt) { (void)dt; }
+  virtual void update(StepTime dt) { (void)dt; }
 
   // --- drawing ---
   // Draws this node alone (not its children) with the given world transform.
@@ -165,6 +175,7 @@ class Node : public RefCounted {
 
  private:
   void insertChild(Node* child, int z);
+  void forgetInServices();
   void detachChild(size_t index, bool cleanup);
 
   Node* parent_ = nullptr;

@@ -1,14 +1,11 @@
 #include "engine/scene/scene.h"
 
+#include "engine/base/services.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/stage.h"
 
 namespace engine {
 namespace {
-Size designArea() {
-  Stage* stage = Stage::current();
-  return stage ? stage->designSize() : Stage::kDefaultDesignSize;
-}
+Size designArea() { return services().designSize; }
 }  // namespace
 
 Scene* Scene::create() { return makeAutoreleased<Scene>(); }

@@ -17,7 +17,7 @@ class Scene : public Node {
   // Null for a plain scene.
   virtual PhysicsWorld* physicsWorld() const { return nullptr; }
   // Advances the scene's physics world, if any, by one step.
-  virtual void stepWorld(float dt) { (void)dt; }
+  virtual void stepWorld(StepTime dt) { (void)dt; }
 };
 
 // A node the size of the design area, anchored at its bottom-left corner.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/step_time.h"
 #include "engine/sdl/sdl.h"
 
 namespace engine {
@@ -9,10 +10,6 @@ double wallSeconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
-
-// Sums of a binary fraction such as 1/60 drift below whole steps; a step
-// that is due within this margin is taken now rather than a frame late.
-constexpr double kStepSlack = 1e-7;
 }  // namespace
 
 FramePacer::FramePacer(Clock clock, double maxStall)
@@ -24,7 +21,9 @@ int FramePacer::stepsDue(double interval) {
   last_ = now;
   if (interval <= 0) return 0;
   accumulated_ += elapsed;
-  double steps = std::floor(accumulated_ / interval + kStepSlack);
+  // Sums of a binary fraction such as 1/60 drift below whole steps; a step
+  // that is due within the slack is taken now rather than a frame late.
+  double steps = std::floor((accumulated_ + kTimeSlack) / interval);
   accumulated_ = std::max(0.0, accumulated_ - steps * interval);
   return static_cast<int>(steps);
 }

@@ -1,24 +1,31 @@
-#include "engine/scene/stage.h"
+#include <utility>
+
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
-// The keys that stand in for the game's on-screen buttons.
-KeyCode gameKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_SPACE:
-      return KeyCode::Space;
-    case SDLK_UP:
-      return KeyCode::Up;
-    case SDLK_DOWN:
-      return KeyCode::Down;
-    case SDLK_s:
-      return KeyCode::S;
-    case SDLK_p:
-      return KeyCode::P;
-    default:
-      return KeyCode::Other;
+// The keys that stand in for the game's on-screen buttons, and Escape for the
+// phone's back key.
+constexpr std::pair<SDL_Keycode, KeyCode> kKeys[] = {
+    {SDLK_ESCAPE, KeyCode::Back}, {SDLK_SPACE, KeyCode::Space}, {SDLK_UP, KeyCode::Up},
+    {SDLK_DOWN, KeyCode::Down},   {SDLK_s, KeyCode::S},         {SDLK_p, KeyCode::P},
+};
+
+KeyCode keyOf(SDL_Keycode sym) {
+  for (auto [sdl, key] : kKeys) {
+    if (sdl == sym) return key;
   }
+  return KeyCode::Other;
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = sym;
+  return event;
 }
 
 Vec2 mousePoint(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
@@ -60,21 +67,27 @@ void InputPump::handle(const SDL_Event& event, Size windowSize) {
                         stage_.toDesign(mousePoint(event.button.x, event.button.y), windowSize));
       break;
     case SDL_KEYDOWN: {
-      KeyCode key = gameKey(event.key.keysym.sym);
-      if (key != KeyCode::Other && !event.key.repeat && hooks_.keyToButton) hooks_.keyToButton(key);
+      // The game's keys act only as taps on their buttons; what a listener
+      // hears is the back key alone.
+      KeyCode key = keyOf(event.key.keysym.sym);
+      bool buttonKey = key != KeyCode::Other && key != KeyCode::Back;
+      if (buttonKey && !event.key.repeat && hooks_.keyToButton) hooks_.keyToButton(key);
       break;
     }
-    case SDL_KEYUP: {
-      if (event.key.keysym.sym == SDLK_ESCAPE) {
-        stage_.queueKeyReleased(KeyCode::Back);
-        break;
-      }
-      KeyCode key = gameKey(event.key.keysym.sym);
-      if (key != KeyCode::Other) stage_.queueKeyReleased(key);
+    case SDL_KEYUP:
+      if (keyOf(event.key.keysym.sym) == KeyCode::Back) stage_.queueKeyReleased(KeyCode::Back);
       break;
-    }
     default:
       break;
+  }
+}
+
+void InputPump::pressKey(KeyCode key) {
+  for (auto [sdl, code] : kKeys) {
+    if (code != key) continue;
+    handle(keyEvent(SDL_KEYDOWN, sdl), {});
+    handle(keyEvent(SDL_KEYUP, sdl), {});
+    return;
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The SDL2 backend: a window with a renderer that stretches the design area
 // over it, the input pump that turns mouse and keys into stage input, frame
-// pacing by the wall clock, and pictures drawn by SDL's software renderer
-// (no display needed). Everything here runs on the main thread.
+// pacing by the wall clock, pictures drawn by SDL's software renderer (no
+// display needed), and the sound device. Everything here runs on the main
+// thread. No other folder of the engine includes SDL.
 
 #include <SDL2/SDL.h>
 
@@ -10,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
-#include "engine/render/renderer.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -25,25 +28,37 @@ class Stage;
 // axis stretched on its own so the design area covers the whole output.
 SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize);
 
-// Draws design-point triangles through an SDL_Renderer.
+// Draws design-point triangles through an SDL_Renderer, keeping a device
+// copy of every texture it has drawn until that texture is gone.
 class SdlRenderer final : public Renderer {
  public:
   // renderer is not owned and must outlive this object.
   SdlRenderer(SDL_Renderer* renderer, Size designSize);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
   // Design points across the output (the stage's design size).
   void setDesignSize(Size designSize) { design_ = designSize; }
   // Clears the output to black and takes its current pixel size; call at the
-  // start of every frame.
+  // start of every frame. Device copies of textures that are gone go here.
   void beginFrame();
+  // Frees every device copy; call before the SDL_Renderer is destroyed.
+  void dropDeviceCopies();
   void drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) override;
   SDL_Renderer* device() const { return device_; }
   // Output pixels as of the last beginFrame.
   Size outputSize() const { return output_; }
 
  private:
+  struct DeviceCopy {
+    SDL_Texture* texture;
+    std::weak_ptr<const void> life;  // the texture's: expired once it is gone
+  };
   static bool quarterTurned(const SDL_Vertex* triangle);
+  SDL_Texture* deviceCopyOf(const Texture& texture);
   void submit(SDL_Texture* texture, size_t first, size_t count);
   SDL_Renderer* device_;
+  std::unordered_map<uint64_t, DeviceCopy> copies_;  // by texture serial
   bool software_ = false;
   Size design_;
   Size output_;
@@ -79,7 +94,6 @@ class SoftwareCanvas {
 };
 
 struct WindowOptions {
-  std::string title = "My Game";
   int width = 960;  // window units (the units of mouse events)
   int height = 540;
   bool fullscreen = false;  // desktop-sized, no mode change
@@ -96,6 +110,8 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   SDL_Window* window() const { return window_; }
+  // The title bar's text: the view name the game gives its stage.
+  void setTitle(const std::string& title);
   SdlRenderer& renderer() { return *renderer_; }
   bool isAccelerated() const { return accelerated_; }
   // Current size in window units, as mouse positions are given.
@@ -125,14 +141,17 @@ struct PumpHooks {
 };
 
 // Turns SDL events into stage input: the left mouse button is touch 0
-// (began / moved while held / ended), Escape is the back key, and the game's
-// keys are also handed to the key-to-button hook.
+// (began / moved while held / ended), Escape is the back key (the only key
+// the key listeners hear), and the game's keys go to the key-to-button hook
+// alone.
 class InputPump {
  public:
   // stage must outlive the pump.
   InputPump(Stage& stage, PumpHooks hooks);
   // Handles one event; windowSize in window units (SdlWindow::size()).
   void handle(const SDL_Event& event, Size windowSize);
+  // The key pressed and let go, as the keyboard gives it (a script's key).
+  void pressKey(KeyCode key);
   // The window was closed or the program asked to quit.
   bool quitRequested() const { return quit_; }
   bool inBackground() const { return background_; }
@@ -193,6 +212,39 @@ class WindowLoop {
   std::function<void()> beforeStep_;
   std::function<void()> afterStep_;
   bool stopped_ = false;
+};
+
+// Plays WAV, MP3 and MIDI (through FluidSynth and a General MIDI soundfont)
+// with SDL_mixer. Decoded effects and opened tunes are kept per file until the
+// backend is destroyed, which halts everything and closes the device. At most
+// one exists at a time, since SDL_mixer's state is process-wide.
+class MixerAudio final : public AudioBackend {
+ public:
+  // Opens the default audio device, or SDL's dummy driver when that fails
+  // (saying so once in the log). Null, with a log line, when SDL audio cannot
+  // start at all or another MixerAudio is open.
+  static std::unique_ptr<MixerAudio> open();
+  ~MixerAudio() override;
+
+  bool isMusicPlaying() const override;
+
+  // True when the device fell back to SDL's dummy driver.
+  bool usesDummyDriver() const;
+
+ private:
+  struct Device;
+  explicit MixerAudio(std::unique_ptr<Device> device);
+
+  bool onPreloadMusic(const std::string& path, const std::filesystem::path& file) override;
+  void onPlayMusic(const std::string& path, const std::filesystem::path& file, bool loop) override;
+  void onPauseMusic() override;
+  void onResumeMusic() override;
+  void onStopMusic() override;
+  bool onPreloadEffect(const std::string& path, const std::filesystem::path& file) override;
+  int onPlayEffect(const std::string& path, const std::filesystem::path& file, float pitch,
+                   float pan, float gain) override;
+
+  std::unique_ptr<Device> device_;
 };
 
 }  // namespace engine

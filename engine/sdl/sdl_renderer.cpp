@@ -17,7 +17,30 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
   software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
+SdlRenderer::~SdlRenderer() { dropDeviceCopies(); }
+
+void SdlRenderer::dropDeviceCopies() {
+  for (auto& [serial, copy] : copies_) SDL_DestroyTexture(copy.texture);
+  copies_.clear();
+}
+
+SDL_Texture* SdlRenderer::deviceCopyOf(const Texture& texture) {
+  if (auto it = copies_.find(texture.serial()); it != copies_.end()) return it->second.texture;
+  SDL_Texture* copy = SDL_CreateTexture(device_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        texture.width(), texture.height());
+  if (!copy) return nullptr;
+  SDL_UpdateTexture(copy, nullptr, texture.pixels().data(), texture.width() * 4);
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  copies_.emplace(texture.serial(), DeviceCopy{copy, texture.lifeToken()});
+  return copy;
+}
+
 void SdlRenderer::beginFrame() {
+  std::erase_if(copies_, [](auto& entry) {
+    if (!entry.second.life.expired()) return false;
+    SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(device_, &w, &h) == 0) {
     output_ = Size(static_cast<float>(w), static_cast<float>(h));
@@ -33,7 +56,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   if (count == 0) return;
   SDL_Texture* deviceTexture = nullptr;
   if (texture) {
-    deviceTexture = texture->deviceTexture(device_);
+    deviceTexture = deviceCopyOf(*texture);
     if (!deviceTexture) return;  // the device refused the picture; draw nothing rather than a box
   }
   scratch_.resize(count);

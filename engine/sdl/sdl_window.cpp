@@ -1,7 +1,7 @@
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
-#include "engine/scene/stage.h"
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 
@@ -12,9 +12,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, Size de
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       options.width, options.height, flags);
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, flags);
   if (!window) {
     log::error("sdl", "cannot open a window (%s)", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -44,11 +43,13 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* device, bool accelerated,
       renderer_(std::make_unique<SdlRenderer>(device, designSize)) {}
 
 SdlWindow::~SdlWindow() {
-  Texture::dropDeviceTextures(device_);
+  renderer_.reset();  // its device copies go before the device
   SDL_DestroyRenderer(device_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 Size SdlWindow::size() const {
   int w = 0, h = 0;

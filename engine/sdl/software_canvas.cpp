@@ -2,8 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
-#include "engine/scene/stage.h"
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 
@@ -34,7 +34,7 @@ SoftwareCanvas::SoftwareCanvas(SDL_Surface* surface, SDL_Renderer* device, Size 
     : surface_(surface), device_(device), renderer_(device, designSize) {}
 
 SoftwareCanvas::~SoftwareCanvas() {
-  Texture::dropDeviceTextures(device_);
+  renderer_.dropDeviceCopies();
   SDL_DestroyRenderer(device_);
   SDL_FreeSurface(surface_);
 }

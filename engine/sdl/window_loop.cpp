@@ -1,5 +1,5 @@
-#include "engine/scene/stage.h"
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {

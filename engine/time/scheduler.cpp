@@ -3,140 +3,141 @@
 #include <algorithm>
 
 #include "engine/base/ref.h"
-#include "engine/scene/node.h"
 
 namespace engine {
 namespace {
-// Steps are fractions of a second that do not add up exactly in binary;
-// without this slack a 0.04 s timer could miss its 250th firing in 10 s.
-constexpr double kTimeSlack = 1e-9;
+auto byPriority = [](const auto& a, const auto& b) { return a.priority < b.priority; };
+auto nothing = [](auto&) {};
 }  // namespace
 
-Scheduler& Scheduler::instance() {
-  static Scheduler* scheduler = new Scheduler();
-  return *scheduler;
-}
-
-void Scheduler::scheduleUpdate(Node* target, int priority) {
-  for (Update& u : updates_) {
+void Scheduler::startUpdates(Node* target, int priority) {
+  auto& updates = updates_.entries();
+  for (Update& u : updates) {
     if (u.target == target && !u.dead) {
       u.priority = priority;
+      updatesUnsorted_ = true;
+      sortUpdates();
       return;
     }
   }
   Update entry{target, priority, false};
-  if (ticking_) {
-    updates_.push_back(entry);  // sorted at the next compaction
-    needsCompact_ = true;
+  if (updates_.passing()) {
+    updates.push_back(entry);  // sorted once the pass is over
+    updatesUnsorted_ = true;
     return;
   }
-  auto at = std::upper_bound(updates_.begin(), updates_.end(), priority,
-                             [](int p, const Update& u) { return p < u.priority; });
-  updates_.insert(at, entry);
+  auto at = std::upper_bound(updates.begin(), updates.end(), entry, byPriority);
+  updates.insert(at, entry);
 }
 
-void Scheduler::unscheduleUpdate(Node* target) {
-  for (Update& u : updates_) {
-    if (u.target == target) u.dead = true;
+void Scheduler::stopUpdates(Node* target) {
+  for (Update& u : updates_.entries()) {
+    if (u.target == target) updates_.markDead(u);
   }
-  needsCompact_ = true;
-  if (!ticking_) compact();
+  sweepWhenIdle();
 }
 
-Scheduler::Timer* Scheduler::findTimer(const Node* target, const std::string& key) {
-  for (Timer& t : timers_) {
-    if (!t.dead && t.target == target && t.key == key) return &t;
+size_t Scheduler::findTimer(const Node* target, const std::string& key) const {
+  const auto& timers = timers_.entries();
+  for (size_t i = 0; i < timers.size(); ++i) {
+    if (!timers[i].dead && timers[i].target == target && timers[i].key == key) return i;
   }
-  return nullptr;
+  return kNoTimer;
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, Callback callback, double interval,
+void Scheduler::addTimer(Node* target, const std::string& key, Callback callback, double interval,
                          unsigned repeat) {
-  if (Timer* existing = findTimer(target, key)) existing->dead = true;
-  timers_.push_back({target, key, std::move(callback), std::max(interval, 0.0), 0.0, repeat, false});
-  needsCompact_ = true;
+  if (size_t i = findTimer(target, key); i != kNoTimer) timers_.markDead(timers_.entries()[i]);
+  timers_.entries().push_back(
+      {target, key, std::move(callback), std::max(interval, 0.0), 0.0, repeat, false});
+  sweepWhenIdle();
 }
 
-void Scheduler::unschedule(Node* target, const std::string& key) {
-  if (Timer* t = findTimer(target, key)) {
-    t->dead = true;
-    needsCompact_ = true;
-    if (!ticking_) compact();
+void Scheduler::removeTimer(Node* target, const std::string& key) {
+  if (size_t i = findTimer(target, key); i != kNoTimer) {
+    timers_.markDead(timers_.entries()[i]);
+    sweepWhenIdle();
   }
 }
 
-void Scheduler::unscheduleAll(Node* target) {
-  for (Timer& t : timers_) {
-    if (t.target == target) t.dead = true;
+void Scheduler::removeAll(const Node* target) {
+  for (Timer& t : timers_.entries()) {
+    if (t.target == target) timers_.markDead(t);
   }
-  for (Update& u : updates_) {
-    if (u.target == target) u.dead = true;
+  for (Update& u : updates_.entries()) {
+    if (u.target == target) updates_.markDead(u);
   }
-  needsCompact_ = true;
-  if (!ticking_) compact();
+  sweepWhenIdle();
 }
 
-bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
-  return const_cast<Scheduler*>(this)->findTimer(target, key) != nullptr;
+void Scheduler::clear() {
+  for (Timer& t : timers_.entries()) timers_.markDead(t);
+  for (Update& u : updates_.entries()) updates_.markDead(u);
+  sweepWhenIdle();
 }
 
-size_t Scheduler::timerCount() const {
-  return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(),
-                                           [](const Timer& t) { return !t.dead; }));
+bool Scheduler::hasTimer(const Node* target, const std::string& key) const {
+  return findTimer(target, key) != kNoTimer;
 }
 
-void Scheduler::tickUpdates(float dt) {
-  ++ticking_;
-  size_t count = updates_.size();  // updates scheduled during the pass start next step
+void Scheduler::sweepWhenIdle() {
+  updates_.sweepWhenIdle(nothing);
+  timers_.sweepWhenIdle(nothing);
+  sortUpdates();
+}
+
+// Updates scheduled during a pass were appended; put them in their place.
+// An insertion sort keeps ties in scheduling order and allocates nothing.
+void Scheduler::sortUpdates() {
+  if (!updatesUnsorted_ || updates_.passing()) return;
+  updatesUnsorted_ = false;
+  auto& updates = updates_.entries();
+  for (size_t i = 1; i < updates.size(); ++i) {
+    for (size_t j = i; j > 0 && byPriority(updates[j], updates[j - 1]); --j) {
+      std::swap(updates[j], updates[j - 1]);
+    }
+  }
+}
+
+void Scheduler::tickUpdates(StepTime dt) {
+  updates_.beginPass();
+  auto& updates = updates_.entries();
+  size_t count = updates.size();  // updates scheduled during the pass start next step
   for (size_t i = 0; i < count; ++i) {
-    Update u = updates_[i];
+    Update u = updates[i];
     if (u.dead || !u.target->isActive()) continue;
     RetainScope keep(u.target);
     u.target->update(dt);
   }
-  --ticking_;
-  if (needsCompact_ && !ticking_) compact();
+  updates_.endPass(nothing);
+  sortUpdates();
 }
 
-void Scheduler::tickTimers(float dt) {
-  ++ticking_;
-  size_t count = timers_.size();
+void Scheduler::tickTimers(StepTime dt) {
+  timers_.beginPass();
+  auto& timers = timers_.entries();
+  size_t count = timers.size();
   for (size_t i = 0; i < count; ++i) {
-    if (timers_[i].dead || !timers_[i].target->isActive()) continue;
-    Node* target = timers_[i].target;
+    if (timers[i].dead || !timers[i].target->isActive()) continue;
+    Node* target = timers[i].target;
     RetainScope keep(target);
-    timers_[i].accumulated += dt;
+    timers[i].accumulated += dt;
     // Index, not reference: a callback may schedule and grow the vector.
-    while (!timers_[i].dead && timers_[i].accumulated + kTimeSlack >= timers_[i].interval &&
+    while (!timers[i].dead && timeUsedUp(timers[i].accumulated, timers[i].interval) &&
            target->isActive()) {
-      Timer& t = timers_[i];
+      Timer& t = timers[i];
       t.accumulated -= t.interval;
-      if (t.remaining == 1) t.dead = true;
+      if (t.remaining == 1) timers_.markDead(t);
       if (t.remaining > 1) --t.remaining;
       // Held here while it runs: the timer may be replaced or removed meanwhile.
       Callback callback = std::move(t.callback);
-      auto interval = static_cast<float>(t.interval);
+      auto interval = static_cast<StepTime>(t.interval);
       callback(interval);
-      if (!timers_[i].dead) timers_[i].callback = std::move(callback);
-      if (timers_[i].interval <= 0) break;  // a zero interval fires once per step
+      if (!timers[i].dead) timers[i].callback = std::move(callback);
+      if (timers[i].interval <= 0) break;  // a zero interval fires once per step
     }
   }
-  --ticking_;
-  if (needsCompact_ && !ticking_) compact();
-}
-
-void Scheduler::compact() {
-  std::erase_if(updates_, [](const Update& u) { return u.dead; });
-  std::stable_sort(updates_.begin(), updates_.end(),
-                   [](const Update& a, const Update& b) { return a.priority < b.priority; });
-  std::erase_if(timers_, [](const Timer& t) { return t.dead; });
-  needsCompact_ = false;
-}
-
-void Scheduler::clear() {
-  updates_.clear();
-  timers_.clear();
-  needsCompact_ = false;
+  timers_.endPass(nothing);
 }
 
 }  // namespace engine

@@ -1,44 +1,47 @@
 #pragma once
-// Per-frame updates and interval timers for nodes.
+// Per-frame updates and interval timers for nodes; one scheduler belongs to
+// the stage.
 //
 // A timer accumulates the time that passes while its node is active, fires
 // each time a whole interval has accumulated (several times in one step when
 // the interval is shorter than the step), keeps the remainder, and is handed
 // the interval as its dt. A paused or absent node's timers accumulate nothing.
-// Callbacks may schedule and unschedule anything, their own timer included.
+// Callbacks may add and remove anything, their own timer included.
 
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "engine/base/pass_list.h"
+#include "engine/base/step_time.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 
-class Node;
-
-class Scheduler {
+class Scheduler final : public NodeFollower {
  public:
-  using Callback = std::function<void(float)>;
+  using Callback = std::function<void(StepTime)>;
 
-  // The process-wide scheduler that nodes use; lives until the process ends.
-  static Scheduler& instance();
+  Scheduler() = default;
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
 
   // target->update(dt) every step; lower priority runs first, ties by order of scheduling.
-  void scheduleUpdate(Node* target, int priority);
-  void unscheduleUpdate(Node* target);
+  void startUpdates(Node* target, int priority);
+  void stopUpdates(Node* target);
   // Fires callback(interval) per whole interval (seconds); repeat 0 = forever.
   // Rescheduling an existing key replaces it and restarts its accumulator.
-  void schedule(Node* target, const std::string& key, Callback callback, double interval,
+  void addTimer(Node* target, const std::string& key, Callback callback, double interval,
                 unsigned repeat);
-  void unschedule(Node* target, const std::string& key);
-  void unscheduleAll(Node* target);
-  bool isScheduled(const Node* target, const std::string& key) const;
-  size_t timerCount() const;
+  void removeTimer(Node* target, const std::string& key);
+  void removeAll(const Node* target);
+  bool hasTimer(const Node* target, const std::string& key) const;
 
   // One step of the per-frame updates, then of the timers.
-  void tickUpdates(float dt);
-  void tickTimers(float dt);
-  // Forgets everything (a stage shutting down).
+  void tickUpdates(StepTime dt);
+  void tickTimers(StepTime dt);
+  // Forgets every update and timer (a stage shutting down).
   void clear();
+  void forgetNode(const Node* node) override { removeAll(node); }
 
  private:
   struct Update {
@@ -55,13 +58,15 @@ class Scheduler {
     unsigned remaining;  // 0 = forever
     bool dead;
   };
-  Timer* findTimer(const Node* target, const std::string& key);
-  void compact();
+  static constexpr size_t kNoTimer = static_cast<size_t>(-1);
+  // The index of the live timer of that key, or kNoTimer.
+  size_t findTimer(const Node* target, const std::string& key) const;
+  void sweepWhenIdle();
+  void sortUpdates();
 
-  std::vector<Update> updates_;
-  std::vector<Timer> timers_;
-  int ticking_ = 0;
-  bool needsCompact_ = false;
+  PassList<Update> updates_;
+  PassList<Timer> timers_;
+  bool updatesUnsorted_ = false;
 };
 
 }  // namespace engine

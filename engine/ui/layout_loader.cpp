@@ -74,7 +74,7 @@ Widget* build(const NodeDesc& n) {
   widget->setScaleY(n.scaleY);
   widget->setVisible(n.visible);
   widget->setEnabled(n.enabled);
-  widget->setTouchEnabled(n.touchEnabled);
+  widget->setTouchable(n.touchEnabled);
   widget->setColor(n.color);
   widget->setOpacity(n.opacity);
   for (const NodeDesc& childDesc : n.children) {

@@ -46,7 +46,7 @@ bool pictureAvailable(const layout::PictureRef& picture) {
     case PictureSource::File:
       return assets::exists(picture.name);
     case PictureSource::Frame:
-      return FrameCache::instance().frame(picture.name) != nullptr;
+      return frameFromStage(picture.name) != nullptr;
   }
   return false;
 }

@@ -31,7 +31,7 @@ namespace engine::ui {
 class Widget;
 
 // Receives the touched widget and the phase; may change anything, the widget included.
-using TouchCallback = std::function<void(Widget*, TouchPhase)>;
+using TouchHandler = std::function<void(Widget*, TouchPhase)>;
 
 // A picture reference: a file in the asset tree or a frame name of the cache.
 using Picture = layout::PictureRef;
@@ -52,14 +52,14 @@ class Widget : public Node {
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
   // Whether this widget claims touches at all (its children decide for themselves).
-  void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
-  bool isTouchEnabled() const { return touchEnabled_; }
+  void setTouchable(bool enabled) { touchable_ = enabled; }
+  bool isTouchable() const { return touchable_; }
   // True while this widget or an ancestor is hidden or disabled.
   bool isInert() const;
   // Whether a scene-space point (design points) lies inside the content rectangle.
   bool hitTest(Vec2 point) const;
   // Replaces the touch callback; an empty function removes it.
-  void setTouchCallback(TouchCallback callback) { callback_ = std::move(callback); }
+  void setTouchHandler(TouchHandler callback) { callback_ = std::move(callback); }
   // True while a touch this widget claimed is down inside it.
   bool isHighlighted() const { return highlighted_; }
 
@@ -78,9 +78,9 @@ class Widget : public Node {
   void attachListener();
 
   TouchListener* listener_ = nullptr;  // retained
-  TouchCallback callback_;
+  TouchHandler callback_;
   bool enabled_ = true;
-  bool touchEnabled_ = false;
+  bool touchable_ = false;
   bool highlighted_ = false;
   bool claimed_ = false;
   int touchId_ = 0;

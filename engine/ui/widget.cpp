@@ -1,3 +1,5 @@
+#include "engine/base/services.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 
 namespace engine::ui {
@@ -50,11 +52,11 @@ void Widget::attachListener() {
   listener_->onMoved = [this](const Touch& t) { touchMoved(t); };
   listener_->onEnded = [this](const Touch& t) { touchFinished(t, false); };
   listener_->onCancelled = [this](const Touch& t) { touchFinished(t, true); };
-  InputDispatcher::instance().addListener(listener_, this);
+  if (haveStage("a widget")) services().input->addListener(listener_, this);
 }
 
 bool Widget::touchBegan(const Touch& touch) {
-  if (claimed_ || !touchEnabled_ || isInert() || !hitTest(touch.location)) return false;
+  if (claimed_ || !touchable_ || isInert() || !hitTest(touch.location)) return false;
   claimed_ = true;
   touchId_ = touch.id;
   highlighted_ = true;
@@ -80,7 +82,7 @@ void Widget::touchFinished(const Touch& touch, bool cancelledByDispatcher) {
 void Widget::notify(TouchPhase phase) {
   // The callback may replace itself; run a copy so the running one stays alive.
   if (!callback_) return;
-  TouchCallback callback = callback_;
+  TouchHandler callback = callback_;
   callback(this, phase);
 }
 

@@ -56,7 +56,7 @@ Button* Button::create(const Picture& normal, const Picture& pressed, const Pict
 
 bool Button::init(const Picture& normal, const Picture& pressed, const Picture& disabled) {
   setAnchor({0.5f, 0.5f});
-  setTouchEnabled(true);
+  setTouchable(true);
   return required(normal, "button") && loadInto(normal_, normal, *this) && pressed_.load(pressed) &&
          disabled_.load(disabled);
 }
@@ -84,7 +84,7 @@ CheckBox* CheckBox::create(const Picture& background, const Picture& check) {
 
 bool CheckBox::init(const Picture& background, const Picture& check) {
   setAnchor({0.5f, 0.5f});
-  setTouchEnabled(true);
+  setTouchable(true);
   return required(background, "check box") && required(check, "check box") &&
          loadInto(background_, background, *this) && loadInto(check_, check, *this);
 }

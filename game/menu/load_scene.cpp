@@ -5,7 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
 #include "engine/render/sheet_frame.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "panels/panel_layout.h"
 #include "platform/host_names.h"
 #include "profile/game_data.h"
@@ -45,7 +45,7 @@ LoadScene* LoadScene::create() { return engine::makeAutoreleased<LoadScene>(); }
 Widget* LoadScene::bind(engine::Node* parent, int tag, Callback callback) {
   Widget* widget = parent ? engine::ui::findByTag(parent, tag) : nullptr;
   if (widget) {
-    widget->setTouchCallback(
+    widget->setTouchHandler(
         [this, callback](Widget* w, TouchPhase type) { (this->*callback)(w, type); });
   }
   return widget;
@@ -93,7 +93,7 @@ bool LoadScene::init() {
 
   auto* keys = engine::KeyListener::create();
   keys->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
-  engine::InputDispatcher::instance().addListener(keys, this);
+  engine::Stage::current()->input().addListener(keys, this);
   return true;
 }
 
@@ -113,17 +113,17 @@ void LoadScene::addLoadingAni() {
     return;
   }
   loadingFront->setVisible(true);
-  loadingFront->runAction(
+  loadingFront->run(
       engine::sequence({engine::together(engine::scaleTo(1.3f, 2.0f), engine::fadeOut(1.2f)),
                         engine::call([this] { doLoading(); })}));
 }
 
 void LoadScene::doLoading() {
-  engine::FrameCache::instance().addSheet("teach/teach.plist", "teach/teach.png");
-  engine::ArmatureDataStore::instance().load("effection/Effection.ExportJson");
-  engine::ArmatureDataStore::instance().load("runman/hero.ExportJson");
-  engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson");
-  engine::FrameCache::instance().addSheet("item/item.plist", "item/item.png");
+  engine::Stage::current()->frames().addSheet("teach/teach.plist", "teach/teach.png");
+  engine::Stage::current()->armatures().load("effection/Effection.ExportJson");
+  engine::Stage::current()->armatures().load("runman/hero.ExportJson");
+  engine::Stage::current()->armatures().load("runman/donghua.ExportJson");
+  engine::Stage::current()->frames().addSheet("item/item.plist", "item/item.png");
   MapManager::getInstance();
   GameData::getInstance();
   engine::Scene* game = GameScene::creatGameScene();

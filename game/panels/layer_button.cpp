@@ -1,14 +1,12 @@
 #include "panels/layer_button.h"
 
+#include "panels/button_tags.h"
 #include "panels/panel_layout.h"
 #include "scene/game_scene.h"
 
 using engine::TouchPhase;
 using engine::ui::Widget;
-
-namespace {
-enum ButtonTag { kPanel = 4, kJump = 35, kDown = 33, kSkill = 42, kPause = 37 };
-}
+using namespace button_tags;
 
 LayerButton* LayerButton::createWithLayer(GameScene* scene) {
   return createPanel<LayerButton>(scene);
@@ -17,7 +15,7 @@ LayerButton* LayerButton::createWithLayer(GameScene* scene) {
 Widget* LayerButton::bind(int tag, Callback callback) {
   Widget* button = engine::ui::findByTag(panel, tag);
   if (button) {
-    button->setTouchCallback([this, callback](Widget* w, TouchPhase type) {
+    button->setTouchHandler([this, callback](Widget* w, TouchPhase type) {
       (this->*callback)(w, type);
     });
   }

@@ -1,7 +1,7 @@
 #include "platform/game_app.h"
 
 #include "engine/base/log.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "menu/load_scene.h"
 #include "profile/sound_manage.h"
 

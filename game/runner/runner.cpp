@@ -63,7 +63,7 @@ bool Runner::init() {
   skillParticle = engine::ParticleSystem::create("particle/skill.plist");
   if (skillParticle) {
     // The aura stays around the runner through jumps and flips.
-    skillParticle->setPositionType(engine::ParticlePositionType::Grouped);
+    skillParticle->setMotion(engine::ParticleMotion::Grouped);
     addChild(skillParticle, kSkillParticleZ);
   }
   setUseSkill(false);
@@ -81,16 +81,16 @@ void Runner::setState(runnerState newState) {
 
 void Runner::initBody() {
   engine::Size size = isRunning() ? runSize : jumpSize;
-  engine::PhysicsBody* body = engine::PhysicsBody::createBox(size);
+  engine::PhysicsBody* body = engine::PhysicsBody::box(size);
   if (!body) return;
-  body->setCategoryBitmask(kContactBits);
-  body->setCollisionBitmask(kContactBits);
-  body->setContactTestBitmask(kContactBits);
+  body->setCategories(kContactBits);
+  body->setCollidesWith(kContactBits);
+  body->setReportsWith(kContactBits);
   engine::setPhysicsBody(this, body);
 }
 
 void Runner::runMove(engine::Action* move, void (Runner::*next)()) {
-  runAction(engine::sequence({move, engine::call([this, next] { (this->*next)(); })}));
+  run(engine::sequence({move, engine::call([this, next] { (this->*next)(); })}));
 }
 
 void Runner::setMirrored(bool mirrored) {
@@ -102,7 +102,7 @@ bool Runner::callJumpUp() {
   engine::Vec2 at = position();
   switch (state) {
     case RUNNER_DOWN_RUN:
-      stopAllActions();
+      stopActions();
       setState(RUNNER_ROTATE_DOWN);
       runMove(engine::moveTo(runner_tuning::kFlipTime, basePosition), &Runner::callDwom_To_Up_Run);
       SoundManage::getInstance()->playEffect(SOUND_JUMP);
@@ -110,7 +110,7 @@ bool Runner::callJumpUp() {
     case RUNNER_JUMP_UP:
     case RUNNER_JUMP_DOWN:
       if (doubleJumped) return false;
-      stopAllActions();
+      stopActions();
       setState(RUNNER_DOUBLE_JUMP_UP);
       doubleJumped = true;
       runMove(engine::sineOut(engine::moveTo(moveSeconds(doubleJumpHeight, jumpUpTime),
@@ -119,7 +119,7 @@ bool Runner::callJumpUp() {
       SoundManage::getInstance()->playEffect(SOUND_JUMP);
       return false;
     case RUNNER_RUN:
-      stopAllActions();
+      stopActions();
       setState(RUNNER_JUMP_UP);
       runMove(engine::sineOut(
                   engine::moveTo(moveSeconds(jumpHeight, jumpUpTime), {at.x, at.y + jumpHeight})),
@@ -166,7 +166,7 @@ void Runner::callDwom_To_Up_Run() {
 void Runner::setDropFromAir() {
   setMirrored(false);
   dead = false;
-  stopAllActions();
+  stopActions();
   setPositionY(runner_tuning::kDropInY);
   setState(RUNNER_DROP_FROM_AIR);
   runMove(engine::sineIn(engine::moveTo(runner_tuning::kDropInTime, basePosition)),
@@ -176,7 +176,7 @@ void Runner::setDropFromAir() {
 void Runner::setDropToLand() {
   if (dead) return;
   dead = true;
-  stopAllActions();
+  stopActions();
   // Two death poses, picked at random; a runner killed on the underside falls mirrored.
   setState(Tools::getRandomWithTime(0, 1) ? RUNNER_DROP_TO_LAND : RUNNER_ROTATE_DOWN);
   engine::Vec2 at = position();

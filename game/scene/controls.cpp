@@ -18,10 +18,10 @@ constexpr int kViewShiftTag = 0x5f1f;
 }  // namespace
 
 void GameScene::shiftView(float y) {
-  gameLayer->stopActionByTag(kViewShiftTag);
+  gameLayer->stopTagged(kViewShiftTag);
   engine::Action* move = engine::moveTo(kViewShiftSeconds, {0, y});
   move->setTag(kViewShiftTag);
-  gameLayer->runAction(move);
+  gameLayer->run(move);
 }
 
 bool GameScene::onTouchBegan(const engine::Touch& touch) {

@@ -2,6 +2,7 @@
 
 #include "engine/action/action.h"
 #include "engine/base/log.h"
+#include "engine/stage/stage.h"
 #include "panels/layer_button.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_game_info.h"
@@ -28,6 +29,9 @@ engine::Scene* GameScene::creatGameScene() {
   _instance = layer;
   if (layer) {
     layer->setPhysicsWorld(scene->physicsWorld());
+    // What the track carries scrolls with it: seen from the track, only the
+    // runner and what flies move, and only they cost the physics anything.
+    scene->physicsWorld()->setFrame(layer->ground);
     scene->addChild(layer);
   }
   return scene;
@@ -36,6 +40,9 @@ engine::Scene* GameScene::creatGameScene() {
 GameScene* GameScene::create() { return engine::makeAutoreleased<GameScene>(); }
 
 GameScene::~GameScene() {
+  // The runner and the effects reach the scene through getInstance(); once
+  // the scene is replaced they must find none rather than freed memory.
+  if (_instance == this) _instance = nullptr;
   if (uiRoot) uiRoot->release();
 }
 
@@ -94,13 +101,13 @@ bool GameScene::init() {
 
   auto* touches = engine::TouchListener::create();
   touches->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
-  engine::InputDispatcher::instance().addListener(touches, this);
+  engine::Stage::current()->input().addListener(touches, this);
 
   countdownLayer = engine::Layer::create();
   countdownLayer->setPosition(0, 0);
   gameLayer->addChild(countdownLayer, 99);
 
-  schedule(
+  addTimer(
       "update", [this](float dt) { update(dt); }, kTickInterval);
   paused = false;
   pausedBySkill = false;
@@ -116,12 +123,12 @@ void GameScene::onEnter() {
   Layer::onEnter();
   auto* contacts = engine::ContactListener::create();
   contacts->onBegin = [](const engine::Contact&) { return false; };
-  engine::InputDispatcher::instance().addListener(contacts, this);
+  engine::Stage::current()->input().addListener(contacts, this);
 }
 
 void GameScene::onExit() {
   Layer::onExit();
-  engine::InputDispatcher::instance().removeListenersFor(this);
+  engine::Stage::current()->input().removeListenersFor(this);
 }
 
 void GameScene::update(float dt) {
@@ -161,7 +168,7 @@ engine::Sprite* addCountdownPicture(engine::Layer* layer, const char* file, engi
   if (!sprite) return nullptr;
   layer->addChild(sprite);
   sprite->setPosition(pos);
-  sprite->runAction(
+  sprite->run(
       engine::sequence({engine::fadeOut(1.0f), engine::call([sprite, next] { next(sprite); })}));
   return sprite;
 }

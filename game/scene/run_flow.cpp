@@ -33,7 +33,7 @@ void popIn(engine::Node* panel) {
   panel->setAnchor({0.5f, 0.5f});
   panel->setPosition(size.width / 2, size.height / 2);
   panel->setScale(0.7f);
-  panel->runAction(engine::bounceOut(engine::scaleTo(0.2f, 1.0f)));
+  panel->run(engine::bounceOut(engine::scaleTo(0.2f, 1.0f)));
 }
 }  // namespace
 
@@ -43,7 +43,7 @@ void GameScene::setGamePauseByTeach(bool pause) {
   background->setPause(pause);
   runner->setPause(pause);
   ground->setPause(pause);
-  darkOverlay->setLocalZOrder(kOverlayZDuringTeach);
+  darkOverlay->setZOrder(kOverlayZDuringTeach);
   if (pause) {
     setSkillLayerFadeIn();
   } else {
@@ -58,12 +58,12 @@ void GameScene::setGamePauseBySkill(bool pause) {
 
 void GameScene::setSkillLayerFadeIn() {
   darkOverlay->setOpacity(0);
-  darkOverlay->runAction(engine::fadeTo(kOverlayFadeSeconds, kDimmedOpacity));
+  darkOverlay->run(engine::fadeTo(kOverlayFadeSeconds, kDimmedOpacity));
 }
 
 void GameScene::setSkillLayerFadeOut() {
   darkOverlay->setOpacity(kDimmedOpacity);
-  darkOverlay->runAction(engine::fadeTo(kOverlayFadeSeconds, 0));
+  darkOverlay->run(engine::fadeTo(kOverlayFadeSeconds, 0));
 }
 
 void GameScene::setShowPauseLayer(bool show) {

@@ -6,7 +6,7 @@
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "profile/game_data.h"
 #include "profile/tools.h"
 #include "scene/game_scene.h"
@@ -85,7 +85,7 @@ bool GameGround::init() {
     for (engine::Sprite* tile : tiles) addChild(tile, kTileZ);
     placeTiles(kTileLiftAtCreation);
   }
-  schedule("streak", [this](float dt) { updateStreak(dt); }, 0.01);
+  addTimer("streak", [this](float dt) { updateStreak(dt); }, 0.01);
   return true;
 }
 
@@ -107,13 +107,13 @@ void GameGround::startScrollMove() {
       {engine::moveTo(seconds, {position().x - static_cast<float>(segmentWidth), 0}),
        engine::call([this] { updateGroundMove(); })});
   move->setTag(kScrollTag);
-  runAction(move);
+  run(move);
   placeTiles(kTileLiftWhenScrolling);
 }
 
 void GameGround::updateGroundFirstMove() {
   // One chain of moves at a time: a second start would double the speed.
-  stopActionByTag(kScrollTag);
+  stopTagged(kScrollTag);
   startScrollMove();
 }
 
@@ -171,7 +171,7 @@ void GameGround::creatGround(int map) {
   for (ItemObj* o : manager->getItemObjs(map)) {
     if (o->parent()) {
       // Off without clean-up: a dart keeps its one rotation for the next pass.
-      o->unscheduleUpdate();
+      o->stopUpdates();
       o->removeFromParent(false);
     }
     // Until its first contact a tutorial item keeps the body that cannot be passed.
@@ -255,7 +255,7 @@ void GameGround::updateGround(float) {
       o->setCurLayerForm(this);
       o->setHasBeAtt(false);
       addChild(o, kItemZ);
-      o->scheduleUpdate();
+      o->startUpdates();
       engine::log::debug("track", "%d", static_cast<int>(children().size()));
     }
     if (catching && !o->getDead() && o->getItemType() == ITEM_MONEY && o->getHasAddToGround() &&
@@ -287,7 +287,7 @@ void GameGround::cleanDead() {
     engine::RetainScope keep(o);
     o->setVisible(false);
     o->setIsAutoMoving(false);
-    o->unscheduleUpdate();
+    o->stopUpdates();
     o->setHasAddToGround(false);
     o->setHasBeAtt(false);
     o->setPositionX(o->getPX());
@@ -342,7 +342,7 @@ void GameGround::setReplay() {
     engine::RetainScope keep(o);
     o->setVisible(false);
     o->setIsAutoMoving(false);
-    o->unscheduleUpdate();
+    o->stopUpdates();
     if (o->parent() == this) removeChild(o, false);
     o->setHasAddToGround(false);
     o->setHasBeAtt(false);
@@ -368,7 +368,7 @@ void GameGround::setReplay() {
   arrowPending = false;
   arrowTimer = 0;
   creatFirstItemGround();
-  stopAllActions();
+  stopActions();
 }
 
 engine::Vec2 GameGround::getRunnerPostionsInLayer() const {

@@ -71,7 +71,7 @@ void GameGround::addJianToGround() {
     o->setPosition(o->getPX() + kScreenWidth - nodeX, o->getPY());
     if (!liveItems.contains(o)) liveItems.pushBack(o);
     addChild(o, kArrowZ);
-    o->runAction(engine::moveTo(kArrowFlightSeconds,
+    o->run(engine::moveTo(kArrowFlightSeconds,
                                 {o->getPX() - nodeX - kArrowOvershoot, o->getPY()}));
   }
   SoundManage::getInstance()->playEffect(SOUND_JIAN);

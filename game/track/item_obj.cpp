@@ -102,7 +102,7 @@ void ItemObj::buildPicture() {
     sprite->setVisible(false);
     fire = engine::ParticleSystem::create(kFirePath);
     if (fire) {
-      fire->setPositionType(engine::ParticlePositionType::Grouped);
+      fire->setMotion(engine::ParticleMotion::Grouped);
       addChild(fire);
     }
   } else if (itemType == ITEM_ADDHP || itemType == ITEM_ADDFUHUO) {
@@ -117,12 +117,12 @@ void ItemObj::buildPicture() {
 void ItemObj::initBody() {
   engine::PhysicsBody* body = nullptr;
   if (itemType != ITEM_HERO && size.width > 0 && size.height > 0) {
-    body = engine::PhysicsBody::createEdgeBox(size, 1);
+    body = engine::PhysicsBody::outline(size, 1);
   }
   if (body) {
-    body->setCategoryBitmask(1);
-    body->setCollisionBitmask(1);
-    body->setContactTestBitmask(1);
+    body->setCategories(1);
+    body->setCollidesWith(1);
+    body->setReportsWith(1);
   }
   engine::setPhysicsBody(this, body);
 }
@@ -156,10 +156,10 @@ void ItemObj::reSetAction() {
   // One rotation at one speed: a dart keeps the turn it already has (the track
   // takes objects off without clean-up), so re-arming neither stacks a second
   // one nor allocates.
-  if (actionByTag(kDartTurnTag)) return;
+  if (taggedAction(kDartTurnTag)) return;
   engine::Action* turn = engine::forever(engine::rotateBy(kDartTurnSeconds, kDartTurnDegrees));
   turn->setTag(kDartTurnTag);
-  runAction(turn);
+  run(turn);
 }
 
 void ItemObj::setHurt() {

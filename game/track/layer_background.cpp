@@ -1,6 +1,6 @@
 #include "track/layer_background.h"
 
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ bool LayerBackground::init() {
     strips[i] = {picture, copy, look.step};
   }
   setPause(false);
-  schedule(
+  addTimer(
       "scroll", [this](float dt) { update(dt); }, kStepInterval);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/stage/stage.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/tmx/tmx.h"
 #include "track/game_defs.h"
@@ -81,7 +82,7 @@ std::optional<MapLayout> readMapLayout(const std::string& path, const ReadOption
         problems.push_back(where + ": Tiled shows it flipped otherwise than fanzhuan " +
                            std::to_string(item.fanzhuan) + " mirrors it");
       }
-      engine::SheetFrame* frame = engine::FrameCache::instance().frame(item.image + ".png");
+      engine::SheetFrame* frame = engine::Stage::current()->frames().frame(item.image + ".png");
       if (!frame) {
         problems.push_back(where + ": no picture \"" + item.image + ".png\" in the item sheet");
         continue;

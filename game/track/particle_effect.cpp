@@ -56,8 +56,8 @@ bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, Effec
   if (armature) {
     addChild(armature);
     engine::ArmaturePlayer& animation = armature->animation();
-    animation.setMovementEventCallback(
-        [this](engine::Armature*, engine::MovementEvent event, const std::string&) {
+    animation.setEventCallback(
+        [this](engine::Armature*, engine::AnimationEvent event, const std::string&) {
           onMovementEvent(event);
         });
     playing = animation.play(EFFECT_NAMES[static_cast<size_t>(type)], -1, -1);
@@ -70,13 +70,13 @@ bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, Effec
   }
   // An animation that runs long, or is held and never reports its end, must not
   // keep the effect, or the skill pause, for good.
-  scheduleOnce(
+  addTimerOnce(
       "longest", [this](float) { endEffect(); }, kLongestEffect);
   return true;
 }
 
-void ParticleEffect::onMovementEvent(engine::MovementEvent event) {
-  if (event == engine::MovementEvent::Complete || event == engine::MovementEvent::LoopComplete) {
+void ParticleEffect::onMovementEvent(engine::AnimationEvent event) {
+  if (event == engine::AnimationEvent::Complete || event == engine::AnimationEvent::LoopComplete) {
     endEffect();
   }
 }
@@ -100,7 +100,7 @@ void ParticleEffect::showStarParticleEffect(engine::Node* parent, engine::Vec2 p
   switch (type) {
     case EFFECT_BULLET:
       burst = engine::ParticleSystem::create("particle/bullet.plist");
-      if (burst) burst->setTotalParticles(5);
+      if (burst) burst->setCapacity(5);
       break;
     case EFFECT_DEAD:
       burst = engine::ParticleSystem::create("particle/dead.plist");
@@ -108,20 +108,20 @@ void ParticleEffect::showStarParticleEffect(engine::Node* parent, engine::Vec2 p
     case EFFECT_TIPS:
       burst = engine::ParticleSystem::create("particle/tips.plist");
       if (burst) {
-        burst->setTotalParticles(3);
+        burst->setCapacity(3);
         burst->setLife(0.2f);
         burst->setDuration(0.2f);
       }
       break;
     case EFFECT_FIRE:
       burst = engine::ParticleSystem::create("particle/fire.plist");
-      if (burst) burst->setPositionType(engine::ParticlePositionType::Grouped);
+      if (burst) burst->setMotion(engine::ParticleMotion::Grouped);
       break;
     default:
       return;
   }
   if (!burst) return;
-  burst->setAutoRemoveOnFinish(true);
+  burst->setRemoveWhenDone(true);
   burst->setPosition(pos);
   parent->addChild(burst, kBurstZOrder);
 }
@@ -166,7 +166,7 @@ void ParticleEffect::moveToTargetPos(engine::Vec2 from, engine::Vec2 to, float d
     path.control2.x = static_cast<float>(Tools::getRandomWithTime(200, 500));
     path.control2.y = static_cast<float>(Tools::getRandomWithTime(0, -450));
   }
-  runAction(engine::sequence(
+  run(engine::sequence(
       {engine::bezierBy(duration, path), engine::call([this] { bulletMoveEnd(); })}));
 }
 

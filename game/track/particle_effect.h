@@ -60,7 +60,7 @@ class ParticleEffect : public engine::Node {
   engine::Node* getTarget() const { return target; }
 
  private:
-  void onMovementEvent(engine::MovementEvent event);
+  void onMovementEvent(engine::AnimationEvent event);
   // Ends an armature effect once, whatever asked first.
   void endEffect();
   void releaseTarget();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene/node.h"
 #include "support/stage_harness.h"
 
@@ -16,15 +18,49 @@ TEST(Actions, AMoveLandsOnItsTargetInTheStepItsTimeRunsOutAndTheCallRunsThen) {
   h.scene()->addChild(node);
   node->setPosition(0.1f, 0.3f);
   int calledAtFrame = -1;
-  node->runAction(sequence({moveTo(1.0f, {123.4f, -7.7f}),
-                            call([&] { calledAtFrame = static_cast<int>(h.stage().frameCount()); })}));
+  node->run(sequence({moveTo(1.0f, {123.4f, -7.7f}),
+                      call([&] { calledAtFrame = static_cast<int>(h.stage().frameCount()); })}));
   h.frames(59);
   EXPECT_NE(node->position(), Vec2(123.4f, -7.7f));
   EXPECT_EQ(calledAtFrame, -1);
   h.frames(1);
   EXPECT_EQ(node->position(), Vec2(123.4f, -7.7f));
   EXPECT_EQ(calledAtFrame, 59);  // counted before the step finished: the 60th step
-  EXPECT_EQ(node->runningActionCount(), 0u);
+  EXPECT_EQ(node->actionCount(), 0u);
+}
+
+// A factory that failed hands a null to a combination; every combination
+// leaves it out and runs the rest.
+TEST(Actions, CombinationsLeaveOutANullAction) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  int calls = 0;
+  // Made as each case runs: the release pool takes them at the end of a step.
+  const struct {
+    const char* name;
+    std::function<Action*()> make;
+    Vec2 end;
+  } cases[] = {
+      {"sequence", [] { return sequence({nullptr, moveTo(0.5f, {10, 0})}); }, {10, 0}},
+      {"together first", [] { return together(nullptr, moveTo(0.5f, {20, 0})); }, {20, 0}},
+      {"together second", [] { return together(moveTo(0.5f, {30, 0}), nullptr); }, {30, 0}},
+      {"together none",
+       [&] { return sequence({together(nullptr, nullptr), call([&] { ++calls; })}); },
+       {30, 0}},
+      {"forever of none", [&] { return sequence({forever(nullptr), call([&] { ++calls; })}); },
+       {30, 0}},
+  };
+  for (const auto& c : cases) {
+    node->run(c.make());
+    h.seconds(0.5);
+    EXPECT_EQ(node->position(), c.end) << c.name;
+    EXPECT_EQ(node->actionCount(), 0u) << c.name;
+  }
+  EXPECT_EQ(calls, 2) << "an empty combination is done at once";
+  node->run(forever(sequence({nullptr, call([&] { ++calls; })})));
+  h.frames(3);
+  EXPECT_EQ(calls, 5) << "forever repeats what is left, once a step";
 }
 
 TEST(Actions, ZeroLengthActionsFinishOnTheirFirstStep) {
@@ -32,8 +68,8 @@ TEST(Actions, ZeroLengthActionsFinishOnTheirFirstStep) {
   Node* node = Node::create();
   h.scene()->addChild(node);
   bool called = false;
-  node->runAction(sequence({moveTo(0, {5, 5}), scaleTo(0, 2), fadeTo(0, 10),
-                            call([&] { called = true; })}));
+  node->run(
+      sequence({moveTo(0, {5, 5}), scaleTo(0, 2), fadeTo(0, 10), call([&] { called = true; })}));
   h.frames(1);
   EXPECT_EQ(node->position(), Vec2(5, 5));
   EXPECT_EQ(node->scaleX(), 2);
@@ -45,7 +81,7 @@ TEST(Actions, StartValuesAreReadWhenTheActionFirstRuns) {
   StageHarness h;
   Node* node = Node::create();
   h.scene()->addChild(node);
-  node->runAction(sequence({delay(0.5f), moveTo(0.5f, {100, 0})}));
+  node->run(sequence({delay(0.5f), moveTo(0.5f, {100, 0})}));
   h.frames(15);
   node->setPosition(50, 0);  // the move has not started yet
   h.frames(30);              // halfway through the move
@@ -57,8 +93,8 @@ TEST(Actions, EveryKindEndsExactlyOnItsEndValue) {
   Node* node = Node::create();
   h.scene()->addChild(node);
   node->setPosition(10, 10);
-  node->runAction(together(bezierBy(0.3f, {{0, 50}, {30, 50}, {40, 0}}), rotateBy(0.3f, 90)));
-  node->runAction(sequence({scaleTo(0.2f, -1, 2), fadeOut(0.25f)}));
+  node->run(together(bezierBy(0.3f, {{0, 50}, {30, 50}, {40, 0}}), rotateBy(0.3f, 90)));
+  node->run(sequence({scaleTo(0.2f, -1, 2), fadeOut(0.25f)}));
   h.seconds(1);
   EXPECT_EQ(node->position(), Vec2(50, 10));
   EXPECT_EQ(node->rotation(), 90);
@@ -72,7 +108,7 @@ TEST(Actions, ForeverRestartsWithTheLeftOverTime) {
   Node* node = Node::create();
   h.scene()->addChild(node);
   int loops = 0;
-  node->runAction(forever(sequence({rotateBy(0.1f, 10), call([&] { ++loops; })})));
+  node->run(forever(sequence({rotateBy(0.1f, 10), call([&] { ++loops; })})));
   h.seconds(1);
   EXPECT_EQ(loops, 10);
   EXPECT_NEAR(node->rotation(), 100, 1e-3);
@@ -103,7 +139,7 @@ TEST(Easing, AnEasedMoveStillLandsOnTarget) {
   StageHarness h;
   Node* node = Node::create();
   h.scene()->addChild(node);
-  node->runAction(bounceOut(moveTo(0.5f, {3, 4})));
+  node->run(bounceOut(moveTo(0.5f, {3, 4})));
   h.frames(15);
   EXPECT_NEAR(node->position().x, 3 * easing::bounceOut(0.5f), 1e-4);
   h.frames(15);
@@ -114,7 +150,7 @@ TEST(Actions, PausingFreezesAndResumingContinuesExactly) {
   StageHarness h;
   Node* node = Node::create();
   h.scene()->addChild(node);
-  node->runAction(moveTo(1.0f, {60, 0}));
+  node->run(moveTo(1.0f, {60, 0}));
   h.frames(30);
   node->pause();
   h.seconds(3);
@@ -130,7 +166,7 @@ TEST(Actions, ActionsOnANodeOutsideTheRunningSceneWaitUntilItEnters) {
   StageHarness h;
   Node* node = Node::create();
   node->retain();
-  node->runAction(moveTo(0.5f, {30, 0}));
+  node->run(moveTo(0.5f, {30, 0}));
   h.seconds(2);
   EXPECT_EQ(node->position().x, 0);
   h.scene()->addChild(node);
@@ -147,7 +183,7 @@ TEST(Actions, CallBacksMayStopTheirOwnActionOrRemoveTheirNode) {
     bool siblingKept;
   };
   const Case cases[] = {
-      {"stops its own sequence", [](Node* self, Node*) { self->stopAllActions(); }, true, true},
+      {"stops its own sequence", [](Node* self, Node*) { self->stopActions(); }, true, true},
       {"removes its own node", [](Node* self, Node*) { self->removeFromParent(true); }, false, true},
       {"removes a sibling", [](Node*, Node* sibling) { sibling->removeFromParent(true); }, true,
        false},
@@ -162,8 +198,8 @@ TEST(Actions, CallBacksMayStopTheirOwnActionOrRemoveTheirNode) {
     inspected.pushBack(self);
     inspected.pushBack(sibling);
     int afterCall = 0, siblingSteps = 0;
-    self->runAction(sequence({call([&] { c.inCall(self, sibling); }), call([&] { ++afterCall; })}));
-    sibling->runAction(forever(sequence({delay(0.1f), call([&] { ++siblingSteps; })})));
+    self->run(sequence({call([&] { c.inCall(self, sibling); }), call([&] { ++afterCall; })}));
+    sibling->run(forever(sequence({delay(0.1f), call([&] { ++siblingSteps; })})));
     h.seconds(1);
     EXPECT_EQ(self->parent() != nullptr, c.selfKept) << c.name;
     EXPECT_EQ(sibling->parent() != nullptr, c.siblingKept) << c.name;
@@ -178,12 +214,12 @@ TEST(Actions, RemovalWithCleanupStopsActionsAndWithoutKeepsThem) {
   Node* cleaned = Node::create();
   h.scene()->addChild(kept);
   h.scene()->addChild(cleaned);
-  kept->runAction(moveTo(1, {10, 0}));
-  cleaned->runAction(moveTo(1, {10, 0}));
+  kept->run(moveTo(1, {10, 0}));
+  cleaned->run(moveTo(1, {10, 0}));
   kept->retain();
   kept->removeFromParent(false);
   cleaned->removeFromParent(true);
-  EXPECT_EQ(kept->runningActionCount(), 1u);
+  EXPECT_EQ(kept->actionCount(), 1u);
   h.scene()->addChild(kept);
   h.seconds(1);
   EXPECT_EQ(kept->position().x, 10);

@@ -17,7 +17,6 @@ class ArmatureTest : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
-    ArmatureDataStore::instance().clear();
     fs::create_directories(root_ / "fx");
     for (const auto& entry : fs::directory_iterator(FLIPSIDE_FIXTURES "/fx")) {
       if (entry.path().extension() == ".ExportJson") {
@@ -26,13 +25,14 @@ class ArmatureTest : public GfxTest {
     }
     writePng(root_ / "fx/dot.png", 4, 4, [](int, int) { return kWhite; });
     writePng(root_ / "fx/ring.png", 6, 6, [](int, int) { return kRed; });
-    headFrame_ = SheetFrame::createWhole(TextureStore::instance().get("fx/ring.png"));
-    FrameCache::instance().addFrame("fx-head", headFrame_);
-    ASSERT_TRUE(ArmatureDataStore::instance().load("fx/walker.ExportJson"));
+    loadWalker();
   }
-  void TearDown() override {
-    ArmatureDataStore::instance().clear();
-    GfxTest::TearDown();
+
+  // Into the stage that exists now: each stage starts with empty caches.
+  void loadWalker() {
+    headFrame_ = SheetFrame::createWhole(Stage::current()->textures().get("fx/ring.png"));
+    Stage::current()->frames().addFrame("fx-head", headFrame_);
+    ASSERT_TRUE(Stage::current()->armatures().load("fx/walker.ExportJson"));
   }
 
   // A walker in the running scene of h.
@@ -48,7 +48,7 @@ class ArmatureTest : public GfxTest {
 
 struct Event {
   int step;
-  MovementEvent event;
+  AnimationEvent event;
   std::string animation;
   bool operator==(const Event&) const = default;
 };
@@ -60,8 +60,8 @@ std::ostream& operator<<(std::ostream& out, const Event& e) {
 // Steps the stage, numbering steps from 1, and records movement events with the step they fell in.
 struct EventLog {
   explicit EventLog(Armature* armature) {
-    armature->animation().setMovementEventCallback(
-        [this](Armature*, MovementEvent event, const std::string& name) {
+    armature->animation().setEventCallback(
+        [this](Armature*, AnimationEvent event, const std::string& name) {
           events.push_back({step, event, name});
         });
   }
@@ -76,7 +76,7 @@ struct EventLog {
 };
 
 TEST_F(ArmatureTest, EventsFallInTheStepsWhereTheAnimationTimeIsUsedUp) {
-  using enum MovementEvent;
+  using enum AnimationEvent;
   struct Case {
     const char* animation;
     int loop;
@@ -102,6 +102,7 @@ TEST_F(ArmatureTest, EventsFallInTheStepsWhereTheAnimationTimeIsUsedUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.animation) + " loop " + std::to_string(c.loop));
     StageHarness h;
+    loadWalker();
     Armature* walker = addWalker(h);
     ASSERT_NE(walker, nullptr);
     EventLog log(walker);
@@ -117,6 +118,7 @@ TEST_F(ArmatureTest, EventsFallInTheStepsWhereTheAnimationTimeIsUsedUp) {
 
 TEST_F(ArmatureTest, FramesChangeThePartsTheyNameAndHoldTheLastFrameAtTheEnd) {
   StageHarness h;
+  loadWalker();
   Armature* walker = addWalker(h);
   ASSERT_NE(walker, nullptr);
   Sprite* body = walker->part("body");
@@ -187,6 +189,7 @@ TEST_F(ArmatureTest, BlendCrossFadesFromThePoseShownAndTweenInterpolatesFrames) 
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.animation) + " blend " + std::to_string(c.blend));
     StageHarness h;
+    loadWalker();
     Armature* walker = addWalker(h);
     ASSERT_NE(walker, nullptr);
     walker->animation().play(c.animation, c.blend);
@@ -200,6 +203,7 @@ TEST_F(ArmatureTest, BlendCrossFadesFromThePoseShownAndTweenInterpolatesFrames) 
     }
   }
   StageHarness h;
+  loadWalker();
   Armature* walker = addWalker(h);
   walker->animation().play("glide");
   h.frames(6);
@@ -212,21 +216,21 @@ struct CountedArmature : Armature {
 };
 
 TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
-  using enum MovementEvent;
+  using enum AnimationEvent;
   {
     StageHarness h;
+    loadWalker();
     CountedArmature::destroyed = 0;
     auto* walker = makeAutoreleased<CountedArmature>(std::string("walker"));
     ASSERT_NE(walker, nullptr);
     h.scene()->addChild(walker);
     int completes = 0;
-    walker->animation().setMovementEventCallback(
-        [&](Armature* a, MovementEvent e, const std::string&) {
-          if (e != Complete) return;
-          ++completes;
-          a->animation().setMovementEventCallback({});  // replacing itself while it runs
-          a->removeFromParent();
-        });
+    walker->animation().setEventCallback([&](Armature* a, AnimationEvent e, const std::string&) {
+      if (e != Complete) return;
+      ++completes;
+      a->animation().setEventCallback({});  // replacing itself while it runs
+      a->removeFromParent();
+    });
     walker->animation().play("once");
     h.frames(14);
     EXPECT_EQ(h.scene()->children().size(), 1u);
@@ -239,16 +243,16 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
   {
     // An effect node that carries the armature and goes away when it ends.
     StageHarness h;
+    loadWalker();
     CountedArmature::destroyed = 0;
     Node* effect = Node::create();
     h.scene()->addChild(effect);
     auto* walker = makeAutoreleased<CountedArmature>(std::string("walker"));
     ASSERT_NE(walker, nullptr);
     effect->addChild(walker);
-    walker->animation().setMovementEventCallback(
-        [effect](Armature*, MovementEvent e, const std::string&) {
-          if (e == LoopComplete) effect->removeFromParent();
-        });
+    walker->animation().setEventCallback([effect](Armature*, AnimationEvent e, const std::string&) {
+      if (e == LoopComplete) effect->removeFromParent();
+    });
     walker->animation().play("cycle");
     h.frames(12);
     EXPECT_TRUE(h.scene()->children().empty());
@@ -257,11 +261,12 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
   }
   {
     StageHarness h;
+    loadWalker();
     Armature* walker = addWalker(h);
     ASSERT_NE(walker, nullptr);
     EventLog log(walker);
-    walker->animation().setMovementEventCallback(
-        [&](Armature* a, MovementEvent e, const std::string& name) {
+    walker->animation().setEventCallback(
+        [&](Armature* a, AnimationEvent e, const std::string& name) {
           log.events.push_back({log.step, e, name});
           if (e == Complete && name == "once") a->animation().play("cycle");
         });
@@ -276,7 +281,7 @@ TEST_F(ArmatureTest, TheCompleteCallbackMayRemoveTheArmatureOrPlayAnother) {
 }
 
 TEST_F(ArmatureTest, PausingTheNodeOrTheAnimationHoldsTheTime) {
-  using enum MovementEvent;
+  using enum AnimationEvent;
   struct Case {
     const char* name;
     std::function<void(Armature*)> pause, resume;
@@ -289,6 +294,7 @@ TEST_F(ArmatureTest, PausingTheNodeOrTheAnimationHoldsTheTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StageHarness h;
+    loadWalker();
     Armature* walker = addWalker(h);
     ASSERT_NE(walker, nullptr);
     EventLog log(walker);
@@ -305,6 +311,7 @@ TEST_F(ArmatureTest, PausingTheNodeOrTheAnimationHoldsTheTime) {
 
 TEST_F(ArmatureTest, UnknownNamesLogOneLineAndChangeNothing) {
   StageHarness h;
+  loadWalker();
   Armature* walker = addWalker(h);
   ASSERT_NE(walker, nullptr);
   walker->animation().play("cycle");
@@ -328,7 +335,7 @@ TEST_F(ArmatureTest, UnknownNamesLogOneLineAndChangeNothing) {
 }
 
 TEST_F(ArmatureTest, APictureThatIsNeitherAFrameNorAFileRefusesTheArmature) {
-  FrameCache::instance().removeAll();
+  Stage::current()->frames().removeAll();
   LogCapture log;
   EXPECT_EQ(Armature::create("walker"), nullptr);
   ASSERT_EQ(log.lines.size(), 1u);
@@ -338,14 +345,14 @@ TEST_F(ArmatureTest, APictureThatIsNeitherAFrameNorAFileRefusesTheArmature) {
 
 TEST_F(ArmatureTest, AFileLoadsOnceAndAnotherFileMayNotRedefineAnArmature) {
   LogCapture log;
-  EXPECT_TRUE(ArmatureDataStore::instance().load("fx/walker.ExportJson"));
+  EXPECT_TRUE(Stage::current()->armatures().load("fx/walker.ExportJson"));
   EXPECT_TRUE(log.lines.empty());
-  EXPECT_FALSE(ArmatureDataStore::instance().load("fx/walker_again.ExportJson"));
+  EXPECT_FALSE(Stage::current()->armatures().load("fx/walker_again.ExportJson"));
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].text.find("fx/walker_again.ExportJson"), std::string::npos);
   EXPECT_NE(log.lines[0].text.find("already loaded from fx/walker.ExportJson"), std::string::npos)
       << log.lines[0].text;
-  EXPECT_EQ(ArmatureDataStore::instance().find("walker")->size, Size(100, 120));
+  EXPECT_EQ(Stage::current()->armatures().find("walker")->size, Size(100, 120));
 }
 
 struct DamagedCase {
@@ -382,12 +389,12 @@ TEST_F(ArmatureTest, DamagedExportsLoadNothingAndLogOneLineNamingFileAndReason) 
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.file);
     LogCapture log;
-    EXPECT_FALSE(ArmatureDataStore::instance().load(c.file));
+    EXPECT_FALSE(Stage::current()->armatures().load(c.file));
     ASSERT_EQ(log.lines.size(), 1u);
     const std::string& line = log.lines[0].text;
     EXPECT_NE(line.find(c.file), std::string::npos) << line;
     EXPECT_NE(line.find(c.reason), std::string::npos) << line;
-    EXPECT_EQ(ArmatureDataStore::instance().find("a"), nullptr);
+    EXPECT_EQ(Stage::current()->armatures().find("a"), nullptr);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/sdl/sdl.h"
 
 namespace engine {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/sheet_frame.h"
+#include "engine/stage/stage.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {
@@ -10,7 +11,7 @@ namespace {
 
 class SheetTest : public GfxTest {
  protected:
-  FrameCache& cache = FrameCache::instance();
+  FrameCache& cache = Stage::current()->frames();
 };
 
 TEST_F(SheetTest, ReadsNormalAndRotatedFramesOfAFormat2Sheet) {
@@ -20,7 +21,7 @@ TEST_F(SheetTest, ReadsNormalAndRotatedFramesOfAFormat2Sheet) {
 
   SheetFrame* plain = cache.frame("plain.png");
   ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(plain->texture(), TextureStore::instance().get("sheet.png"));
+  EXPECT_EQ(plain->texture(), Stage::current()->textures().get("sheet.png"));
   EXPECT_EQ(plain->rect(), Rect(2, 4, 10, 6));
   EXPECT_FALSE(plain->rotated());
   EXPECT_EQ(plain->offset(), Vec2(1, -1));
@@ -68,7 +69,7 @@ TEST_F(SheetTest, FramesOutliveTheCacheThatHeldThem) {
   SheetFrame* plain = cache.frame("plain.png");
   plain->retain();
   cache.removeAll();
-  TextureStore::instance().clear();
+  Stage::current()->textures().clear();
   EXPECT_EQ(plain->texture()->width(), 64) << "the frame keeps its texture alive";
   plain->release();
 }

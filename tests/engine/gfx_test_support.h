@@ -22,6 +22,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
+#include "engine/stage/stage.h"
+#include "support/log_capture.h"
 
 namespace engine::gfxtest {
 
@@ -40,21 +42,7 @@ class RecordingRenderer : public Renderer {
   std::vector<DrawCall> calls;
 };
 
-// Collects the log lines written while it lives.
-class LogCapture {
- public:
-  struct Line {
-    LogLevel level;
-    std::string tag, text;
-  };
-  LogCapture() {
-    log::setSink([this](LogLevel level, const std::string& tag, const std::string& text) {
-      lines.push_back({level, tag, text});
-    });
-  }
-  ~LogCapture() { log::setSink({}); }
-  std::vector<Line> lines;
-};
+using testing::LogCapture;
 
 // An RGBA colour as a test paints and reads it.
 struct Pixel {
@@ -86,8 +74,7 @@ inline void writePng(const fs::path& path, int w, int h,
 inline Pixel sample(const Texture& texture, Vec2 uv) {
   int x = static_cast<int>(uv.x * static_cast<float>(texture.width()));
   int y = static_cast<int>(uv.y * static_cast<float>(texture.height()));
-  const SDL_Surface* s = texture.surface();
-  const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + 4 * x;
+  const uint8_t* p = texture.pixels().data() + (y * texture.width() + x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -141,6 +128,9 @@ class GfxTest : public ::testing::Test {
   static constexpr Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
       kYellow{255, 255, 0, 255}, kWhite{255, 255, 255, 255}, kClear{0, 0, 0, 0};
 
+  // A clean engine for every test: its caches start empty and go with it.
+  Stage stage_;
+
   void SetUp() override {
     previousRoot_ = assets::root();
     static int counter = 0;
@@ -155,20 +145,11 @@ class GfxTest : public ::testing::Test {
     writePng(root_ / "font.png", 32, 32, [](int, int) { return kWhite; });
     writePng(root_ / "ribbon.png", 4, 4, [](int, int) { return kWhite; });
     assets::setRoot(root_);
-    clearCaches();
   }
 
   void TearDown() override {
-    clearCaches();
-    ReleasePool::instance().drain();
     assets::setRoot(previousRoot_);
     fs::remove_all(root_);
-  }
-
-  static void clearCaches() {
-    FrameCache::instance().removeAll();
-    BitmapFontCache::instance().clear();
-    TextureStore::instance().clear();
   }
 
   // 64 x 32, clear except two pictures: "plain" (2,4) 10 x 6 all white, and

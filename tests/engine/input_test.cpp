@@ -22,7 +22,7 @@ TouchListener* listen(Node* node, const std::string& name, std::vector<std::stri
   };
   l->onMoved = [&log, name](const Touch&) { log.push_back("moved " + name); };
   l->onEnded = [&log, name](const Touch&) { log.push_back("ended " + name); };
-  InputDispatcher::instance().addListener(l, node);
+  Stage::current()->input().addListener(l, node);
   return l;
 }
 
@@ -106,7 +106,7 @@ TEST(TouchDispatch, HandlersMayRemoveListenersAndNodesTheirOwnIncluded) {
   TouchListener* self = listen(front, "front", log, false);
   self->onBegan = [&](const Touch&) {
     log.push_back("front removes itself and middle");
-    InputDispatcher::instance().removeListener(self);
+    Stage::current()->input().removeListener(self);
     middle->removeFromParent(true);
     front->removeFromParent(true);
     return false;
@@ -141,7 +141,7 @@ TEST(KeyDispatch, ReleasedKeysReachActiveListeners) {
   std::vector<KeyCode> heard;
   auto* l = KeyListener::create();
   l->onReleased = [&](KeyCode k) { heard.push_back(k); };
-  InputDispatcher::instance().addListener(l, h.scene());
+  Stage::current()->input().addListener(l, h.scene());
   h.key(KeyCode::Back);
   h.scene()->pause();
   h.key(KeyCode::Space);

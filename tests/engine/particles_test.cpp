@@ -87,7 +87,7 @@ TEST_F(ParticlesTest, ParticleCountsFollowEmissionRateLifeAndDuration) {
        76},
       {"a short burst: 3 particles of 0.2 s for 0.2 s",
        [](ParticleSystem& s) {
-         s.setTotalParticles(3);
+         s.setCapacity(3);
          s.setLife(0.2f);
          s.setDuration(0.2f);
        },
@@ -110,7 +110,7 @@ TEST_F(ParticlesTest, ParticleCountsFollowEmissionRateLifeAndDuration) {
     ASSERT_NE(system, nullptr);
     RetainScope keep(system);  // read after it has removed itself
     c.setup(*system);
-    system->setAutoRemoveOnFinish(true);
+    system->setRemoveWhenDone(true);
     h.scene()->addChild(system);
     int step = 0;
     for (const Checkpoint& point : c.checkpoints) {
@@ -133,7 +133,7 @@ TEST_F(ParticlesTest, AnEndlessSystemKeepsThreeToFourAliveAndIsNeverRemoved) {
   ParticleSystem* system = ParticleSystem::create("fx/steady.plist");
   ASSERT_NE(system, nullptr);
   system->setDuration(-1);
-  system->setAutoRemoveOnFinish(true);
+  system->setRemoveWhenDone(true);
   h.scene()->addChild(system);
   h.frames(24);
   for (int step = 25; step <= 600; ++step) {
@@ -145,7 +145,7 @@ TEST_F(ParticlesTest, AnEndlessSystemKeepsThreeToFourAliveAndIsNeverRemoved) {
   EXPECT_EQ(system->parent(), h.scene());
 }
 
-TEST_F(ParticlesTest, AutoRemoveOffKeepsTheFinishedSystem) {
+TEST_F(ParticlesTest, WithoutRemoveWhenDoneTheFinishedSystemStays) {
   StageHarness h;
   ParticleSystem* system = ParticleSystem::create("fx/steady.plist");
   ASSERT_NE(system, nullptr);
@@ -154,25 +154,25 @@ TEST_F(ParticlesTest, AutoRemoveOffKeepsTheFinishedSystem) {
   EXPECT_EQ(system->particleCount(), 0);
   EXPECT_FALSE(system->isEmitting());
   EXPECT_EQ(system->parent(), h.scene());
-  system->resetSystem();
+  system->restart();
   h.frames(6);
   EXPECT_EQ(system->particleCount(), 1);
 }
 
 TEST_F(ParticlesTest, FreeParticlesStayWhereEmittedGroupedOnesMoveWithTheEmitter) {
   struct Case {
-    ParticlePositionType type;
+    ParticleMotion type;
     Vec2 expectedAfterMove;
   };
-  for (const Case& c : {Case{ParticlePositionType::Free, {100, 200}},
-                        Case{ParticlePositionType::Grouped, {300, 250}}}) {
+  for (const Case& c :
+       {Case{ParticleMotion::Free, {100, 200}}, Case{ParticleMotion::Grouped, {300, 250}}}) {
     StageHarness h;
     Node* holder = Node::create();
     holder->setPosition(100, 200);
     h.scene()->addChild(holder);
     ParticleSystem* system = ParticleSystem::create("fx/steady.plist");
     ASSERT_NE(system, nullptr);
-    system->setPositionType(c.type);
+    system->setMotion(c.type);
     holder->addChild(system);
     h.frames(6);
     ASSERT_EQ(system->particleCount(), 1);
@@ -251,14 +251,14 @@ TEST_F(ParticlesTest, TheSameSeedMakesTheSameParticlesAndLeavesTheCLibraryAlone)
 TEST_F(ParticlesTest, CountsAndPoolAreBoundedAndEmissionFollowsTheSetters) {
   ParticleSystem* system = ParticleSystem::create("fx/steady.plist");
   ASSERT_NE(system, nullptr);
-  EXPECT_EQ(system->totalParticles(), 4);
+  EXPECT_EQ(system->capacity(), 4);
   EXPECT_FLOAT_EQ(system->emissionRate(), 10);
-  system->setTotalParticles(ParticleSystem::kMaxParticles + 1);
-  EXPECT_EQ(system->totalParticles(), ParticleSystem::kMaxParticles);
-  system->setTotalParticles(-3);
-  EXPECT_EQ(system->totalParticles(), 0);
+  system->setCapacity(ParticleSystem::kMaxParticles + 1);
+  EXPECT_EQ(system->capacity(), ParticleSystem::kMaxParticles);
+  system->setCapacity(-3);
+  EXPECT_EQ(system->capacity(), 0);
   EXPECT_EQ(system->emissionRate(), 0);
-  system->setTotalParticles(5);
+  system->setCapacity(5);
   system->setLife(-1);
   EXPECT_EQ(system->emissionRate(), 0);
   system->setDuration(-7);

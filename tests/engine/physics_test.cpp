@@ -7,11 +7,12 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/input/input.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -24,20 +25,20 @@ struct Reported {
 };
 
 PhysicsBody* maskedBox(Size size, uint32_t category, uint32_t collision, uint32_t contactTest) {
-  PhysicsBody* body = PhysicsBody::createBox(size);
-  body->setCategoryBitmask(category);
-  body->setCollisionBitmask(collision);
-  body->setContactTestBitmask(contactTest);
+  PhysicsBody* body = PhysicsBody::box(size);
+  body->setCategories(category);
+  body->setCollidesWith(collision);
+  body->setReportsWith(contactTest);
   return body;
 }
 
 PhysicsBody* box(Size size) { return maskedBox(size, 1, 1, 1); }
 
 PhysicsBody* edgeBox(Size size) {
-  PhysicsBody* body = PhysicsBody::createEdgeBox(size, 1);
-  body->setCategoryBitmask(1);
-  body->setCollisionBitmask(1);
-  body->setContactTestBitmask(1);
+  PhysicsBody* body = PhysicsBody::outline(size, 1);
+  body->setCategories(1);
+  body->setCollidesWith(1);
+  body->setReportsWith(1);
   return body;
 }
 
@@ -57,7 +58,7 @@ class PhysicsTest : public ::testing::Test {
       if (onContact) onContact(c);
       return false;
     };
-    InputDispatcher::instance().addListener(listener, scene);
+    Stage::current()->input().addListener(listener, scene);
   }
 
   // A node whose content is the body's size, centred on centre.
@@ -87,6 +88,7 @@ class PhysicsTest : public ::testing::Test {
 };
 
 TEST(PhysicsBodyShape, FactoriesRefuseSidesAndBordersThatAreNotPositive) {
+  Stage stage;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
@@ -96,16 +98,16 @@ TEST(PhysicsBodyShape, FactoriesRefuseSidesAndBordersThatAreNotPositive) {
   const std::vector<Case> refused = {{{0, 10}, 0},   {{10, -1}, 0}, {{nan, 10}, 0}, {{10, inf}, 0},
                                      {{10, 10}, -1}, {{10, 0}, 1},  {{10, 10}, nan}};
   for (const Case& c : refused) {
-    PhysicsBody* body = c.border == 0 ? PhysicsBody::createBox(c.size)
-                                      : PhysicsBody::createEdgeBox(c.size, c.border);
+    PhysicsBody* body =
+        c.border == 0 ? PhysicsBody::box(c.size) : PhysicsBody::outline(c.size, c.border);
     EXPECT_EQ(body, nullptr) << c.size.width << "x" << c.size.height << " border " << c.border;
   }
-  EXPECT_EQ(PhysicsBody::createEdgeBox({10, 10}, 0), nullptr);
-  ReleasePool::instance().drain();
+  EXPECT_EQ(PhysicsBody::outline({10, 10}, 0), nullptr);
 }
 
 TEST(PhysicsBodyShape, AnOutlineIsFourStripsInsideItsRectangle) {
-  PhysicsBody* outline = PhysicsBody::createEdgeBox({100, 50}, 2);
+  Stage stage;
+  PhysicsBody* outline = PhysicsBody::outline({100, 50}, 2);
   ASSERT_NE(outline, nullptr);
   std::vector<Rect> expected = {Rect(-50, -25, 100, 2), Rect(-50, 23, 100, 2),
                                 Rect(-50, -23, 2, 46), Rect(48, -23, 2, 46)};
@@ -113,12 +115,11 @@ TEST(PhysicsBodyShape, AnOutlineIsFourStripsInsideItsRectangle) {
   EXPECT_EQ(outline->border(), 2);
 
   // A border of half the shorter side or more fills the rectangle.
-  PhysicsBody* filled = PhysicsBody::createEdgeBox({100, 50}, 40);
+  PhysicsBody* filled = PhysicsBody::outline({100, 50}, 40);
   std::vector<Rect> halves = {Rect(-50, -25, 100, 25), Rect(-50, 0, 100, 25)};
   EXPECT_EQ(filled->parts(), halves);
 
-  EXPECT_EQ(PhysicsBody::createBox({30, 20})->parts(), std::vector<Rect>{Rect(-15, -10, 30, 20)});
-  ReleasePool::instance().drain();
+  EXPECT_EQ(PhysicsBody::box({30, 20})->parts(), std::vector<Rect>{Rect(-15, -10, 30, 20)});
 }
 
 TEST_F(PhysicsTest, AnOutlineMetAtACornerIsOneBeginForTheBodyPair) {
@@ -198,10 +199,10 @@ TEST_F(PhysicsTest, ChangingMasksEndsAPairAndAllowingItAgainBeginsIt) {
   add({100, 100}, a);
   add({110, 100}, box({20, 20}));
   EXPECT_EQ(stepAndCount(), 1u);
-  a->setCollisionBitmask(0);
+  a->setCollidesWith(0);
   EXPECT_EQ(stepAndCount(), 0u);
   EXPECT_EQ(world().touchingPairCount(), 0u);
-  a->setCollisionBitmask(1);
+  a->setCollidesWith(1);
   EXPECT_EQ(stepAndCount(), 1u);
 }
 
@@ -257,6 +258,55 @@ TEST_F(PhysicsTest, BodyFollowsTheWorldTransformThroughAllAncestors) {
   EXPECT_EQ(total, 1u);
   EXPECT_NEAR(body->position().y, 30, 1e-3);
   EXPECT_LE(std::abs(body->position().x - 230), 15.001f);
+}
+
+// A runner bobbing at a fixed x while a track of items scrolls under it, for
+// steps steps; every begin as (step, lower body's index, higher body's).
+std::vector<std::tuple<int, int, int>> scrollPastARunner(bool trackFrame, int steps) {
+  struct World : PhysicsTest {
+    void TestBody() override {}
+  } run;
+  run.SetUp();
+  Node* track = Node::create();
+  run.scene->addChild(track);
+  if (trackFrame) run.world().setFrame(track);
+  std::vector<PhysicsBody*> bodies;
+  for (int i = 0; i < 40; ++i) {
+    Node* item = run.add({300.0f + 45 * i, 160.0f + 40 * static_cast<float>((i * 3) % 5)},
+                         i % 4 ? edgeBox({30, 30}) : box({30, 200}), track);
+    bodies.push_back(physicsBodyOf(item));
+  }
+  Node* runner = run.add({230, 185}, box({40, 60}));
+  bodies.push_back(physicsBodyOf(runner));
+  std::vector<std::tuple<int, int, int>> begins;
+  for (int step = 0; step < steps; ++step) {
+    track->setPositionX(track->position().x - 6.4f);
+    runner->setPositionY(185 + 150 * std::sin(static_cast<float>(step) * 0.05f));
+    size_t before = run.reported.size();
+    run.stage.step();
+    for (size_t r = before; r < run.reported.size(); ++r) {
+      auto index = [&](uint64_t id) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+          if (bodies[i]->id() == id) return static_cast<int>(i);
+        }
+        return -1;
+      };
+      begins.emplace_back(step, index(run.reported[r].idA), index(run.reported[r].idB));
+    }
+  }
+  if (trackFrame) {
+    // Items keep their place in the track's frame; the runner is what moves there.
+    EXPECT_EQ(bodies[1]->position(), Vec2(345, 280));
+    EXPECT_NEAR(bodies.back()->position().x, 230 + 6.4f * steps, 0.01f);
+  }
+  return begins;
+}
+
+TEST(PhysicsFrame, TheTracksFrameSeesTheSameContactsAsTheScenes) {
+  auto fromScene = scrollPastARunner(false, 300);
+  auto fromTrack = scrollPastARunner(true, 300);
+  EXPECT_GT(fromScene.size(), 10u);
+  EXPECT_EQ(fromTrack, fromScene);
 }
 
 TEST_F(PhysicsTest, ContactsNeverMoveAnything) {
@@ -399,6 +449,8 @@ TEST_P(PhysicsListenerTest, MayChangeTheWorldFromInsideAContact) {
     acted = true;
     GetParam().act(*this, a, b, c, d);
   };
+  // Held by their parent alone: a node removed in the callback dies in it.
+  stage.releasePool().drain();
   EXPECT_EQ(stepAndCount(), GetParam().toldInStep);
   EXPECT_EQ(stepAndCount(), GetParam().toldNextStep);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(stepAndCount(), 0u);
@@ -418,6 +470,20 @@ INSTANTIATE_TEST_SUITE_P(
                        setPhysicsBody(a, box({20, 20}));
                      },
                      2, 1},
+        ListenerCase{"ReplacesItsOwnBodyTwiceAndTheOtherNodesToo",
+                     [](auto&, Node* a, Node* b, auto...) {
+                       setPhysicsBody(a, box({20, 20}));
+                       setPhysicsBody(b, box({20, 20}));
+                       setPhysicsBody(a, box({20, 20}));
+                     },
+                     2, 1},
+        ListenerCase{"ReplacesTheOtherPairsBodyAndRemovesItsNode",
+                     [](auto&, auto, auto, Node* c, Node* d) {
+                       setPhysicsBody(d, box({20, 20}));
+                       d->removeFromParent();
+                       setPhysicsBody(c, box({20, 20}));
+                     },
+                     1, 0},
         ListenerCase{"RemovesBothOfItsNodes",
                      [](auto&, Node* a, Node* b, auto...) {
                        a->removeFromParent();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/stage/stage.h"
+
 namespace engine {
 namespace {
 
@@ -13,22 +15,24 @@ struct Counted : RefCounted {
 };
 
 TEST(RefCounted, PoolReleasesUnretainedObjectsAtDrain) {
+  Stage stage;
   Counted* kept = makeAutoreleased<Counted>();
   makeAutoreleased<Counted>();
   kept->retain();
   EXPECT_EQ(Counted::alive, 2);
-  ReleasePool::instance().drain();
+  stage.releasePool().drain();
   EXPECT_EQ(Counted::alive, 1);
   kept->release();
   EXPECT_EQ(Counted::alive, 0);
 }
 
 TEST(RefList, HoldsOneReferencePerEntry) {
+  Stage stage;
   RefList<Counted> list;
   Counted* a = makeAutoreleased<Counted>();
   list.pushBack(a);
   list.pushBack(a);
-  ReleasePool::instance().drain();
+  stage.releasePool().drain();
   EXPECT_EQ(a->refCount(), 2u);
   EXPECT_TRUE(list.eraseObject(a));
   EXPECT_EQ(a->refCount(), 1u);

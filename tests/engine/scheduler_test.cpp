@@ -31,7 +31,8 @@ TEST(Scheduler, IntervalTimersFireOncePerWholeIntervalAndKeepTheRemainder) {
     float lastDt = 0;
     Node* node = Node::create();
     h.scene()->addChild(node);
-    node->schedule("t", [&](float dt) { ++fires, lastDt = dt; }, c.interval);
+    node->addTimer(
+        "t", [&](float dt) { ++fires, lastDt = dt; }, c.interval);
     h.seconds(c.seconds);
     EXPECT_EQ(fires, c.expectedFires) << c.name;
     if (fires) {
@@ -46,7 +47,8 @@ TEST(Scheduler, ATimerShorterThanAFrameFiresSeveralTimesInOneStep) {
   int fires = 0;
   Node* node = Node::create();
   h.scene()->addChild(node);
-  node->schedule("t", [&](float) { ++fires; }, 0.01);
+  node->addTimer(
+      "t", [&](float) { ++fires; }, 0.01);
   for (int i = 0; i < 6; ++i) {
     fires = 0;
     h.frames(1);
@@ -60,7 +62,8 @@ TEST(Scheduler, PausedNodeAccumulatesNothingAndResumesWhereItStood) {
   int fires = 0;
   Node* node = Node::create();
   h.scene()->addChild(node);
-  node->schedule("t", [&](float) { ++fires; }, 0.04);
+  node->addTimer(
+      "t", [&](float) { ++fires; }, 0.04);
   h.frames(2);  // 0.0333 s accumulated
   node->pause();
   h.seconds(5);
@@ -75,13 +78,15 @@ TEST(Scheduler, RepeatCountsAndOneShots) {
   int repeated = 0, once = 0;
   Node* node = Node::create();
   h.scene()->addChild(node);
-  node->schedule("three", [&](float) { ++repeated; }, 0.1, 3);
-  node->scheduleOnce("once", [&](float) { ++once; }, 0.5);
+  node->addTimer(
+      "three", [&](float) { ++repeated; }, 0.1, 3);
+  node->addTimerOnce(
+      "once", [&](float) { ++once; }, 0.5);
   h.seconds(2);
   EXPECT_EQ(repeated, 3);
   EXPECT_EQ(once, 1);
-  EXPECT_FALSE(node->isScheduled("three"));
-  EXPECT_FALSE(node->isScheduled("once"));
+  EXPECT_FALSE(node->hasTimer("three"));
+  EXPECT_FALSE(node->hasTimer("once"));
 }
 
 TEST(Scheduler, TimersOfANodeOutsideTheRunningSceneWait) {
@@ -89,7 +94,8 @@ TEST(Scheduler, TimersOfANodeOutsideTheRunningSceneWait) {
   int fires = 0;
   Node* node = Node::create();
   node->retain();
-  node->schedule("t", [&](float) { ++fires; }, 0.04);
+  node->addTimer(
+      "t", [&](float) { ++fires; }, 0.04);
   h.seconds(1);
   EXPECT_EQ(fires, 0);
   h.scene()->addChild(node);
@@ -105,13 +111,18 @@ TEST(Scheduler, CallbacksMayChangeTimersTheirOwnIncluded) {
   h.scene()->addChild(a);
   h.scene()->addChild(b);
   int aFires = 0, bFires = 0, added = 0;
-  a->schedule("self", [&](float) {
-    ++aFires;
-    a->unschedule("self");
-    b->unschedule("sibling");
-    a->schedule("new", [&](float) { ++added; }, 0.1);
-  }, 0.1);
-  b->schedule("sibling", [&](float) { ++bFires; }, 0.1);
+  a->addTimer(
+      "self",
+      [&](float) {
+        ++aFires;
+        a->removeTimer("self");
+        b->removeTimer("sibling");
+        a->addTimer(
+            "new", [&](float) { ++added; }, 0.1);
+      },
+      0.1);
+  b->addTimer(
+      "sibling", [&](float) { ++bFires; }, 0.1);
   h.seconds(1);
   EXPECT_EQ(aFires, 1);
   EXPECT_EQ(bFires, 0);  // a's timer came first and removed it in the same step
@@ -125,11 +136,15 @@ TEST(Scheduler, ANodeRemovedFromInsideItsOwnTimerIsNotDestroyedMidCall) {
   h.scene()->addChild(node);
   h.scene()->addChild(other);
   int otherFires = 0;
-  node->schedule("t", [&](float) {
-    node->removeFromParent(true);
-    node->setTag(7);  // still a valid object during the call
-  }, 0.05);
-  other->schedule("t", [&](float) { ++otherFires; }, 0.05);
+  node->addTimer(
+      "t",
+      [&](float) {
+        node->removeFromParent(true);
+        node->setTag(7);  // still a valid object during the call
+      },
+      0.05);
+  other->addTimer(
+      "t", [&](float) { ++otherFires; }, 0.05);
   h.seconds(1);
   EXPECT_EQ(h.scene()->children().size(), 1u);
   EXPECT_EQ(otherFires, 20);
@@ -151,7 +166,7 @@ TEST(Scheduler, PerFrameUpdatesRunByPriorityWithTheFrameInterval) {
     n->log = &order;
     n->id = id;
     h.scene()->addChild(n);
-    n->scheduleUpdate(id == 3 ? -1 : 0);
+    n->startUpdates(id == 3 ? -1 : 0);
   }
   h.frames(1);
   EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));

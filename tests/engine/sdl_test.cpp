@@ -151,17 +151,16 @@ class Picture : public Node {
 // A 64 x 64 picture in quarters: red, green on top; blue, white below.
 Texture* checker() {
   constexpr int kSide = 64;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
-  const Uint32 quarters[4] = {
-      SDL_MapRGBA(s->format, 255, 0, 0, 255), SDL_MapRGBA(s->format, 0, 255, 0, 255),
-      SDL_MapRGBA(s->format, 0, 0, 255, 255), SDL_MapRGBA(s->format, 255, 255, 255, 255)};
+  const Color4 quarters[4] = {
+      {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  std::vector<uint8_t> rgba;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      Uint32 c = quarters[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
-      SDL_memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, &c, 4);
+      Color4 c = quarters[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
+      rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
     }
   }
-  return Texture::fromSurface(s, "checker");
+  return Texture::fromPixels(kSide, kSide, std::move(rgba), "checker");
 }
 
 ColorLayer* box(Color4 colour, Rect where) {
@@ -288,7 +287,7 @@ TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
 TEST(SdlWindow, StretchesTheDesignOverA4To3Window) {
   testing::StageHarness h;
   h.scene()->addChild(box({10, 200, 30, 255}, Rect(0, 0, 480, 270)));
-  auto window = SdlWindow::open({"stretch", 1024, 768, false}, h.stage().designSize());
+  auto window = SdlWindow::open({1024, 768, false}, h.stage().designSize());
   ASSERT_TRUE(window) << "the dummy video driver opens windows";
   auto file = std::filesystem::temp_directory_path() / "flipside_window_stretch.png";
   ASSERT_TRUE(window->savePicture(h.stage(), file.string()));
@@ -330,10 +329,10 @@ void listen(testing::StageHarness& h, Heard& heard) {
   touch->onEnded = [&](const Touch& t) {
     heard.touches.push_back({TouchPhase::Ended, t.location});
   };
-  InputDispatcher::instance().addListener(touch, h.scene());
+  Stage::current()->input().addListener(touch, h.scene());
   auto* keys = KeyListener::create();
   keys->onReleased = [&](KeyCode k) { heard.keys.push_back(k); };
-  InputDispatcher::instance().addListener(keys, h.scene());
+  Stage::current()->input().addListener(keys, h.scene());
 }
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -387,7 +386,9 @@ TEST(InputPump, TheLeftButtonIsTouchZeroInDesignPoints) {
   EXPECT_EQ(heard.touches[2], (std::pair{TouchPhase::Ended, Vec2{0, 540}}));
 }
 
-TEST(InputPump, KeysGoToTheButtonHookOnPressAndToTheStageOnRelease) {
+// A listener that took any key for the back key (the menu's) once quit the
+// game on Space: the game's keys must reach only the button hook.
+TEST(InputPump, GameKeysTapButtonsOnPressAndOnlyEscapeReachesTheListeners) {
   testing::StageHarness h;
   Heard heard;
   listen(h, heard);
@@ -417,8 +418,16 @@ TEST(InputPump, KeysGoToTheButtonHookOnPressAndToTheStageOnRelease) {
   pump.handle(key(SDL_KEYUP, SDLK_q), window);
   h.frames(1);
   EXPECT_EQ(buttons, expected);
-  expected.push_back(KeyCode::Back);
-  EXPECT_EQ(heard.keys, expected);
+  EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
+
+  // A script's key takes the same path: down, then up.
+  buttons.clear();
+  heard.keys.clear();
+  pump.pressKey(KeyCode::Space);
+  pump.pressKey(KeyCode::Back);
+  h.frames(1);
+  EXPECT_EQ(buttons, std::vector<KeyCode>{KeyCode::Space});
+  EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
 }
 
 TEST(InputPump, MinimiseAndRestoreCallTheAppOnceEachAndCloseQuits) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/stage/stage.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {
@@ -11,7 +12,7 @@ class SpriteTest : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
-    ASSERT_TRUE(FrameCache::instance().addSheet("sheet.plist"));
+    ASSERT_TRUE(Stage::current()->frames().addSheet("sheet.plist"));
   }
 
   // Draws node alone at the top of a tree (parent at the origin).
@@ -78,8 +79,8 @@ TEST_F(SpriteTest, FlipsMirrorThePictureInsideTheContentRectangle) {
                         Case{true, true, kYellow, kGreen}}) {
     Sprite* sprite = Sprite::fromFrameName("turned.png");
     sprite->setAnchor({0, 0});
-    sprite->setFlipX(c.flipX);
-    sprite->setFlipY(c.flipY);
+    sprite->setMirroredX(c.flipX);
+    sprite->setMirroredY(c.flipY);
     DrawCall call = drawOnce(*sprite);
     ASSERT_EQ(call.vertices.size(), 6u);
     EXPECT_EQ(cornerColour(call, 5, 1), c.topLeft) << c.flipX << c.flipY;
@@ -89,7 +90,7 @@ TEST_F(SpriteTest, FlipsMirrorThePictureInsideTheContentRectangle) {
   // The trimmed picture's placement is mirrored too: 3 from the left becomes 1.
   Sprite* plain = Sprite::fromFrameName("plain.png");
   plain->setAnchor({0, 0});
-  plain->setFlipX(true);
+  plain->setMirroredX(true);
   DrawCall call = drawOnce(*plain);
   EXPECT_EQ(call.vertices[0].position, Vec2(1, 1));
   EXPECT_EQ(call.vertices[0].uv, Vec2(12.0f / 64, 10.0f / 32));
@@ -125,8 +126,8 @@ TEST_F(SpriteTest, ChangingTheFrameChangesPictureAndContentSize) {
   Sprite* sprite = Sprite::fromFrameName("plain.png");
   ASSERT_TRUE(sprite->setFrameName("turned.png"));
   EXPECT_EQ(sprite->contentSize(), Size(12, 8));
-  EXPECT_EQ(sprite->frame(), FrameCache::instance().frame("turned.png"));
-  sprite->setFrame(FrameCache::instance().frame("plain.png"));
+  EXPECT_EQ(sprite->frame(), Stage::current()->frames().frame("turned.png"));
+  sprite->setFrame(Stage::current()->frames().frame("plain.png"));
   EXPECT_EQ(sprite->contentSize(), Size(14, 10));
 
   LogCapture log;

@@ -1,8 +1,9 @@
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/action/action.h"
+#include "support/log_capture.h"
 #include "support/stage_harness.h"
 
 namespace engine {
@@ -58,7 +59,7 @@ TEST(Stage, NoInputIsDeliveredDuringAFade) {
   Scene* next = Scene::create();
   auto* l = TouchListener::create();
   l->onBegan = [&](const Touch&) { return ++began, true; };
-  InputDispatcher::instance().addListener(l, next);
+  Stage::current()->input().addListener(l, next);
   h.stage().replace(next, 0.5f);
   for (int i = 0; i < 15; ++i) h.tap({1, 1});  // 30 steps: the whole fade
   EXPECT_EQ(began, 0);
@@ -70,9 +71,10 @@ TEST(Stage, StoppedFramesFreezeEverythingAndStartingContinues) {
   StageHarness h;
   Node* node = Node::create();
   h.scene()->addChild(node);
-  node->runAction(moveTo(1, {60, 0}));
+  node->run(moveTo(1, {60, 0}));
   int ticks = 0;
-  node->schedule("t", [&](float) { ++ticks; }, 0.04);
+  node->addTimer(
+      "t", [&](float) { ++ticks; }, 0.04);
   h.frames(30);
   h.stage().stopFrames();
   h.seconds(10);
@@ -96,19 +98,20 @@ TEST(Stage, DesignSizeAndWindowMapping) {
 }
 
 TEST(NodeTree, ZOrderKeepsInsertionOrderForTies) {
+  Stage stage;
   Node* root = Node::create();
   std::vector<int> tags;
   for (auto [tag, z] : {std::pair{1, 0}, {2, -1}, {3, 0}, {4, 2}, {5, -1}, {6, 0}}) {
     Node* n = Node::create();
     root->addChild(n, z, tag);
   }
-  root->childByTag(1)->setLocalZOrder(0);  // a re-order goes behind the others of its z
+  root->childByTag(1)->setZOrder(0);  // a re-order goes behind the others of its z
   for (Node* n : root->children()) tags.push_back(n->tag());
   EXPECT_EQ(tags, (std::vector<int>{2, 5, 3, 6, 1, 4}));
-  ReleasePool::instance().drain();
 }
 
 TEST(NodeTree, OpacityCascadesAndTransformsCompose) {
+  Stage stage;
   Node* parent = Node::create();
   Node* kid = Node::create();
   parent->addChild(kid);
@@ -129,7 +132,19 @@ TEST(NodeTree, OpacityCascadesAndTransformsCompose) {
   Rect box = kid->boundingBox();
   EXPECT_NEAR(box.size.width, 10, 1e-4);
   EXPECT_NEAR(box.size.height, 20, 1e-4);
-  ReleasePool::instance().drain();
+}
+
+// A sprite of a missing file is null; adding it must not bring the game down.
+TEST(NodeTree, ANullChildIsIgnoredWithOneLogLine) {
+  StageHarness h;
+  testing::LogCapture log;
+  h.scene()->addChild(nullptr, 3);
+  h.scene()->addChild(nullptr, 3, 7);
+  h.scene()->addChild(nullptr);
+  EXPECT_TRUE(h.scene()->children().empty());
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+  EXPECT_NE(log.lines[0].text.find("missing node"), std::string::npos) << log.lines[0].text;
 }
 
 TEST(NodeTree, EnterAndExitFollowTheRunningScene) {
@@ -151,6 +166,45 @@ struct Counted : Node {
   Counted() { ++alive; }
   ~Counted() override { --alive; }
 };
+
+// Everything a run leaves behind (nodes held by actions, timers and listeners,
+// scenes queued for a switch) goes with its stage; the next stage starts clean.
+TEST(Stage, EachStageIsACleanEngineAndTakesEverythingWithIt) {
+  Counted::alive = 0;
+  {
+    StageHarness h;
+    Node* kept = makeAutoreleased<Counted>();
+    h.scene()->addChild(kept);
+    kept->run(forever(sequence({delay(0.1f), call([kept] { kept->setTag(kept->tag() + 1); })})));
+    kept->addTimer(
+        "tick", [kept](float) { kept->setVisible(!kept->isVisible()); }, 0.05);
+    auto* keys = KeyListener::create();
+    keys->onReleased = [kept](KeyCode) { kept->setOpacity(1); };
+    h.stage().input().addListener(keys, kept);
+    Scene* incoming = Scene::create();
+    incoming->addChild(makeAutoreleased<Counted>());
+    h.stage().replace(incoming, 2);
+    h.frames(3);
+    EXPECT_EQ(Counted::alive, 2);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+  EXPECT_EQ(Stage::current(), nullptr);
+
+  Stage next;
+  Node* node = Node::create();
+  EXPECT_EQ(node->actionCount(), 0u);
+  EXPECT_FALSE(node->hasTimer("tick"));
+  EXPECT_EQ(next.frameCount(), 0u);
+}
+
+TEST(Stage, WithoutAStageFactoriesGiveNothingAndSaySo) {
+  testing::LogCapture log;
+  EXPECT_EQ(Node::create(), nullptr);
+  EXPECT_EQ(moveTo(1, {1, 1}), nullptr);
+  EXPECT_EQ(sequence({}), nullptr);
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_NE(log.lines[0].text.find("needs a stage"), std::string::npos) << log.lines[0].text;
+}
 
 TEST(NodeTree, ChildrenAreReleasedWithTheirParent) {
   {

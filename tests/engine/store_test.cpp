@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -38,17 +39,7 @@ class TempFolder {
   fs::path path_;
 };
 
-// Every log line of level info and up written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    log::setSink([this](LogLevel, const std::string& tag, const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
-  }
-  ~LogCapture() { log::setSink({}); }
-  std::vector<std::string> lines;
-};
+using testing::LogCapture;
 
 std::string readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,7 +66,7 @@ template <typename Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
@@ -119,7 +110,7 @@ TEST(KeyValueStore, FirstRunGivesDefaultsAndWritesNothing) {
   KeyValueStore store;
   EXPECT_EQ(store.open(folder.path()), StoreOpen::FirstRun);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("no store file"), std::string::npos);
+  EXPECT_NE(log.lines[0].text.find("no store file"), std::string::npos);
   EXPECT_TRUE(store.getBool("isFirstGame", true));
   EXPECT_EQ(store.getInt("gamemoney", 0), 0);
   EXPECT_FALSE(store.has("gamemoney"));
@@ -177,7 +168,7 @@ struct DamageCase {
   const char* reason;  // expected inside the one log line
 };
 
-class DamagedStoreFile : public testing::TestWithParam<DamageCase> {};
+class DamagedStoreFile : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedStoreFile, GivesDefaultsOneLineAndKeepsTheFileAside) {
   const DamageCase& c = GetParam();
@@ -191,8 +182,8 @@ TEST_P(DamagedStoreFile, GivesDefaultsOneLineAndKeepsTheFileAside) {
   EXPECT_EQ(store.getInt("gamemoney", 7), 7);
   EXPECT_TRUE(store.getBool("isSoundOn", true));
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find(file.string()), std::string::npos) << log.lines[0];
-  EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].text.find(file.string()), std::string::npos) << log.lines[0].text;
+  EXPECT_NE(log.lines[0].text.find(c.reason), std::string::npos) << log.lines[0].text;
 
   // The damaged bytes stay, under another name, even after the next save.
   fs::path aside = folder / "profile.store.corrupt-1";
@@ -209,7 +200,7 @@ std::string cut(size_t length) { return kGood.substr(0, length); }
 
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, DamagedStoreFile,
-    testing::Values(
+    ::testing::Values(
         DamageCase{"Missing", std::nullopt, StoreOpen::FirstRun, "no store file"},
         DamageCase{"Empty", "", StoreOpen::Reset, "empty file"},
         DamageCase{"CutInHeader", cut(9), StoreOpen::Reset, "bad header"},
@@ -264,7 +255,7 @@ struct BackupCase {
   std::vector<const char*> keptAside;
 };
 
-class StoreBackup : public testing::TestWithParam<BackupCase> {};
+class StoreBackup : public ::testing::TestWithParam<BackupCase> {};
 
 TEST_P(StoreBackup, IsUsedWhenTheMainFileIsUnusable) {
   const BackupCase& c = GetParam();
@@ -277,7 +268,7 @@ TEST_P(StoreBackup, IsUsedWhenTheMainFileIsUnusable) {
   EXPECT_EQ(store.open(folder.path()), c.outcome);
   ASSERT_EQ(log.lines.size(), 1u);
   for (const char* text : c.inLine) {
-    EXPECT_NE(log.lines[0].find(text), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].text.find(text), std::string::npos) << log.lines[0].text;
   }
   for (const char* name : c.keptAside) EXPECT_TRUE(fs::exists(folder / name)) << name;
   int expected = c.outcome == StoreOpen::FromBackup ? 150 : -1;
@@ -292,24 +283,24 @@ TEST_P(StoreBackup, IsUsedWhenTheMainFileIsUnusable) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, StoreBackup,
-    testing::Values(BackupCase{"MainDamaged",
-                               cut(20),
-                               kGood,
-                               StoreOpen::FromBackup,
-                               {"truncated", "profile.store.corrupt-1", "loaded the backup"},
-                               {"profile.store.corrupt-1", "profile.store.bak"}},
-                    BackupCase{"MainMissing",
-                               std::nullopt,
-                               kGood,
-                               StoreOpen::FromBackup,
-                               {"missing", "loaded the backup profile.store.bak"},
-                               {"profile.store.bak"}},
-                    BackupCase{"BothDamaged",
-                               "",
-                               "x",
-                               StoreOpen::Reset,
-                               {"empty file", "backup: bad header", "starting from defaults"},
-                               {"profile.store.corrupt-1", "profile.store.bak.corrupt-1"}}),
+    ::testing::Values(BackupCase{"MainDamaged",
+                                 cut(20),
+                                 kGood,
+                                 StoreOpen::FromBackup,
+                                 {"truncated", "profile.store.corrupt-1", "loaded the backup"},
+                                 {"profile.store.corrupt-1", "profile.store.bak"}},
+                      BackupCase{"MainMissing",
+                                 std::nullopt,
+                                 kGood,
+                                 StoreOpen::FromBackup,
+                                 {"missing", "loaded the backup profile.store.bak"},
+                                 {"profile.store.bak"}},
+                      BackupCase{"BothDamaged",
+                                 "",
+                                 "x",
+                                 StoreOpen::Reset,
+                                 {"empty file", "backup: bad header", "starting from defaults"},
+                                 {"profile.store.corrupt-1", "profile.store.bak.corrupt-1"}}),
     caseName<BackupCase>);
 
 TEST(KeyValueStore, SetAsideNeverReplacesAnEarlierCopy) {
@@ -330,7 +321,7 @@ struct FailedFlushCase {
   bool openFirst;
 };
 
-class FailedFlush : public testing::TestWithParam<FailedFlushCase> {};
+class FailedFlush : public ::testing::TestWithParam<FailedFlushCase> {};
 
 TEST_P(FailedFlush, ReturnsFalseAndLeavesTheOldFile) {
   const FailedFlushCase& c = GetParam();
@@ -354,22 +345,22 @@ TEST_P(FailedFlush, ReturnsFalseAndLeavesTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, FailedFlush,
-    testing::Values(FailedFlushCase{"FolderIsARegularFile",
-                                    [](const TempFolder& f) { return f / "profile.store"; }, true},
-                    FailedFlushCase{"TempFileBlocked",
-                                    [](const TempFolder& f) {
-                                      fs::create_directories(f / "profile.store.tmp" / "keep");
-                                      return f.path();
-                                    },
-                                    true},
-                    FailedFlushCase{"BackupBlocked",
-                                    [](const TempFolder& f) {
-                                      fs::create_directories(f / "profile.store.bak" / "keep");
-                                      return f.path();
-                                    },
-                                    true},
-                    FailedFlushCase{"NeverOpened", [](const TempFolder& f) { return f.path(); },
-                                    false}),
+    ::testing::Values(
+        FailedFlushCase{"FolderIsARegularFile",
+                        [](const TempFolder& f) { return f / "profile.store"; }, true},
+        FailedFlushCase{"TempFileBlocked",
+                        [](const TempFolder& f) {
+                          fs::create_directories(f / "profile.store.tmp" / "keep");
+                          return f.path();
+                        },
+                        true},
+        FailedFlushCase{"BackupBlocked",
+                        [](const TempFolder& f) {
+                          fs::create_directories(f / "profile.store.bak" / "keep");
+                          return f.path();
+                        },
+                        true},
+        FailedFlushCase{"NeverOpened", [](const TempFolder& f) { return f.path(); }, false}),
     caseName<FailedFlushCase>);
 
 TEST(KeyValueStore, FlushListenerRunsAfterEachSaveAndMayReadValues) {
@@ -389,7 +380,7 @@ TEST(KeyValueStore, FlushListenerRunsAfterEachSaveAndMayReadValues) {
 }
 
 // A host thread flips the sound flag and saves while the game saves its counts.
-TEST(KeyValueStore, ConcurrentSetsAndFlushesStayConsistent) {
+TEST(KeyValueStore, SetsAndFlushesFromTwoThreadsStayConsistent) {
   TempFolder folder;
   KeyValueStore store;
   store.open(folder.path());
@@ -439,8 +430,8 @@ TEST(KeyValueStore, RefusesUnsafeKeys) {
     EXPECT_FALSE(store.setBool(key, true)) << key;
     EXPECT_FALSE(store.has(key)) << key;
     ASSERT_EQ(log.lines.size(), 2u) << key;
-    EXPECT_NE(log.lines[0].find("refused key"), std::string::npos);
-    EXPECT_EQ(log.lines[0].find('\n'), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].text.find("refused key"), std::string::npos);
+    EXPECT_EQ(log.lines[0].text.find('\n'), std::string::npos) << log.lines[0].text;
   }
   for (const std::string& key : {std::string("isFirstGame"), std::string("a.b-c_9"),
                                  std::string(store::kMaxKeyLength, 'k')}) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/stage/stage.h"
 #include "gfx_test_support.h"
 
 namespace engine::gfxtest {
@@ -15,7 +16,7 @@ namespace {
 class TextTest : public GfxTest {
  protected:
   BitmapFont* font() {
-    BitmapFont* f = BitmapFontCache::instance().get("font.fnt");
+    BitmapFont* f = Stage::current()->fonts().get("font.fnt");
     EXPECT_NE(f, nullptr);
     return f;
   }
@@ -41,7 +42,7 @@ TEST_F(TextTest, ReadsTheFontsMetricsGlyphsAndKernings) {
   EXPECT_EQ(f->glyph('C'), nullptr);
   EXPECT_EQ(f->kerning('A', 'B'), -2);
   EXPECT_EQ(f->kerning('B', 'A'), 0);
-  EXPECT_EQ(BitmapFontCache::instance().get("font.fnt"), f) << "loaded once";
+  EXPECT_EQ(Stage::current()->fonts().get("font.fnt"), f) << "loaded once";
 }
 
 TEST_F(TextTest, LaysOutGlyphsWithOffsetsAdvancesAndKerning) {
@@ -115,6 +116,18 @@ TEST_F(TextTest, TextNodeSizesToItsStringAndDrawsTintedQuads) {
   EXPECT_EQ(call.vertices[2].position, Vec2(104, 106));
   EXPECT_EQ(call.vertices[0].uv, Vec2(0, 12.0f / 32));
   for (const Vertex& v : call.vertices) EXPECT_EQ(v.color, (Color4{0, 0, 255, 102}));
+}
+
+// The score label changes on every track tick; a frame must allocate nothing.
+TEST_F(TextTest, ANewStringReusesTheTextsBuffers) {
+  Text* text = Text::create("font.fnt", "A");
+  ASSERT_NE(text, nullptr);
+  const TextLayout::Quad* quads = text->layout().quads.data();
+  for (const char* s : {"AB", "ABABABAB", "B", "ABABABABABABABAB"}) {
+    text->setString(s);
+    EXPECT_EQ(text->layout().quads.data(), quads) << s;
+  }
+  EXPECT_EQ(text->layout().quads.size(), 16u);
 }
 
 TEST_F(TextTest, AMissingFontGivesNoTextAndOneLogLine) {
@@ -193,7 +206,7 @@ TEST_F(TextTest, RefusesDamagedFontsWithOneLogLine) {
     ASSERT_EQ(text.find("edit does not apply"), std::string::npos) << c.what << ": " << text;
     writeText(root_ / "bad.fnt", text);
     LogCapture log;
-    EXPECT_EQ(BitmapFontCache::instance().get("bad.fnt"), nullptr) << c.what;
+    EXPECT_EQ(Stage::current()->fonts().get("bad.fnt"), nullptr) << c.what;
     ASSERT_EQ(log.lines.size(), 1u) << c.what;
     EXPECT_NE(log.lines[0].text.find(c.file), std::string::npos)
         << c.what << ": " << log.lines[0].text;

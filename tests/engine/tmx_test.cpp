@@ -17,6 +17,7 @@
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/tmx/base64.h"
+#include "support/log_capture.h"
 
 namespace engine::tmx {
 namespace {
@@ -36,23 +37,7 @@ std::vector<uint32_t> rawGrid() {
   return raw;
 }
 
-struct LoggedLine {
-  LogLevel level;
-  std::string tag;
-  std::string text;
-};
-
-// Collects log lines for the life of the object.
-class LogCapture {
- public:
-  LogCapture() {
-    log::setSink([this](LogLevel level, const std::string& tag, const std::string& text) {
-      lines.push_back({level, tag, text});
-    });
-  }
-  ~LogCapture() { log::setSink({}); }
-  std::vector<LoggedLine> lines;
-};
+using testing::LogCapture;
 
 std::string readText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

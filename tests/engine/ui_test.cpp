@@ -15,7 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/ui/layout_format.h"
 #include "engine/ui/layout_source.h"
 
@@ -94,7 +94,7 @@ class UiTest : public ::testing::Test {
       ++heardBehind;
       return true;
     };
-    InputDispatcher::instance().addListener(behind, scene);
+    Stage::current()->input().addListener(behind, scene);
   }
   void TearDown() override { log::setSink({}); }
 
@@ -110,7 +110,7 @@ class UiTest : public ::testing::Test {
   Button* addButton(Node* parent) {
     Button* button = Button::create(filePicture("button.png"), filePicture("button_down.png"));
     button->setPosition(200, 100);
-    button->setTouchCallback([this](Widget*, P phase) { phases.push_back(phase); });
+    button->setTouchHandler([this](Widget*, P phase) { phases.push_back(phase); });
     parent->addChild(button);
     return button;
   }
@@ -156,7 +156,7 @@ TEST_F(UiTest, AWidgetMadeInertWhileHeldReportsCancelledOnRelease) {
   Panel* panel = Panel::create({960, 540});
   scene->addChild(panel);
   Button* button = addButton(panel);
-  button->setTouchCallback([&](Widget*, P phase) {
+  button->setTouchHandler([&](Widget*, P phase) {
     phases.push_back(phase);
     if (phase == P::Began) panel->setEnabled(false);  // the way a pause disables a panel
   });
@@ -172,7 +172,7 @@ TEST_F(UiTest, HiddenOrDisabledWidgetsAndAncestorsMakeAButtonInert) {
   const std::vector<Case> cases = {
       {"button disabled", [](Node&, Panel&, Button& b) { b.setEnabled(false); }},
       {"button hidden", [](Node&, Panel&, Button& b) { b.setVisible(false); }},
-      {"button not touch-enabled", [](Node&, Panel&, Button& b) { b.setTouchEnabled(false); }},
+      {"button not touch-enabled", [](Node&, Panel&, Button& b) { b.setTouchable(false); }},
       {"panel disabled", [](Node&, Panel& p, Button&) { p.setEnabled(false); }},
       {"panel hidden", [](Node&, Panel& p, Button&) { p.setVisible(false); }},
       {"plain node above the panel hidden", [](Node& n, Panel&, Button&) { n.setVisible(false); }},
@@ -221,7 +221,7 @@ TEST_F(UiTest, CheckBoxTogglesWhenReleasedOnItBeforeItsCallbackHears) {
   CheckBox* box = CheckBox::create(filePicture("box.png"), filePicture("tick.png"));
   box->setPosition(100, 100);
   std::vector<bool> seenAtEnd;
-  box->setTouchCallback([&](Widget* w, P phase) {
+  box->setTouchHandler([&](Widget* w, P phase) {
     if (phase == P::Ended) seenAtEnd.push_back(static_cast<CheckBox*>(w)->isSelected());
   });
   scene->addChild(box);
@@ -322,8 +322,8 @@ TEST_F(UiTest, SourceCompilesToBytesThatLoadAsTheSameTree) {
   EXPECT_EQ(*decoded, *source);
 
   tree.write("layer/round.csb", bytes);
-  FrameCache::instance().addFrame(
-      "tick_frame", SheetFrame::createWhole(TextureStore::instance().get("tick.png")));
+  Stage::current()->frames().addFrame(
+      "tick_frame", SheetFrame::createWhole(Stage::current()->textures().get("tick.png")));
   Widget* root = loadLayout("layer/round.csb");
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(lines.empty()) << lines.front();
@@ -336,13 +336,13 @@ TEST_F(UiTest, SourceCompilesToBytesThatLoadAsTheSameTree) {
   EXPECT_EQ(menu->position(), Vec2(100, 50));
   EXPECT_EQ(menu->anchor(), Vec2(0, 0));
   EXPECT_EQ(menu->backgroundColor(), (Color4{0, 0, 0, 128}));
-  EXPECT_TRUE(menu->isTouchEnabled());
+  EXPECT_TRUE(menu->isTouchable());
 
   auto* start = findByTag<Button>(menu, 246);
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->contentSize(), Size(40, 20));
   EXPECT_EQ(start->anchor(), Vec2(0.5f, 0.5f));
-  EXPECT_TRUE(start->isTouchEnabled());
+  EXPECT_TRUE(start->isTouchable());
   auto* sound = findByTag<CheckBox>(menu, 1003077);
   ASSERT_NE(sound, nullptr);
   EXPECT_TRUE(sound->isSelected());
@@ -366,11 +366,11 @@ TEST_F(UiTest, SourceCompilesToBytesThatLoadAsTheSameTree) {
   EXPECT_FALSE(pause->isEnabled());
 
   // The loaded tree works in a running scene.
-  start->setTouchCallback([this](Widget*, P phase) { phases.push_back(phase); });
+  start->setTouchHandler([this](Widget*, P phase) { phases.push_back(phase); });
   scene->addChild(root);
   tap(start->toWorld({20, 10}));
   EXPECT_EQ(phases, (std::vector<P>{P::Began, P::Ended}));
-  FrameCache::instance().removeAll();
+  Stage::current()->frames().removeAll();
 }
 
 TEST(LayoutSource, ErrorsNameTheJsonPathOfTheBadValue) {
@@ -461,8 +461,8 @@ constexpr size_t kFirstChild = 10 + 1 + 4 + (2 + 1) + 32 + 1 + 8 + 1 + 3 + 2 + 2
 TEST_F(UiTest, DamagedLayoutsLoadAsNothingWithOneLogLine) {
   TempAssetTree tree;
   tree.write("up/xx.png", readFile(kFixtures / "button.png"));
-  FrameCache::instance().addFrame(
-      "tick_frame", SheetFrame::createWhole(TextureStore::instance().get("tick.png")));
+  Stage::current()->frames().addFrame(
+      "tick_frame", SheetFrame::createWhole(Stage::current()->textures().get("tick.png")));
   const std::string base = encoded(damageBase());
   ASSERT_EQ(base[kFirstChild], static_cast<char>(NodeType::Button));
 
@@ -533,7 +533,7 @@ TEST_F(UiTest, DamagedLayoutsLoadAsNothingWithOneLogLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("layer/damaged.csb"), std::string::npos) << lines[0];
   }
-  FrameCache::instance().removeAll();
+  Stage::current()->frames().removeAll();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
+#include "engine/stage/stage.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void collectTags(engine::Node* node, std::map<int, int>& counts) {
 // Names of the widgets that claim touches, other than buttons and check boxes.
 void collectOtherTouchClaimers(engine::Node* node, std::string& names) {
   auto* w = dynamic_cast<Widget*>(node);
-  if (w && w->isTouchEnabled() && !isKind(w, Kind::Button) && !isKind(w, Kind::CheckBox)) {
+  if (w && w->isTouchable() && !isKind(w, Kind::Button) && !isKind(w, Kind::CheckBox)) {
     names += " '" + w->name() + "'";
   }
   for (engine::Node* child : node->children()) collectOtherTouchClaimers(child, names);
@@ -134,7 +135,7 @@ void collectOtherTouchClaimers(engine::Node* node, std::string& names) {
 class BuiltAssets : public ::testing::Test {
  protected:
   void SetUp() override { engine::assets::setRoot(FLIPSIDE_ASSETS); }
-  void TearDown() override { engine::ReleasePool::instance().drain(); }
+  engine::Stage stage_;
 };
 
 TEST_F(BuiltAssets, LayoutsHoldEveryTaggedWidgetOnceWithItsTypeAndParent) {
@@ -162,7 +163,7 @@ TEST_F(BuiltAssets, LayoutsHoldEveryTaggedWidgetOnceWithItsTypeAndParent) {
       EXPECT_EQ(w->parent()->tag(), row.parent);
     }
     if (row.kind == Kind::Button || row.kind == Kind::CheckBox) {
-      EXPECT_TRUE(w->isTouchEnabled());
+      EXPECT_TRUE(w->isTouchable());
     }
   }
 
@@ -189,7 +190,7 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
                            {"time0.png", 80, 80},
                            {"ui/menu/background.png", 960, 540}};
   for (const Picture& p : named) {
-    engine::Texture* texture = engine::TextureStore::instance().get(p.path);
+    engine::Texture* texture = engine::Stage::current()->textures().get(p.path);
     ASSERT_NE(texture, nullptr) << p.path;
     EXPECT_EQ(texture->width(), p.width) << p.path;
     EXPECT_EQ(texture->height(), p.height) << p.path;
@@ -201,12 +202,12 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "ui")) {
     if (entry.path().extension() != ".png") continue;
     std::string path = std::filesystem::relative(entry.path(), root).string();
-    EXPECT_NE(engine::TextureStore::instance().get(path), nullptr) << path;
+    EXPECT_NE(engine::Stage::current()->textures().get(path), nullptr) << path;
     ++pictures;
   }
   EXPECT_GT(pictures, 0);
 
-  engine::BitmapFont* font = engine::BitmapFontCache::instance().get("fonts/number.fnt");
+  engine::BitmapFont* font = engine::Stage::current()->fonts().get("fonts/number.fnt");
   ASSERT_NE(font, nullptr);
   for (char c : std::string("0123456789-:")) {
     EXPECT_NE(font->glyph(static_cast<unsigned char>(c)), nullptr) << c;
@@ -218,7 +219,7 @@ TEST_F(BuiltAssets, PicturesAndTheNumberFontLoad) {
 // The tutorial shows each picture at its button's position, 80 points above it
 // (80 to the right for the skill): there the whole picture must be on screen.
 TEST_F(BuiltAssets, TutorialPicturesFitOnScreenWhereTheyAreShown) {
-  ASSERT_TRUE(engine::FrameCache::instance().addSheet("teach/teach.plist"));
+  ASSERT_TRUE(engine::Stage::current()->frames().addSheet("teach/teach.plist"));
   Widget* root = engine::ui::loadLayout(kGame);
   ASSERT_NE(root, nullptr);
   struct Prompt {
@@ -233,7 +234,7 @@ TEST_F(BuiltAssets, TutorialPicturesFitOnScreenWhereTheyAreShown) {
                             {"skill.png", 42, {80, 0}}};
   for (const Prompt& p : prompts) {
     SCOPED_TRACE(p.frame);
-    engine::SheetFrame* frame = engine::FrameCache::instance().frame(p.frame);
+    engine::SheetFrame* frame = engine::Stage::current()->frames().frame(p.frame);
     ASSERT_NE(frame, nullptr);
     Widget* button = engine::ui::findWidgetByTag(root, p.buttonTag);
     ASSERT_NE(button, nullptr);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/stage/stage.h"
 #include "engine/base/assets.h"
 #include "engine/render/texture.h"
 #include "profile/game_data.h"
@@ -62,7 +63,7 @@ TEST_F(Background, EachStripIsTwoCopiesOfItsPictureSideBySide) {
     EXPECT_GE(width(s), 960);  // two copies cover the screen at every offset
     for (engine::Sprite* sprite : {s.picture, s.copy}) {
       EXPECT_EQ(sprite->parent(), layer);
-      EXPECT_EQ(sprite->localZOrder(), c.z);
+      EXPECT_EQ(sprite->zOrder(), c.z);
       EXPECT_EQ(sprite->anchor(), c.anchor);
       EXPECT_EQ(sprite->position().y, c.y);
     }
@@ -85,7 +86,7 @@ TEST_F(Background, APauseFreezesEveryStripAndResumingGoesOnFromThere) {
   harness.seconds(0.5);  // 15 steps
   layer->setPause(true);
   harness.seconds(2);
-  EXPECT_TRUE(layer->isScheduled("scroll"));  // the step still fires, it just does nothing
+  EXPECT_TRUE(layer->hasTimer("scroll"));  // the step still fires, it just does nothing
   for (const StripCase& c : kStrips) {
     EXPECT_FLOAT_EQ(layer->strip(c.index).picture->position().x, -15 * c.step) << c.file;
   }
@@ -158,21 +159,21 @@ TEST(BackgroundAssets, AMissingPictureLeavesOnlyItsStripOut) {
 // Tiled side by side, the last column of a picture meets its first: no hard
 // step there, where a shape cut by the edge would leave one.
 TEST(BackgroundAssets, PicturesTileSeamlessly) {
+  engine::Stage stage;
   engine::assets::setRoot(FLIPSIDE_ASSETS);
   for (const char* file : {"background0.png", "background1.png", "background2.png"}) {
     SCOPED_TRACE(file);
-    engine::Texture* texture = engine::TextureStore::instance().get(file);
+    engine::Texture* texture = engine::Stage::current()->textures().get(file);
     ASSERT_NE(texture, nullptr);
-    SDL_Surface* s = texture->surface();
-    auto pixel = [s](int x, int y) {
-      return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-    };
+    const int width = texture->width();
+    const uint8_t* pixels = texture->pixels().data();
+    auto pixel = [pixels, width](int x, int y) { return pixels + (y * width + x) * 4; };
     // Colours compared as drawn (weighted by their alpha): a nearly clear
     // pixel's colour does not show.
     auto drawn = [](const uint8_t* p, int ch) { return ch == 3 ? p[3] : p[ch] * p[3] / 255; };
     int steps = 0;
-    for (int y = 0; y < s->h; ++y) {
-      const uint8_t* last = pixel(s->w - 1, y);
+    for (int y = 0; y < texture->height(); ++y) {
+      const uint8_t* last = pixel(width - 1, y);
       const uint8_t* first = pixel(0, y);
       for (int ch = 0; ch < 4; ++ch) steps += std::abs(drawn(last, ch) - drawn(first, ch)) > 40;
     }

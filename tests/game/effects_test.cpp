@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/stage.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
@@ -37,7 +38,7 @@ constexpr const char* kEffectExport = "effection/Effection.ExportJson";
 struct EffectStage {
   EffectStage() {
     game.frames(1);
-    engine::ArmatureDataStore::instance().load(kEffectExport);
+    engine::Stage::current()->armatures().load(kEffectExport);
     layer = engine::Node::create();
     game.stage().runningScene()->addChild(layer);
   }
@@ -86,8 +87,8 @@ class FixtureTree {
           R"({"armatures": {"Effection": {"size": [10, 10], "parts": [{"name": "dot"}],)"
           R"( "animations": {)" + animations + "}}}}");
     use();
-    engine::ArmatureDataStore::instance().clear();
-    ASSERT_TRUE(engine::ArmatureDataStore::instance().load(kEffectExport));
+    engine::Stage::current()->armatures().clear();
+    ASSERT_TRUE(engine::Stage::current()->armatures().load(kEffectExport));
   }
   void use() { engine::assets::setRoot(folder_.path()); }
 
@@ -134,7 +135,7 @@ TEST(EffectTable, EachArmatureEffectPlaysItsAnimationWhereAskedAndRemovesItselfW
         ParticleEffect::creatEffectWithLayer(stage.layer, {480, 320}, row.type);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->parent(), stage.layer);
-    EXPECT_EQ(effect->localZOrder(), 0);
+    EXPECT_EQ(effect->zOrder(), 0);
     EXPECT_EQ(effect->position(), engine::Vec2(480, 320));
     EXPECT_EQ(effect->getEffectType(), row.type);
     engine::Armature* armature = effect->getArmature();
@@ -237,14 +238,14 @@ TEST(ParticleBurst, EachBurstTypeShowsItsDefinitionAsTunedAndTheEngineRemovesItW
     int total;
     float life;
     float duration;
-    engine::ParticlePositionType positions;
+    engine::ParticleMotion positions;
   };
-  const auto kFree = engine::ParticlePositionType::Free;
+  const auto kFree = engine::ParticleMotion::Free;
   const Row rows[] = {
       {EFFECT_BULLET, 5, 1.0f, 0.5f, kFree},
       {EFFECT_DEAD, 50, 1.0f, 0.5f, kFree},
       {EFFECT_TIPS, 3, 0.2f, 0.2f, kFree},
-      {EFFECT_FIRE, 50, 1.0f, 0.5f, engine::ParticlePositionType::Grouped},
+      {EFFECT_FIRE, 50, 1.0f, 0.5f, engine::ParticleMotion::Grouped},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
@@ -252,12 +253,12 @@ TEST(ParticleBurst, EachBurstTypeShowsItsDefinitionAsTunedAndTheEngineRemovesItW
     auto bursts = burstsIn(layer);
     ASSERT_EQ(bursts.size(), 1u);
     engine::ParticleSystem* burst = bursts[0];
-    EXPECT_EQ(burst->totalParticles(), row.total);
+    EXPECT_EQ(burst->capacity(), row.total);
     EXPECT_FLOAT_EQ(burst->life(), row.life);
     EXPECT_FLOAT_EQ(burst->duration(), row.duration);
-    EXPECT_EQ(burst->positionType(), row.positions);
-    EXPECT_TRUE(burst->autoRemoveOnFinish());
-    EXPECT_EQ(burst->localZOrder(), ParticleEffect::kBurstZOrder);
+    EXPECT_EQ(burst->motion(), row.positions);
+    EXPECT_TRUE(burst->removesWhenDone());
+    EXPECT_EQ(burst->zOrder(), ParticleEffect::kBurstZOrder);
     EXPECT_EQ(burst->position(), engine::Vec2(-40, 7));
     game.seconds(row.duration + row.life + 0.1);
     EXPECT_TRUE(burstsIn(layer).empty()) << "the finished burst is still there";
@@ -311,10 +312,10 @@ TEST_P(SkillPauseEnd, TheHeroEffectReleasesTheSkillPauseOnce) {
   ASSERT_NE(scene, nullptr);
   FixtureTree tree;
   if (c.armature == PauseCase::Armature::Fixture) tree.useEffectAnimations(c.animations);
-  if (c.armature == PauseCase::Armature::None) engine::ArmatureDataStore::instance().clear();
+  if (c.armature == PauseCase::Armature::None) engine::Stage::current()->armatures().clear();
   double releasedAfter = c.releasedAfter;
   if (releasedAfter < 0) {
-    auto data = engine::ArmatureDataStore::instance().find(ParticleEffect::kArmatureName);
+    auto data = engine::Stage::current()->armatures().find(ParticleEffect::kArmatureName);
     ASSERT_NE(data, nullptr);
     releasedAfter = data->animation("skillshowhero")->length;
   }
@@ -371,7 +372,7 @@ TEST(EffectEnd, AMissingAnimationOrArmatureEndsTheEffectAtOnceWithOneLogLine) {
   tree.useEffectAnimations(R"("wudi": {"frames": [{"duration": 0.5}]})");
   for (const char* missing : {"animation", "armature"}) {
     SCOPED_TRACE(missing);
-    if (std::string(missing) == "armature") engine::ArmatureDataStore::instance().clear();
+    if (std::string(missing) == "armature") engine::Stage::current()->armatures().clear();
     LogLines log;
     ParticleEffect::creatEffectWithLayer(stage.layer, {0, 0}, EFFECT_GETMONEY);
     EXPECT_EQ(log.lines.size(), 1u);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/stage/stage.h"
 #include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
+#include "engine/physics/physics.h"
 #include "panels/layer_button.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_game_info.h"
@@ -58,7 +60,7 @@ TEST(GameSceneStack, ChildrenSitAtTheirZOrdersWithTheirPanelsTaken) {
   for (const Row& row : rows) {
     ASSERT_NE(row.child, nullptr) << row.name;
     EXPECT_EQ(row.child->parent(), row.parent) << row.name;
-    EXPECT_EQ(row.child->localZOrder(), row.z) << row.name;
+    EXPECT_EQ(row.child->zOrder(), row.z) << row.name;
     EXPECT_EQ(row.child->isVisible(), row.visible) << row.name;
   }
   EXPECT_EQ(scene->getDarkOverlay()->opacity(), 0);
@@ -105,11 +107,32 @@ TEST(GameSceneStack, TouchAndContactListenersComeWithTheSceneAndGoWithIt) {
   GameHarness game;
   GameScene* scene = startRun(game);
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(engine::InputDispatcher::instance().listenerCount(scene), 2u);
+  EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 2u);
   engine::RetainScope keep(scene);
   scene->onExit();
-  EXPECT_EQ(engine::InputDispatcher::instance().listenerCount(scene), 0u);
+  EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 0u);
   scene->onEnter();
+}
+
+// Items scroll with the track: seen from it, they do not move, and Box2D
+// spends nothing on them.
+TEST(GameSceneStack, ThePhysicsWorldSeesTheBodiesFromTheTrack) {
+  GameHarness game;
+  GameScene* scene = startRun(game);
+  ASSERT_NE(scene, nullptr);
+  engine::PhysicsWorld* world = game.stage().runningScene()->physicsWorld();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->frame(), scene->getGround());
+}
+
+TEST(GameSceneStack, AReplacedGameSceneLeavesNoInstanceBehind) {
+  GameHarness game;
+  ASSERT_NE(startRun(game), nullptr);
+  game.stage().replace(engine::Scene::create(), 0.5f);
+  game.seconds(0.1);
+  EXPECT_NE(GameScene::getInstance(), nullptr) << "the first half of the fade still shows it";
+  game.seconds(0.5);
+  EXPECT_EQ(GameScene::getInstance(), nullptr);
 }
 
 TEST(Countdown, ThreePicturesOfOneSecondEachThenNothing) {

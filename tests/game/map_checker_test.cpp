@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/stage.h"
 #include "engine/action/action.h"
 #include "engine/base/assets.h"
 #include "engine/render/sheet_frame.h"
@@ -44,16 +45,16 @@ class EngineMoves {
     }
     if (press != Press::Jump) return;
     if (motion_ == Motion::UnderRun) {
-      node_->stopAllActions();
+      node_->stopActions();
       motion_ = Motion::FlipUp;
       move(engine::moveTo(tuning::kFlipTime, {x(), kBaseY}), [this] { land(); });
     } else if ((motion_ == Motion::Rise || motion_ == Motion::Fall) && !doubleJumped_) {
-      node_->stopAllActions();
+      node_->stopActions();
       doubleJumped_ = true;
       motion_ = Motion::DoubleRise;
       rise(tuning::kDoubleJumpHeight);
     } else if (motion_ == Motion::Run) {
-      node_->stopAllActions();
+      node_->stopActions();
       motion_ = Motion::Rise;
       rise(tuning::kJumpHeight);
     }
@@ -62,7 +63,7 @@ class EngineMoves {
  private:
   float x() const { return node_->position().x; }
   void move(engine::Action* action, std::function<void()> then) {
-    node_->runAction(engine::sequence({action, engine::call(std::move(then))}));
+    node_->run(engine::sequence({action, engine::call(std::move(then))}));
   }
   void rise(float height) {
     move(engine::sineOut(engine::moveTo(height / 100 * tuning::kJumpUpTime, {x(), y() + height})),
@@ -382,14 +383,15 @@ TEST(MapCheckerTutorial, TeachesEachMoveInItsState) {
 // The reader on a small map of 16 x 5 cells, 8 columns by 108 rows.
 class MapCheckerReader : public ::testing::Test {
  protected:
+  engine::Stage stage_;  // owns the frame cache the reader measures pictures with
   void SetUp() override {
     engine::assets::setRoot(folder_.path());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_RGBA32);
-    engine::Texture* texture = engine::Texture::fromSurface(surface, "fixture");
+    engine::Texture* texture =
+        engine::Texture::fromPixels(128, 128, std::vector<uint8_t>(128 * 128 * 4), "fixture");
     for (auto [name, w, h] : std::vector<std::tuple<const char*, float, float>>{
              {"dici.png", 64, 50}, {"jianzhen.png", 96, 40}, {"jiasu.png", 48, 48},
              {"yindao.png", 40, 120}}) {
-      engine::FrameCache::instance().addFrame(
+      engine::Stage::current()->frames().addFrame(
           name, engine::SheetFrame::create(texture, {0, 0, w, h}, false, {}, {w, h}));
     }
   }

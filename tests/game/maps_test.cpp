@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/stage.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particle_config.h"
@@ -34,9 +35,10 @@ std::string mapPath(int index) { return "map/map" + std::to_string(index) + ".tm
 
 class Maps : public ::testing::Test {
  protected:
+  engine::Stage stage_;  // owns the frame cache the maps are read against
   void SetUp() override {
     engine::assets::setRoot(FLIPSIDE_ASSETS);
-    ASSERT_TRUE(engine::FrameCache::instance().addSheet("item/item.plist"));
+    ASSERT_TRUE(engine::Stage::current()->frames().addSheet("item/item.plist"));
   }
   static MapLayout read(int index, bool firstGame = false) {
     std::vector<std::string> problems;
@@ -144,9 +146,9 @@ TEST_F(Maps, NothingToTakeSitsOnAHazard) {
 }
 
 TEST_F(Maps, PicturesAndAnimationsTheItemsNameExist) {
-  EXPECT_TRUE(engine::FrameCache::instance().frame("jiantou.png"));
-  ASSERT_TRUE(engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson"));
-  auto donghua = engine::ArmatureDataStore::instance().find("donghua");
+  EXPECT_TRUE(engine::Stage::current()->frames().frame("jiantou.png"));
+  ASSERT_TRUE(engine::Stage::current()->armatures().load("runman/donghua.ExportJson"));
+  auto donghua = engine::Stage::current()->armatures().find("donghua");
   ASSERT_TRUE(donghua);
   for (int i = 0; i < kMaps; ++i) {
     for (const MapItem& item : read(i).items) {

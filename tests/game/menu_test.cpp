@@ -120,6 +120,9 @@ TEST_P(OpenPage, BlocksTheMenuUntilItIsClosed) {
   EXPECT_FALSE(game.widget(page)->isVisible());
   game.tapWidget(open);
   EXPECT_TRUE(game.widget(page)->isVisible());
+  // The page claims the touches it covers; let them through, so that what
+  // blocks the menu is the menu's own disabling.
+  game.widget(page)->setTouchable(false);
   auto* box = engine::ui::findByTag<engine::ui::CheckBox>(game.stage().runningScene(), kSound);
   for (int tag : {kStart, kHelp, kAbout, kExit, kSound}) {
     engine::ui::Widget* w = game.widget(tag);

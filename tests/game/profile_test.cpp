@@ -134,12 +134,18 @@ TEST_F(Profile, TheHostMaySwitchSoundFromItsOwnThreadWhileTheGameSaves) {
     for (int i = 0; i < 200; ++i) data->setSoundOn(i % 2 == 0);
     done = true;
   });
+  // The game reads the switch at every effect it plays, many times between
+  // two saves and with no lock taken: those reads must see the host's writes
+  // safely. The thread sanitizer run (make tsan) is what shows that a plain
+  // flag is not enough; the long runs of reads give it the overlaps to see.
+  int heardOn = 0;
   while (!done) {
+    for (int i = 0; i < 100000; ++i) heardOn += data->getSoundOn() ? 1 : 0;
     data->addMoney(1);
     data->saveData();
-    (void)data->getSoundOn();
   }
   host.join();
+  EXPECT_GT(heardOn, 0);
   EXPECT_FALSE(data->getSoundOn());
   EXPECT_FALSE(reread()->getBool("isSoundOn", true));
 }

@@ -256,9 +256,9 @@ TEST(RunnerBody, EachStateHasItsAnimationAndItsBox) {
     ASSERT_NE(body, nullptr) << row.animation;
     EXPECT_NE(body, before) << "rebuilt on every state change: " << row.animation;
     EXPECT_EQ(body->size(), row.box) << row.animation;
-    EXPECT_EQ(body->categoryBitmask(), 1u);
-    EXPECT_EQ(body->collisionBitmask(), 1u);
-    EXPECT_EQ(body->contactTestBitmask(), 1u);
+    EXPECT_EQ(body->categories(), 1u);
+    EXPECT_EQ(body->collidesWith(), 1u);
+    EXPECT_EQ(body->reportsWith(), 1u);
     EXPECT_EQ(animation.currentName(), row.animation);
     EXPECT_TRUE(animation.isPlaying()) << row.animation;
     EXPECT_EQ(animation.isLooping(), row.loops) << row.animation;
@@ -393,7 +393,7 @@ TEST(RunnerSkill, TheAuraShowsOnlyWhileTheSkillIsOn) {
   engine::ParticleSystem* aura = runner->getSkillParticle();
   ASSERT_NE(aura, nullptr);
   EXPECT_EQ(aura->parent(), runner);
-  EXPECT_GT(aura->localZOrder(), runner->getArmature()->localZOrder());
+  EXPECT_GT(aura->zOrder(), runner->getArmature()->zOrder());
   EXPECT_FALSE(aura->isVisible());
   EXPECT_FALSE(runner->isUseSkill());
   runner->setUseSkill(true);

@@ -65,6 +65,11 @@ TEST_F(Sound, TheMusicStateMachine) {
     silent->clearCalls();
     sound->playBackground(step.play);
     EXPECT_EQ(ops(), step.expected) << "step " << index;
+    for (const engine::AudioEvent& call : silent->calls()) {
+      if (call.op == AudioOp::PlayMusic) {
+        EXPECT_TRUE(call.loop) << "step " << index << ": it loops";
+      }
+    }
     EXPECT_EQ(silent->isMusicPlaying(), step.playingAfter) << "step " << index;
     ++index;
   }

@@ -55,11 +55,11 @@ TEST_F(Arrows, AWaveIsAnnouncedAfter40SecondsAndLaunched3SecondsLaterWithOneSoun
   EXPECT_FALSE(track->isArrowPending());
   for (ItemObj* arrow : track->getArrows()) {
     EXPECT_EQ(arrow->parent(), track);
-    EXPECT_EQ(arrow->localZOrder(), 15);
+    EXPECT_EQ(arrow->zOrder(), 15);
     EXPECT_TRUE(track->getLiveItems().contains(arrow));
     EXPECT_EQ(arrow->getItemType(), ITEM_ZHANGAI_JIAN);
     EXPECT_EQ(arrow->position().x, arrow->getPX() + 960 - nodeX);
-    EXPECT_EQ(arrow->runningActionCount(), 1u) << "its flight";
+    EXPECT_EQ(arrow->actionCount(), 1u) << "its flight";
   }
   // The next wave comes 40 s after the launch.
   run.tick(kTicksToWave - 1);

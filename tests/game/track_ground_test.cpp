@@ -57,7 +57,7 @@ TEST(TrackScroll, TheGroundTilesCoverTheViewAndFollowEachMove) {
   for (int i = 0; i < 4; ++i) {
     engine::Sprite* t = track->getGroundTile(i);
     EXPECT_EQ(t->parent(), track);
-    EXPECT_EQ(t->localZOrder(), 10);
+    EXPECT_EQ(t->zOrder(), 10);
     EXPECT_EQ(t->texture(), track->getGroundTile(0)->texture());
     EXPECT_NEAR(t->position().x, static_cast<float>(i) * tile.width + 480 - anchoredAt, 0.01);
     EXPECT_EQ(t->position().y, tile.height / 2 + 126);
@@ -260,7 +260,7 @@ TEST(TrackReplay, AReplayStartsAFreshTrackWithNothingOfTheLastRunLeft) {
 
   track->setReplay();
   EXPECT_EQ(track->position().x, 0);
-  EXPECT_EQ(track->runningActionCount(), 0u) << "the scroll waits for the next start";
+  EXPECT_EQ(track->actionCount(), 0u) << "the scroll waits for the next start";
   ASSERT_EQ(run.lays.size(), 1u);
   const auto& fresh = MapManager::getInstance()->getItemObjs(run.lays[0].map);
   EXPECT_EQ(track->getLiveItems().size(), fresh.size());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/stage/stage.h"
 #include "engine/gfx/armature.h"
 #include "engine/physics/physics.h"
 #include "engine/render/sheet_frame.h"
@@ -18,14 +19,15 @@ using namespace track_testing;
 // The item sheet and the pickup armature of the fixture tree, and a profile.
 class Items : public ::testing::Test {
  protected:
+  engine::Stage stage_;  // owns the pool, the frame cache and the armature data
   // Nothing steps a stage here: hand back what the factories gave the pool.
-  void TearDown() override { engine::ReleasePool::instance().drain(); }
+  void TearDown() override { engine::Stage::current()->releasePool().drain(); }
   void openProfile(bool firstGame) {
     engine::assets::setRoot(kTrackFixtures / "tree");
     engine::KeyValueStore::instance().open(profile_.path());
     engine::KeyValueStore::instance().setBool("isFirstGame", firstGame);
-    engine::FrameCache::instance().addSheet("item/item.plist", "item/item.png");
-    engine::ArmatureDataStore::instance().load("runman/donghua.ExportJson");
+    engine::Stage::current()->frames().addSheet("item/item.plist", "item/item.png");
+    engine::Stage::current()->armatures().load("runman/donghua.ExportJson");
   }
   static ItemObj* make(ITEM_TYPE type, const char* image, int fanzhuan = 0,
                        engine::Vec2 at = {100, 200}) {
@@ -93,9 +95,9 @@ TEST_F(Items, EachTypeGetsItsPictureBodyHurtAndCentre) {
     EXPECT_EQ(o->getPX(), row.centre.x) << row.image;
     EXPECT_EQ(o->getPY(), row.centre.y) << row.image;
     engine::PhysicsBody* body = engine::physicsBodyOf(o);
-    EXPECT_EQ(body->categoryBitmask(), 1u);
-    EXPECT_EQ(body->collisionBitmask(), 1u);
-    EXPECT_EQ(body->contactTestBitmask(), 1u);
+    EXPECT_EQ(body->categories(), 1u);
+    EXPECT_EQ(body->collidesWith(), 1u);
+    EXPECT_EQ(body->reportsWith(), 1u);
     EXPECT_EQ(body->border(), 1);
     // Re-armed at once: ready for its first pass.
     EXPECT_TRUE(o->isVisible());
@@ -115,7 +117,7 @@ TEST_F(Items, PickupsOfStaminaAndReviveShowTheirAnimationAndFireShowsFlames) {
   ASSERT_NE(fire->getFire(), nullptr);
   EXPECT_EQ(fire->getFire()->parent(), fire);
   EXPECT_TRUE(fire->getFire()->isVisible());
-  EXPECT_EQ(fire->getFire()->positionType(), engine::ParticlePositionType::Grouped);
+  EXPECT_EQ(fire->getFire()->motion(), engine::ParticleMotion::Grouped);
   EXPECT_EQ(make(ITEM_ZHANGAI, "block")->getFire(), nullptr);
 }
 
@@ -202,14 +204,14 @@ TEST_F(Items, ADartTurnsAtOneSpeedHoweverOftenItIsReArmed) {
   stage.scene()->addChild(dart);
   stage.seconds(1.5);
   EXPECT_NEAR(dart->rotation(), 180, 1);
-  EXPECT_EQ(dart->runningActionCount(), 1u);
+  EXPECT_EQ(dart->actionCount(), 1u);
   // Off the track and back on, as a later pass does.
   dart->removeFromParent(false);
   dart->reSetAddToGround();
   stage.scene()->addChild(dart);
   stage.seconds(1.5);
   EXPECT_NEAR(dart->rotation(), 360, 1);
-  EXPECT_EQ(make(ITEM_ZHANGAI, "block")->runningActionCount(), 0u);
+  EXPECT_EQ(make(ITEM_ZHANGAI, "block")->actionCount(), 0u);
 }
 
 TEST_F(Items, AFlyingCoinSteers22PointsAFrameTowardTheRunnerAndTurnsBackPastIt) {

@@ -2,6 +2,7 @@
 // and the one item object per record that the map manager builds.
 #include <gtest/gtest.h>
 
+#include "engine/stage/stage.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/store/store.h"
 #include "track/map_data.h"
@@ -17,9 +18,10 @@ struct LoadedMap {
   explicit LoadedMap(int index) : map(MapData::loadMap(index)) {}
   ~LoadedMap() {
     delete map;
-    engine::ReleasePool::instance().drain();
+    engine::Stage::current()->releasePool().drain();
   }
   MapData* operator->() const { return map; }
+  engine::Stage stage;  // first made, last gone: it owns the pool the records go through
   MapData* map;
 };
 
@@ -110,6 +112,7 @@ TEST(MapRead, ADamagedMapIsLoggedOnceAndStandsAsAnEmptyScreen) {
 // The manager as the loading step uses it, on a tree with one damaged map and
 // one of another width.
 TEST(MapManagerLoad, EveryRecordGetsItsObjectInOrderAndFaultyMapsAreLoggedOnce) {
+  engine::Stage stage;
   TrackTree tree;
   tree.write("map/map7.tmx", "<map");
   std::filesystem::copy_file(kTrackFixtures / "read/map/map1.tmx", tree.root() / "map/map9.tmx",
@@ -118,7 +121,7 @@ TEST(MapManagerLoad, EveryRecordGetsItsObjectInOrderAndFaultyMapsAreLoggedOnce) 
   engine::testing::TempFolder profile;
   engine::KeyValueStore::instance().open(profile.path());
   engine::KeyValueStore::instance().setBool("isFirstGame", false);
-  engine::FrameCache::instance().addSheet("item/item.plist", "item/item.png");
+  engine::Stage::current()->frames().addSheet("item/item.plist", "item/item.png");
   LogCapture log;
   MapManager* manager = MapManager::getInstance();
   ASSERT_EQ(manager, MapManager::getInstance());

@@ -113,7 +113,7 @@ TEST_F(Powers, TheSkillShootsEachHazardAheadOnceAndNeverAnArrow) {
   for (engine::Node* child : track->children()) {
     if (dynamic_cast<ParticleEffect*>(child)) {
       ++shotsOnTrack;
-      EXPECT_EQ(child->localZOrder(), 2);
+      EXPECT_EQ(child->zOrder(), 2);
       EXPECT_EQ(child->position(), track->getRunnerPostionsInLayer());
     }
   }
@@ -186,7 +186,7 @@ TEST_F(Powers, ABlastLeavesWhatTheSkillShotInTheSameTickToItsBullet) {
 
 TEST_F(Powers, TheRibbonTakesTheColourOfTheRankLevel) {
   ASSERT_NE(track->getStreak(), nullptr);
-  EXPECT_EQ(track->getStreak()->localZOrder(), 20);
+  EXPECT_EQ(track->getStreak()->zOrder(), 20);
   const engine::Color3 colours[] = {{255, 255, 255}, {255, 0, 0},     {255, 127, 0},
                                     {255, 255, 0},   {0, 255, 0},     {166, 166, 166},
                                     {0, 0, 255},     {255, 0, 255},   {0, 0, 0}};

@@ -88,8 +88,8 @@ class TrackGame {
   // Takes the track out of the scene's hands: no scheduled ticks, no scroll.
   // The test then places it and ticks it itself.
   void holdTrack() {
-    scene_->unschedule("update");
-    ground()->stopAllActions();
+    scene_->removeTimer("update");
+    ground()->stopActions();
   }
   // One track tick of 0.04 s, as the scene gives it.
   void tick(int n = 1) {

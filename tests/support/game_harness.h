@@ -9,7 +9,7 @@
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/base/assets.h"
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "platform/host_names.h"

@@ -2,7 +2,7 @@
 // A stage on the virtual clock for tests: step frames or simulated seconds,
 // inject touches and keys.
 
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 namespace engine::testing {
 

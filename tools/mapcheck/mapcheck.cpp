@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/stage.h"
 #include "engine/base/assets.h"
 #include "engine/render/sheet_frame.h"
 #include "track/map_checker_reader.h"
@@ -51,12 +52,13 @@ int printPlan(int index) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Stage stage;  // owns the frame cache the item sheet goes into
   if (argc < 2) {
     std::fprintf(stderr, "usage: mapcheck ASSET_DIR [MAP...] | mapcheck ASSET_DIR --plan MAP\n");
     return 2;
   }
   engine::assets::setRoot(argv[1]);
-  if (!engine::FrameCache::instance().addSheet("item/item.plist")) return 2;
+  if (!engine::Stage::current()->frames().addSheet("item/item.plist")) return 2;
   if (argc == 4 && std::string(argv[2]) == "--plan") return printPlan(std::atoi(argv[3]));
   std::vector<int> wanted;
   map_checker::CheckOptions options;

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ TracedRun runScript(const std::string& script, const std::string& extra = "") {
   engine::testing::TempFolder folder;
   std::string scriptPath = (folder.path() / "input.txt").string();
   std::ofstream(scriptPath) << script;
-  std::string command = std::string(FLIPSIDE_BUILD_DIR) + "/main/flipside --headless --profile-dir " +
+  std::string command = std::string(FLIPSIDE_BUILD_DIR) +
+                        "/main/flipside --headless --profile-dir " +
                         (folder.path() / "profile").string() + " --script " + scriptPath +
                         " --trace - " + extra + " 2>/dev/null";
   TracedRun run;
@@ -89,6 +92,15 @@ TEST(ScriptedRun, TheSoundSwitchSavesAndTheHostCallsAreTraced) {
   EXPECT_EQ(host[1]["call"], "callGameExit");
 }
 
+// The menu takes any key it hears for the back key; the game's keys must only
+// tap buttons (none of them is on the menu), so the game goes on.
+TEST(ScriptedRun, OnTheMenuOnlyEscapeIsTheBackKey) {
+  TracedRun run = runScript("0.2 key jump\n0.3 key down\n0.4 key skill\n0.5 key pause\n1 quit\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(events(run, "host").empty());
+  EXPECT_EQ(events(run, "state").back()["scene"], "menu");
+}
+
 TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineAndTheRunGoesOn) {
   TracedRun run = runScript("0.1 tap-widget 424242\n0.5 quit\n");
   EXPECT_EQ(run.exitCode, 0);
@@ -98,7 +110,8 @@ TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineAndTheRunGoesOn) {
 }
 
 TEST(ScriptedRun, ABadScriptIsRefusedBeforeTheRun) {
-  for (const char* script : {"abc tap 1 2\n", "1 jump\n", "1 tap 5\n", "1 key fly\n", "1 quit now\n"}) {
+  for (const char* script :
+       {"abc tap 1 2\n", "1 jump\n", "1 tap 5\n", "1 key fly\n", "1 quit now\n"}) {
     TracedRun run = runScript(script);
     EXPECT_NE(run.exitCode, 0) << script;
   }
@@ -157,7 +170,30 @@ TEST(ScriptedRun, TheSameInputGivesTheSameTrace) {
   TracedRun second = runScript(script);
   ASSERT_EQ(first.exitCode, 0);
   EXPECT_FALSE(first.text.empty());
-  EXPECT_EQ(std::hash<std::string>{}(first.text), std::hash<std::string>{}(second.text));
+  EXPECT_EQ(first.text, second.text);  // a diff of the lines on failure
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// One scripted session of the menu and the game scene against the trace it
+// gave when it was committed, so that a change of behaviour between builds
+// shows up as a diff. `make golden` (FLIPSIDE_UPDATE_GOLDEN=1) writes it anew.
+TEST(GoldenTrace, TheScriptedSessionGivesTheCommittedTrace) {
+  const std::string golden = FLIPSIDE_FIXTURES "/golden/session.trace";
+  TracedRun run = runScript(readFile(FLIPSIDE_FIXTURES "/golden/session.script"));
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_FALSE(run.text.empty());
+  if (const char* update = std::getenv("FLIPSIDE_UPDATE_GOLDEN"); update && *update == '1') {
+    std::ofstream(golden, std::ios::binary) << run.text;
+    GTEST_SKIP() << "wrote " << golden;
+  }
+  EXPECT_EQ(run.text, readFile(golden))
+      << "the session's trace changed; if that was meant, run `make golden` and commit it";
 }
 
 }  // namespace

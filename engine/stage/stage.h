@@ -1,19 +1,28 @@
 #pragma once
-// The frame loop: owns the one running scene and advances it in fixed steps.
+// The frame loop: owns the engine's services and the one running scene, and
+// advances it in fixed steps.
+//
+// The stage that exists now is the one process-wide pointer of the engine:
+// the static factories (Sprite::create, moveTo, ...) reach the release pool,
+// the caches and the runners through it (engine/base/services.h). Making a
+// stage gives a clean engine; destroying it lets go of everything it held.
 //
 // One step: deliver queued input, advance a scene switch, actions, per-frame
-// updates, interval timers, the physics contacts of the running scene, draw
-// (when a renderer is attached), drain the release pool.
+// updates, interval timers, the physics contacts of the running scene, drain
+// the release pool. A window or a picture draws the stage between steps.
 // A switch with a fade goes through black: the old scene runs and is drawn
 // during the first half and is released at the midpoint; the new scene enters
 // at the midpoint and runs from then on. No input is delivered during a fade.
 
 #include <deque>
-#include <unordered_map>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/geometry.h"
+#include "engine/base/services.h"
+#include "engine/base/step_time.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
 
@@ -35,8 +44,20 @@ class Stage {
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
-  // The stage that exists now, or null. At most one exists at a time.
+  // The stage that exists now, or null. A stage made while another exists
+  // stands in for it until it goes (a test's own stage inside a fixture's).
   static Stage* current();
+
+  // --- the services it owns ---
+  ReleasePool& releasePool() { return *releasePool_; }
+  ActionRunner& actions() { return *actions_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  InputDispatcher& input() { return *input_; }
+  TextureStore& textures() { return *textures_; }
+  FrameCache& frames() { return *frames_; }
+  BitmapFontCache& fonts() { return *fonts_; }
+  ArmatureDataStore& armatures() { return *armatures_; }
+  ParticleConfigStore& particleConfigs() { return *particleConfigs_; }
 
   // --- view ---
   // The drawing view: a window on the desktop. The app creates one when none exists.
@@ -46,18 +67,14 @@ class Stage {
     hasView_ = true;
   }
   const std::string& viewName() const { return viewName_; }
-  void setDesignSize(Size size, ScalePolicy policy) {
-    designSize_ = size;
-    policy_ = policy;
-  }
-  ScalePolicy scalePolicy() const { return policy_; }
-  // The on-screen statistics display (frame rate and counts).
-  void setShowStats(bool show) { showStats_ = show; }
-  bool showsStats() const { return showStats_; }
-  void setDesignSize(Size size) { designSize_ = size; }
-  Size designSize() const { return designSize_; }
+  // Stretch is the one policy there is.
+  void setDesignSize(Size size, ScalePolicy) { setDesignSize(size); }
+  void setDesignSize(Size size) { services_.designSize = size; }
+  // The on-screen statistics display (frame rate and counts): we draw none.
+  void setShowStats(bool) {}
+  Size designSize() const { return services_.designSize; }
   // With the stretch policy the visible area is the whole design area.
-  Size visibleSize() const { return designSize_; }
+  Size visibleSize() const { return services_.designSize; }
   // Window pixels (top-left origin) of a window of the given size -> design points.
   Vec2 toDesign(Vec2 windowPoint, Size windowSize) const;
 
@@ -69,9 +86,10 @@ class Stage {
   void stopFrames() { framesRunning_ = false; }
   void startFrames() { framesRunning_ = true; }
   bool framesRunning() const { return framesRunning_; }
-  // Steps taken while frames were running, and the simulated seconds they add up to.
-  uint64_t frameCount() const { return frames_; }
-  double elapsedSeconds() const { return frames_ * frameInterval_; }
+  // Steps taken while frames were running.
+  uint64_t frameCount() const { return frameCount_; }
+  // Simulated seconds stepped so far: the run clock of tests and traces.
+  double elapsedSeconds() const { return static_cast<double>(frameCount_) * frameInterval_; }
 
   // --- scenes ---
   // Starts the first scene at once.
@@ -83,15 +101,15 @@ class Stage {
   // Opacity of the black cover of a fade, 0 when none.
   uint8_t fadeOpacity() const;
   // Told after every scene change (the new scene; null when the stage ends).
-  void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+  void setSceneObserver(std::function<void(Scene*)> observer) {
+    sceneObserver_ = std::move(observer);
+  }
 
   // --- input, delivered at the start of the next step ---
   void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
   void queueKeyReleased(KeyCode key);
 
   // --- the loop ---
-  // Draws each step into renderer (not owned; null for none).
-  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
   // Runs one fixed step.
   void step();
   // Runs steps for the given simulated seconds (rounded to whole steps).
@@ -100,6 +118,7 @@ class Stage {
   void draw(Renderer& renderer);
 
  private:
+  friend const Services& services();
   struct QueuedInput {
     bool isKey;
     TouchPhase phase;
@@ -108,18 +127,29 @@ class Stage {
     KeyCode key;
   };
   void deliverInput();
-  void advanceSwitch(float dt);
+  void advanceSwitch(StepTime dt);
   void enter(Scene* scene);
   void leaveRunning();
 
+  // Declared first so that they go last: what the scenes hold may reach them
+  // until the end.
+  std::unique_ptr<ReleasePool> releasePool_;
+  std::unique_ptr<ActionRunner> actions_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<InputDispatcher> input_;
+  std::unique_ptr<TextureStore> textures_;
+  std::unique_ptr<FrameCache> frames_;
+  std::unique_ptr<BitmapFontCache> fonts_;
+  std::unique_ptr<ArmatureDataStore> armatures_;
+  std::unique_ptr<ParticleConfigStore> particleConfigs_;
+  Services services_;
+  Stage* previous_;
+
   bool hasView_ = false;
   std::string viewName_;
-  ScalePolicy policy_ = ScalePolicy::Stretch;
-  bool showStats_ = false;
-  Size designSize_ = kDefaultDesignSize;
   double frameInterval_ = kDefaultFrameInterval;
   bool framesRunning_ = true;
-  uint64_t frames_ = 0;
+  uint64_t frameCount_ = 0;
   Scene* running_ = nullptr;
   Scene* incoming_ = nullptr;
   Scene* pending_ = nullptr;  // asked for while a fade was past its midpoint
@@ -127,9 +157,8 @@ class Stage {
   float fadeLength_ = 0;
   double fadeElapsed_ = 0;
   bool switched_ = false;
-  std::deque<QueuedInput> input_;
+  std::deque<QueuedInput> queued_;
   std::unordered_map<int, Touch> touches_;
-  Renderer* renderer_ = nullptr;
   std::function<void(Scene*)> sceneObserver_;
 };
 

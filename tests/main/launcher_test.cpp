@@ -167,7 +167,7 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
   engine::testing::StageHarness h;
   LaunchOptions options;
   int quits = 0;
-  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }};
+  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }, {}};
   FakeApp::calls.clear();
   FakeApp::launchResult = true;
   GameHooks hooks = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);
@@ -348,6 +348,38 @@ TEST_F(Binary, TheShowcaseWindowTakesClicksAndLooksLikeTheHeadlessPicture) {
   ASSERT_EQ(window.h, headless.h);
   // Rasterisers differ at edges; the layout may not.
   EXPECT_LT(meanDifference(window, headless), 3.0);
+}
+
+// Under a virtual X display, on the game's menu: the game's keys tap only
+// buttons (the menu has none of theirs), so the game goes on; Escape is the
+// back key, and the menu's back key leaves the game.
+TEST_F(Binary, InAWindowOnlyEscapeLeavesTheMenu) {
+  if (run("command -v xvfb-run && command -v xdotool").exitCode != 0) {
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (tools/setup.sh installs them)";
+  }
+  auto pressInWindow = [&](const std::string& name, const std::string& keys) {
+    fs::path script = dir_ / (name + ".sh"), trace = dir_ / (name + ".trace");
+    std::ofstream(script)
+        << "set -e\n"
+        << "export SDL_VIDEODRIVER=x11\n"
+        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+        << "'" << kBinary << "' --mute --seconds 3 --profile-dir '" << (dir_ / name).string()
+        << "' --trace '" << trace.string() << "' > /dev/null 2>&1 &\n"
+        << "pid=$!\n"
+        << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+        << "sleep 0.5\n"
+        << "xdotool windowfocus --sync \"$wid\" key --delay 100 " << keys << "\n"
+        << "wait $pid\n";
+    RunResult x = run("timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
+    EXPECT_EQ(x.exitCode, 0) << x.output;
+    std::ifstream in(trace);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  std::string keys = pressInWindow("keys", "space Up Down s p");
+  EXPECT_EQ(keys.find("callGameExit"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\"t\":2.9"), std::string::npos) << "the run went on to its end";
+  std::string escape = pressInWindow("escape", "Escape");
+  EXPECT_NE(escape.find("\"call\":\"callGameExit\""), std::string::npos) << escape;
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "demo.h"
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
-#include "engine/render/sheet_frame.h"
-#include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
-#include "engine/scene/stage.h"
 #include "engine/gfx/streak.h"
 #include "engine/gfx/text.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
+#include "engine/stage/stage.h"
 #include "engine/ui/ui.h"
+#include "showcase/showcase.h"
 
 namespace flipside::demo {
 namespace {
@@ -27,16 +27,15 @@ constexpr float kBottomRow = 215;
 // A sprite made from a texture drawn in code: a diagonal sunset gradient.
 engine::Sprite* gradientSprite() {
   constexpr int kSide = 64;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
+  std::vector<uint8_t> rgba;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      auto t = static_cast<Uint8>((x + y) * 255 / (2 * kSide - 2));
-      Uint32 c = SDL_MapRGBA(s->format, 255, t, static_cast<Uint8>(255 - t), 255);
-      SDL_memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &c, 4);
+      auto t = static_cast<uint8_t>((x + y) * 255 / (2 * kSide - 2));
+      rgba.insert(rgba.end(), {255, t, static_cast<uint8_t>(255 - t), 255});
     }
   }
-  return engine::Sprite::fromTexture(engine::Texture::fromSurface(s, "demo gradient"));
+  return engine::Sprite::fromTexture(
+      engine::Texture::fromPixels(kSide, kSide, std::move(rgba), "demo gradient"));
 }
 
 void place(Node* parent, Node* child, Vec2 where, int z = 0) {
@@ -46,14 +45,14 @@ void place(Node* parent, Node* child, Vec2 where, int z = 0) {
 }
 
 void addSprites(Node* layer) {
-  engine::FrameCache::instance().addSheet("demo/sheet.plist");
+  engine::Stage::current()->frames().addSheet("demo/sheet.plist");
   place(layer, engine::Sprite::create("demo/star.png"), {110, kTopRow});
   place(layer, engine::Sprite::fromFrameName("gem.png"), {260, kTopRow});
   place(layer, gradientSprite(), {410, kTopRow});
 
   if (engine::Sprite* spinning = engine::Sprite::create("demo/star.png")) {
     spinning->setName("spinning");
-    spinning->runAction(engine::forever(engine::rotateBy(2.0f, 360)));
+    spinning->run(engine::forever(engine::rotateBy(2.0f, 360)));
     place(layer, spinning, {560, kTopRow});
   }
   place(layer, engine::Sprite::fromFrameName("arrow.png"), {710, kTopRow});
@@ -79,7 +78,7 @@ void addRibbon(Node* layer) {
   const Vec2 centre{450, kBottomRow};
   constexpr float kRadius = 55;
   ribbon->setPosition(centre.x + kRadius, centre.y);
-  ribbon->schedule(
+  ribbon->addTimer(
       "circle",
       [ribbon, centre](float dt) {
         Vec2 from = ribbon->position() - centre;
@@ -96,8 +95,8 @@ void addBurst(Node* layer) {
   engine::ParticleSystem* burst = engine::ParticleSystem::create("demo/burst.plist");
   if (!burst) return;
   burst->setSeed(7);
-  burst->schedule(
-      "again", [burst](float) { burst->resetSystem(); }, 2.0);
+  burst->addTimer(
+      "again", [burst](float) { burst->restart(); }, 2.0);
   place(layer, burst, {660, kBottomRow - 30});
 }
 
@@ -116,8 +115,8 @@ void addWidgets(Node* layer) {
   if (spin) {
     spin->setAnchor({0.5f, 0.5f});
     spin->setSelected(true);
-    spin->setTouchEnabled(true);
-    spin->setTouchCallback([layer](engine::ui::Widget* w, engine::TouchPhase phase) {
+    spin->setTouchable(true);
+    spin->setTouchHandler([layer](engine::ui::Widget* w, engine::TouchPhase phase) {
       if (phase != engine::TouchPhase::Ended) return;
       bool on = static_cast<engine::ui::CheckBox*>(w)->isSelected();
       for (Node* child : layer->children()) {
@@ -133,8 +132,8 @@ void addWidgets(Node* layer) {
   if (!next) return;
   next->setAnchor({0.5f, 0.5f});
   next->setTag(kNextButtonTag);
-  next->setTouchEnabled(true);
-  next->setTouchCallback([](engine::ui::Widget*, engine::TouchPhase phase) {
+  next->setTouchable(true);
+  next->setTouchHandler([](engine::ui::Widget*, engine::TouchPhase phase) {
     if (phase != engine::TouchPhase::Ended) return;
     engine::log::info("demo", "button pressed");
     if (engine::Stage* stage = engine::Stage::current())

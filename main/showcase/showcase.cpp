@@ -1,5 +1,5 @@
 // The engine showcase as a Game the launcher can run (flipside --demo).
-#include "demo.h"
+#include "showcase/showcase.h"
 
 #include "engine/ui/ui.h"
 #include "game_entry.h"
@@ -21,6 +21,7 @@ void tapNextButton(engine::Stage& stage, engine::KeyCode key) {
 }
 
 GameHooks startShowcase(engine::Stage& stage, const LaunchContext&) {
+  stage.createView("flipside showcase");
   stage.runFirst(demo::firstScene());
   GameHooks hooks;
   hooks.keyToButton = [&stage](engine::KeyCode key) { tapNextButton(stage, key); };
@@ -29,7 +30,7 @@ GameHooks startShowcase(engine::Stage& stage, const LaunchContext&) {
 }  // namespace
 
 const Game& showcase() {
-  static const Game game{"flipside showcase", startShowcase};
+  static const Game game{startShowcase};
   return game;
 }
 

@@ -1,7 +1,7 @@
-#include "demo.h"
 #include "engine/action/action.h"
-#include "engine/scene/stage.h"
 #include "engine/gfx/text.h"
+#include "engine/stage/stage.h"
+#include "showcase/showcase.h"
 
 namespace flipside::demo {
 namespace {
@@ -14,15 +14,15 @@ engine::Scene* secondScene() {
   if (engine::Text* title = engine::Text::create("demo/font.fnt", "Second scene")) {
     title->setPosition(480, 300);
     title->setScale(1.5f);
-    title->runAction(engine::forever(
+    title->run(engine::forever(
         engine::sequence({engine::scaleTo(0.6f, 1.7f), engine::scaleTo(0.6f, 1.5f)})));
     scene->addChild(title);
   }
-  scene->runAction(engine::sequence({engine::delay(kStaySeconds), engine::call([] {
-                                       if (engine::Stage* stage = engine::Stage::current()) {
-                                         stage->replace(firstScene(), kFadeSeconds);
-                                       }
-                                     })}));
+  scene->run(engine::sequence({engine::delay(kStaySeconds), engine::call([] {
+                                 if (engine::Stage* stage = engine::Stage::current()) {
+                                   stage->replace(firstScene(), kFadeSeconds);
+                                 }
+                               })}));
   return scene;
 }
 

@@ -1,20 +1,58 @@
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/action/action.h"
 #include "engine/base/log.h"
+#include "engine/gfx/armature.h"
+#include "engine/gfx/particle_config.h"
+#include "engine/render/bitmap_font.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
 #include "engine/time/scheduler.h"
 
 namespace engine {
 namespace {
 Stage* currentStage = nullptr;
+}  // namespace
+
+const Services& services() {
+  static const Services none;
+  return currentStage ? currentStage->services_ : none;
 }
 
-Stage::Stage() {
-  if (currentStage) log::error("engine", "a second stage was created; the first one is replaced");
+bool haveStage(const char* what) {
+  if (currentStage) return true;
+  log::error("engine", "%s needs a stage, and none exists", what);
+  return false;
+}
+
+Stage::Stage()
+    : releasePool_(std::make_unique<ReleasePool>()),
+      actions_(std::make_unique<ActionRunner>()),
+      scheduler_(std::make_unique<Scheduler>()),
+      input_(std::make_unique<InputDispatcher>()),
+      textures_(std::make_unique<TextureStore>()),
+      frames_(std::make_unique<FrameCache>()),
+      fonts_(std::make_unique<BitmapFontCache>()),
+      armatures_(std::make_unique<ArmatureDataStore>()),
+      particleConfigs_(std::make_unique<ParticleConfigStore>()),
+      previous_(currentStage) {
+  services_.designSize = kDefaultDesignSize;
+  services_.releasePool = releasePool_.get();
+  services_.actions = actions_.get();
+  services_.scheduler = scheduler_.get();
+  services_.input = input_.get();
+  services_.textures = textures_.get();
+  services_.frames = frames_.get();
+  services_.fonts = fonts_.get();
+  services_.armatures = armatures_.get();
+  services_.particleConfigs = particleConfigs_.get();
+  services_.followers[0] = actions_.get();
+  services_.followers[1] = scheduler_.get();
+  services_.followers[2] = input_.get();
   currentStage = this;
 }
 
@@ -24,19 +62,29 @@ Stage::~Stage() {
     if (*s) (*s)->release();
     *s = nullptr;
   }
-  ReleasePool::instance().drain();
-  ActionRunner::instance().clear();
-  Scheduler::instance().clear();
-  InputDispatcher::instance().clear();
-  if (currentStage == this) currentStage = nullptr;
+  // What the actions, timers and listeners still hold goes while every
+  // service it may reach is here; the caches go after whatever used them.
+  releasePool_->drain();
+  actions_->clear();
+  scheduler_->clear();
+  input_->clear();
+  releasePool_->drain();
+  frames_->removeAll();
+  fonts_->clear();
+  armatures_->clear();
+  particleConfigs_->clear();
+  textures_->clear();
+  releasePool_->drain();
+  if (currentStage == this) currentStage = previous_;
 }
 
 Stage* Stage::current() { return currentStage; }
 
 Vec2 Stage::toDesign(Vec2 windowPoint, Size windowSize) const {
   if (windowSize.width <= 0 || windowSize.height <= 0) return {};
-  return {windowPoint.x * designSize_.width / windowSize.width,
-          (windowSize.height - windowPoint.y) * designSize_.height / windowSize.height};
+  Size design = designSize();
+  return {windowPoint.x * design.width / windowSize.width,
+          (windowSize.height - windowPoint.y) * design.height / windowSize.height};
 }
 
 void Stage::setFrameInterval(double seconds) {
@@ -91,7 +139,7 @@ void Stage::leaveRunning() {
   old->release();
 }
 
-void Stage::advanceSwitch(float dt) {
+void Stage::advanceSwitch(StepTime dt) {
   if (!incoming_ && !isFading()) return;
   if (fadeLength_ < 0) {  // instant switch
     fadeLength_ = 0;
@@ -102,14 +150,14 @@ void Stage::advanceSwitch(float dt) {
     return;
   }
   fadeElapsed_ += dt;
-  if (!switched_ && fadeElapsed_ + 1e-9 >= fadeLength_ / 2) {
+  if (!switched_ && timeUsedUp(fadeElapsed_, fadeLength_ / 2)) {
     switched_ = true;
     leaveRunning();
     Scene* next = incoming_;
     incoming_ = nullptr;
     enter(next);
   }
-  if (fadeElapsed_ + 1e-9 >= fadeLength_) {
+  if (timeUsedUp(fadeElapsed_, fadeLength_)) {
     fadeLength_ = 0;
     fadeElapsed_ = 0;
     switched_ = false;
@@ -123,20 +171,20 @@ void Stage::advanceSwitch(float dt) {
 }
 
 void Stage::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
-  input_.push_back({false, phase, id, designPoint, KeyCode::Other});
+  queued_.push_back({false, phase, id, designPoint, KeyCode::Other});
 }
 
 void Stage::queueKeyReleased(KeyCode key) {
-  input_.push_back({true, TouchPhase::Began, 0, {}, key});
+  queued_.push_back({true, TouchPhase::Began, 0, {}, key});
 }
 
 void Stage::deliverInput() {
-  while (!input_.empty()) {
-    QueuedInput in = input_.front();
-    input_.pop_front();
+  while (!queued_.empty()) {
+    QueuedInput in = queued_.front();
+    queued_.pop_front();
     if (isFading() || !running_) continue;  // nothing is heard through a fade
     if (in.isKey) {
-      InputDispatcher::instance().dispatchKeyReleased(in.key);
+      input_->dispatchKeyReleased(in.key);
       continue;
     }
     Touch& touch = touches_[in.id];
@@ -149,25 +197,24 @@ void Stage::deliverInput() {
     }
     Touch copy = touch;
     if (in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled) touches_.erase(in.id);
-    InputDispatcher::instance().dispatchTouch(in.phase, copy, running_);
+    input_->dispatchTouch(in.phase, copy, running_);
   }
 }
 
 void Stage::step() {
   if (!framesRunning_) return;
-  auto dt = static_cast<float>(frameInterval_);
+  auto dt = static_cast<StepTime>(frameInterval_);
   deliverInput();
   advanceSwitch(dt);
-  ActionRunner::instance().tick(dt);
-  Scheduler::instance().tickUpdates(dt);
-  Scheduler::instance().tickTimers(dt);
+  actions_->tick(dt);
+  scheduler_->tickUpdates(dt);
+  scheduler_->tickTimers(dt);
   if (running_) {
     RetainScope keep(running_);
     running_->stepWorld(dt);
   }
-  if (renderer_) draw(*renderer_);
-  ReleasePool::instance().drain();
-  ++frames_;
+  releasePool_->drain();
+  ++frameCount_;
 }
 
 void Stage::advance(double seconds) {
@@ -178,7 +225,8 @@ void Stage::advance(double seconds) {
 void Stage::draw(Renderer& renderer) {
   if (running_) running_->visit(renderer, Transform::identity(), 255);
   if (uint8_t cover = fadeOpacity()) {
-    renderer.fillRect(Transform::identity(), Rect(0, 0, designSize_.width, designSize_.height),
+    Size design = designSize();
+    renderer.fillRect(Transform::identity(), Rect(0, 0, design.width, design.height),
                       {0, 0, 0, cover});
   }
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/audio/audio.h"
-#include "engine/audio/mixer_device.h"
 #include "engine/base/log.h"
+#include "engine/sdl/mixer_device.h"
+#include "engine/sdl/sdl.h"
 
 namespace engine {
 namespace fs = std::filesystem;

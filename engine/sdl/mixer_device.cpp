@@ -1,4 +1,4 @@
-#include "engine/audio/mixer_device.h"
+#include "engine/sdl/mixer_device.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

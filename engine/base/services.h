@@ -1,0 +1,48 @@
+#pragma once
+// The engine's state belongs to the stage that exists now: the one
+// process-wide pointer is that stage (engine/stage/), and everything below it
+// reaches the services it owns here, without knowing the stage. Making a
+// stage gives a clean engine; destroying it takes every service with it.
+
+#include "engine/base/geometry.h"
+
+namespace engine {
+
+class ActionRunner;
+class ArmatureDataStore;
+class BitmapFontCache;
+class FrameCache;
+class InputDispatcher;
+class NodeFollower;
+class ParticleConfigStore;
+class ReleasePool;
+class Scheduler;
+class TextureStore;
+
+// Not owned here: the stage owns each one and outlives every use of this view.
+struct Services {
+  ReleasePool* releasePool = nullptr;
+  ActionRunner* actions = nullptr;
+  Scheduler* scheduler = nullptr;
+  InputDispatcher* input = nullptr;
+  TextureStore* textures = nullptr;
+  FrameCache* frames = nullptr;
+  BitmapFontCache* fonts = nullptr;
+  ArmatureDataStore* armatures = nullptr;
+  ParticleConfigStore* particleConfigs = nullptr;
+  // The services that keep raw node pointers; a node that goes or is cleaned
+  // up is forgotten by each (its actions, its timers, its listeners).
+  NodeFollower* followers[3] = {};
+  // The design area that new scenes and layers cover (the stage's).
+  Size designSize;
+};
+
+// The services of the stage that exists now; every pointer is null while no
+// stage exists.
+const Services& services();
+
+// True while a stage exists; otherwise false, after one log line saying that
+// what (a factory, say) needs a stage.
+bool haveStage(const char* what);
+
+}  // namespace engine
