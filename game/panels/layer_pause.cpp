@@ -1,6 +1,6 @@
 #include "panels/layer_pause.h"
 
-#include "engine/scene/stage.h"
+#include "engine/stage/stage.h"
 #include "menu/load_scene.h"
 #include "panels/layer_teach.h"
 #include "panels/panel_layout.h"
@@ -22,10 +22,10 @@ bool LayerPause::initWithLayer(GameScene* gameScene) {
   layout = takeSubLayout(scene, this, kLayout);
   if (!layout) return true;
   if (Widget* resume = engine::ui::findByTag(layout, kResumeButton)) {
-    resume->setTouchCallback([this](Widget* w, TouchPhase type) { callGameResume(w, type); });
+    resume->setTouchHandler([this](Widget* w, TouchPhase type) { callGameResume(w, type); });
   }
   if (Widget* menu = engine::ui::findByTag(layout, kMenuButton)) {
-    menu->setTouchCallback([this](Widget* w, TouchPhase type) { callMenu(w, type); });
+    menu->setTouchHandler([this](Widget* w, TouchPhase type) { callMenu(w, type); });
   }
   return true;
 }

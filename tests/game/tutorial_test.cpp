@@ -82,7 +82,7 @@ TEST_P(Prompt, FreezesTheRunAndShowsOnlyItsButtonWithItsPictureBesideIt) {
   ASSERT_NE(teach->shownPrompt(), nullptr);
   EXPECT_STREQ(teach->shownPrompt(), c.name);
   EXPECT_TRUE(scene->isPaused());
-  EXPECT_EQ(scene->getDarkOverlay()->localZOrder(), 7);
+  EXPECT_EQ(scene->getDarkOverlay()->zOrder(), 7);
   EXPECT_EQ(liveButtons(scene), std::vector<Button>{c.button});
   for (Button b : {kJump, kDown, kSkill}) {
     EXPECT_EQ(buttonOf(scene, b)->isVisible(), b == c.button) << b;
@@ -92,7 +92,7 @@ TEST_P(Prompt, FreezesTheRunAndShowsOnlyItsButtonWithItsPictureBesideIt) {
   ASSERT_EQ(teach->children().size(), 1u);
   auto* picture = dynamic_cast<engine::Sprite*>(teach->children().front());
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->frame(), engine::FrameCache::instance().frame(c.frame));
+  EXPECT_EQ(picture->frame(), engine::frameFromStage(c.frame));
   EXPECT_EQ(picture->position(), buttonOf(scene, c.button)->position() + c.offset);
 
   // Frozen until the button is pressed, however long that takes.
