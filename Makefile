@@ -27,8 +27,8 @@ build-asan: setup $(BUILD_ASAN)/CMakeCache.txt
 play: build
 	@bash tools/play.sh $(BUILD)
 
-# The sanitizer run comes first so that the output ends with the plain run's summary.
-test: build-asan build
+# The sanitizer runs come first so that the output ends with the plain run's summary.
+test: tsan build-asan build
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -22,6 +22,8 @@ class Powers : public ::testing::Test {
     run.holdTrack();
     track = run.ground();
     track->setReplay();
+    // The tests place the view on the layout every fixture map but the densest shares.
+    ASSERT_NE(track->getCurrentMap(), 23);
   }
   ItemObj* first(ITEM_TYPE type) { return objectsOf(track->getCurrentMap(), type).at(0); }
   std::vector<TrackEvent> bullets() const { return run.eventsOf(TrackEvent::Kind::Bullet); }

@@ -3,6 +3,8 @@
 // part played by the test (store in a temporary folder, silent audio, host
 // stand-ins that count their calls).
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "platform/host_names.h"
+#include "profile/wall_clock.h"
 #include "support/temp_folder.h"
 
 namespace engine::testing {
@@ -38,10 +41,19 @@ class GameHarness {
                                [this] { ++exitCalls; });
     host::registerStaticMethod(kHostMoreGamesClass, "showMoreGame", kHostVoidSignature,
                                [this] { ++moreGameCalls; });
+    // As in a headless run, the game's wall clock follows the run clock from a
+    // fixed start, so that shuffles and random draws repeat from run to run.
+    wall_clock::setSource([this] {
+      return kTestEpochMs + static_cast<int64_t>(std::llround(stage_.elapsedSeconds() * 1000));
+    });
     flipside_start_hook(nullptr, nullptr);
     launched = App::instance() && App::instance()->launched();
   }
-  ~GameHarness() { host::clear(); }
+  ~GameHarness() {
+    wall_clock::setSource(nullptr);
+    host::clear();
+  }
+  static constexpr int64_t kTestEpochMs = 1'700'000'000'000;
 
   Stage& stage() { return stage_; }
   SilentAudio& audio() { return *audio_; }
