@@ -29,6 +29,7 @@ GameHooks startApp(void (*startHook)(void*, void*), const HostClasses& host, eng
   GameHooks hooks;
   hooks.enteredBackground = [app] { app->enteredBackground(); };
   hooks.willEnterForeground = [app] { app->willEnterForeground(); };
+  hooks.willQuit = [app] { app->willQuit(); };
   return hooks;
 }
 

@@ -109,6 +109,18 @@ const Option kOptions[] = {
        o.epochMs = *ms;
        return std::string();
      }},
+    {"--set", "KEY=VALUE",
+     "write a profile value before the game starts (isFirstGame=false, tiliCount=3); repeatable",
+     [](LaunchOptions& o, std::string_view v) {
+       size_t eq = v.find('=');
+       if (eq == std::string_view::npos || eq == 0) {
+         return "--set: '" + std::string(v) + "' is not KEY=VALUE";
+       }
+       o.profileSettings.push_back({std::string(v.substr(0, eq)), std::string(v.substr(eq + 1))});
+       return std::string();
+     }},
+    {"--show-profile", "", "print the player profile as JSON and exit",
+     [](LaunchOptions& o, std::string_view) { return (o.showProfile = true, std::string()); }},
     {"--mute", "", "play no sound",
      [](LaunchOptions& o, std::string_view) { return (o.mute = true, std::string()); }},
     {"--fullscreen", "", "cover the whole screen",
@@ -183,7 +195,8 @@ std::string usageText() {
   std::string text =
       "Usage: flipside [options]\n"
       "A runner game. Mouse: touch; Space/Up: jump up; Down: jump down; S: skill; P: pause;\n"
-      "Escape: back. A headless run with no --seconds and no --screenshot runs until the\n"
+      "Enter: start, replay or resume; R: revive; Escape: back (in a run: pause; on the\n"
+      "start panel: the menu). A headless run with no --seconds and no --screenshot runs until the\n"
       "game quits.\n\nOptions:\n";
   for (const Option& option : kOptions) {
     std::string left = "  " + std::string(option.name);

@@ -16,6 +16,13 @@ struct ScreenshotRequest {
   bool operator==(const ScreenshotRequest&) const = default;
 };
 
+// One --set KEY=VALUE, as written; the game checks the key and its kind.
+struct ProfileSetting {
+  std::string key;
+  std::string value;
+  bool operator==(const ProfileSetting&) const = default;
+};
+
 struct LaunchOptions {
   bool headless = false;          // no window, no sound device, virtual clock
   std::optional<double> seconds;  // simulated seconds to run, then exit 0
@@ -30,6 +37,9 @@ struct LaunchOptions {
   std::string traceFile;   // JSON Lines trace; "-" for standard output, empty for none
   // Where a headless run's virtual wall clock starts, milliseconds since the Unix epoch.
   std::optional<int64_t> epochMs;
+  // Profile values written before the game starts, in the order given.
+  std::vector<ProfileSetting> profileSettings;
+  bool showProfile = false;  // print the profile as JSON instead of running
   bool help = false;
 };
 

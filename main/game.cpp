@@ -10,6 +10,7 @@
 #include "engine/store/store.h"
 #include "game_entry.h"
 #include "game_keys.h"
+#include "game_profile.h"
 #include "game_trace.h"
 #include "platform/host_names.h"
 #include "profile/wall_clock.h"
@@ -31,13 +32,21 @@ struct GameRun {
   size_t scriptActions = 0;
 };
 
-void openProfile(const LaunchContext& context) {
+// Opens the profile and writes the --set values into it; false (after saying
+// why) when they could not be written.
+bool openProfile(const LaunchContext& context) {
   using engine::StoreOpen;
-  StoreOpen result = engine::KeyValueStore::instance().open(context.profileDir);
+  engine::KeyValueStore& store = engine::KeyValueStore::instance();
+  StoreOpen result = store.open(context.profileDir);
   if (result == StoreOpen::NoFolder) {
     engine::log::error("main", "%s: no profile folder; progress will not be kept",
                        context.profileDir.string().c_str());
   }
+  const std::vector<ProfileSetting>& settings = context.options.profileSettings;
+  if (settings.empty() || applyProfileSettings(store, settings)) return true;
+  engine::log::error("main", "--set: the profile in %s could not be written",
+                     context.profileDir.string().c_str());
+  return false;
 }
 
 // Reads --script; false (after saying why) when it cannot be used.
@@ -76,7 +85,10 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     const int64_t epoch = context.options.epochMs.value_or(kDefaultEpochMs);
     wall_clock::setSource([epoch] { return epoch + std::llround(run.now * 1000.0); });
   }
-  openProfile(context);
+  if (!openProfile(context)) {
+    context.fail(1);
+    return {};
+  }
   if (!context.options.traceFile.empty()) {
     std::string error;
     run.trace = Trace::open(context.options.traceFile, error);

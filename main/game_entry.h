@@ -27,8 +27,8 @@ struct GameHooks {
   std::function<void()> enteredBackground;
   // It was restored; by default the stage's frames start again.
   std::function<void()> willEnterForeground;
-  // Space, Up, Down, S or P went down: tap the matching button if it is visible
-  // and enabled. By default nothing (the key's release still reaches key listeners).
+  // Space, Up, Down, S, P, Enter or R went down: tap the matching button if it
+  // is visible and enabled. By default nothing (the key's release still reaches key listeners).
   std::function<void(engine::KeyCode)> keyToButton;
   // Before and after every step, with the run clock: seconds since the start,
   // counted in steps of the frame interval, going on while frames are stopped.
@@ -36,6 +36,8 @@ struct GameHooks {
   std::function<void(double runSeconds)> afterStep;
   // True while something (a script) may still start stopped frames again.
   std::function<bool()> mayWakeUp;
+  // The run is over, however it ended; by default nothing.
+  std::function<void()> willQuit;
 };
 
 // The window's title is the view name the game gives its stage.

@@ -1,36 +1,55 @@
 #include "game_keys.h"
 
+#include <span>
+
 #include "engine/ui/ui.h"
 #include "panels/button_tags.h"
 
 namespace flipside {
 namespace {
 
-// The buttons of the game scene's layout that the keys stand for.
-int buttonTagFor(engine::KeyCode key) {
+// The buttons of the game's layouts that each key stands for. Of a key's
+// buttons at most one can be pressed at a time: they sit on screens or
+// panels that are never up together.
+constexpr int kJumpTags[] = {button_tags::kJump};
+constexpr int kDownTags[] = {button_tags::kDown};
+constexpr int kSkillTags[] = {button_tags::kSkill};
+constexpr int kPauseTags[] = {button_tags::kPause};
+// The menu's start, the start panel's start, the revive panel's replay and the
+// pause panel's resume.
+constexpr int kEnterTags[] = {246, 241, 168, 144};
+// The revive panel's revive.
+constexpr int kReviveTags[] = {170};
+
+std::span<const int> buttonTagsFor(engine::KeyCode key) {
   switch (key) {
     case engine::KeyCode::Space:
-    case engine::KeyCode::Up:
-      return button_tags::kJump;
-    case engine::KeyCode::Down:
-      return button_tags::kDown;
-    case engine::KeyCode::S:
-      return button_tags::kSkill;
-    case engine::KeyCode::P:
-      return button_tags::kPause;
-    default: return 0;
+    case engine::KeyCode::Up: return kJumpTags;
+    case engine::KeyCode::Down: return kDownTags;
+    case engine::KeyCode::S: return kSkillTags;
+    case engine::KeyCode::P: return kPauseTags;
+    case engine::KeyCode::Enter: return kEnterTags;
+    case engine::KeyCode::R: return kReviveTags;
+    default: return {};
   }
 }
 
 }  // namespace
 
 void pressGameKey(engine::Stage& stage, PendingTaps& taps, engine::KeyCode key) {
-  int tag = buttonTagFor(key);
+  if (key == engine::KeyCode::Back) {
+    stage.queueKeyReleased(key);
+    return;
+  }
   engine::Scene* scene = stage.runningScene();
-  auto* button = tag && scene ? engine::ui::findByTag(scene, tag) : nullptr;
-  if (!button || button->isInert() || !button->isTouchable()) return;
-  engine::Size size = button->contentSize();
-  taps.tap(stage, button->toWorld({size.width / 2, size.height / 2}));
+  if (!scene) return;
+  for (int tag : buttonTagsFor(key)) {
+    auto* button = engine::ui::findByTag(scene, tag);
+    if (!button || button->isInert() || !button->isTouchable()) continue;
+    engine::Size size = button->contentSize();
+    taps.tap(stage, button->toWorld({size.width / 2, size.height / 2}));
+    return;
+  }
 }
 
 }  // namespace flipside

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop's keys as the game sees them: Space/Up, Down, S and P tap the
-// jump-up, jump-down, skill and pause buttons when they are visible and
-// enabled, exactly as a finger would (Escape, the phone's back key, reaches
-// the key listeners through the stage instead).
+// jump-up, jump-down, skill and pause buttons, Enter the start, replay or
+// resume button of the screen that is up and R the revive button, each only
+// when it is visible and enabled, exactly as a finger would; Escape is the
+// phone's back key.
 
 #include "engine/input/input.h"
 #include "engine/stage/stage.h"

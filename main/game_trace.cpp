@@ -14,6 +14,7 @@
 #include "profile/game_data.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
+#include "scene/run_events.h"
 #include "track/particle_effect.h"
 #include "track/game_ground.h"
 #include "track/track_events.h"
@@ -40,6 +41,23 @@ nlohmann::ordered_json trackEvent(const TrackEvent& e) {
     case TrackEvent::Kind::Bullet: return {{"ev", "bullet"}, {"target", e.value}};
     case TrackEvent::Kind::Wave: return {{"ev", "wave"}, {"arrows", e.value}};
     case TrackEvent::Kind::Launch: return {{"ev", "launch"}};
+  }
+  return {};
+}
+
+nlohmann::ordered_json runEvent(const RunEvent& e) {
+  switch (e.kind) {
+    case RunEvent::Kind::Contact: {
+      const auto type = static_cast<size_t>(e.itemType);
+      const char* name = type < ITEM_TYPE_NAMES.size() ? ITEM_TYPE_NAMES[type] : "?";
+      return {{"ev", "contact"}, {"type", name}, {"rule", e.rule}};
+    }
+    case RunEvent::Kind::Die: return {{"ev", "die"}};
+    case RunEvent::Kind::Revive: return {{"ev", "revive"}};
+    case RunEvent::Kind::Replay: return {{"ev", "replay"}};
+    case RunEvent::Kind::Start: return {{"ev", "start"}};
+    case RunEvent::Kind::Pause: return {{"ev", "pause"}, {"by", e.rule}};
+    case RunEvent::Kind::Resume: return {{"ev", "resume"}, {"by", e.rule}};
   }
   return {};
 }
@@ -108,6 +126,9 @@ void traceGameEvents(Trace& trace, engine::Stage& stage) {
       [&trace](const char* name) { trace.write({{"ev", "prompt"}, {"name", name}}); });
   LayerTeach::setTeachOverObserver([&trace] { trace.write({{"ev", "teachOver"}}); });
   track_events::setObserver([&trace](const TrackEvent& e) { trace.write(trackEvent(e)); });
+  run_events::setObserver([&trace](const RunEvent& e) { trace.write(runEvent(e)); });
+  GameData::setTiliObserver(
+      [&trace](int count) { trace.write({{"ev", "stamina"}, {"count", count}}); });
 }
 
 void stopTracingGameEvents(engine::Stage& stage) {
@@ -119,6 +140,8 @@ void stopTracingGameEvents(engine::Stage& stage) {
   LayerTeach::setPromptObserver(nullptr);
   LayerTeach::setTeachOverObserver(nullptr);
   track_events::setObserver(nullptr);
+  run_events::setObserver(nullptr);
+  GameData::setTiliObserver(nullptr);
 }
 
 nlohmann::ordered_json gameState(engine::Stage& stage) {

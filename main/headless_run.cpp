@@ -32,12 +32,14 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
     if (!stage.framesRunning() && !(hooks.mayWakeUp && hooks.mayWakeUp())) {
       // Nothing outside the game can start them again here.
       engine::log::error("main", "the game stopped its frames in a headless run; ending it");
+      session.end();
       return 1;
     }
     session.beforeStep();
     stage.step();
     session.afterStep();
   }
+  session.end();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   engine::log::info("main", "headless run: %.2f s of run clock, peak memory %.1f MB",

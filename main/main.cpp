@@ -12,7 +12,9 @@
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/sdl/sdl.h"
+#include "engine/store/store.h"
 #include "game_entry.h"
+#include "game_profile.h"
 #include "runs.h"
 
 namespace {
@@ -26,6 +28,18 @@ void useAssets(const flipside::LaunchOptions& options) {
                          dir.string().c_str());
   }
   engine::assets::setRoot(dir);
+}
+
+// --show-profile: the profile, with any --set written first, on standard output.
+int showProfile(const flipside::LaunchOptions& options) {
+  engine::KeyValueStore& store = engine::KeyValueStore::instance();
+  store.open(flipside::resolvedProfileDir(options));
+  if (!options.profileSettings.empty() &&
+      !flipside::applyProfileSettings(store, options.profileSettings)) {
+    return 1;
+  }
+  std::puts(flipside::profileJson(store).dump(2).c_str());
+  return 0;
 }
 
 void useSound(const flipside::LaunchOptions& options) {
@@ -46,7 +60,13 @@ int main(int argc, char** argv) {
     std::fputs(flipside::usageText().c_str(), stdout);
     return 0;
   }
+  // Nothing is written unless every setting can be: the profile stays as it was.
+  if (std::string error = flipside::checkProfileSettings(options.profileSettings); !error.empty()) {
+    std::fprintf(stderr, "flipside: %s\n", error.c_str());
+    return kUsageError;
+  }
   if (options.verbose) engine::log::setMinimumLevel(engine::LogLevel::Debug);
+  if (options.showProfile) return showProfile(options);
   useAssets(options);
   useSound(options);
   const flipside::Game& game = options.demo ? flipside::showcase() : flipside::flipsideGame();

@@ -45,6 +45,12 @@ bool RunSession::afterStep() {
   return finished();
 }
 
+void RunSession::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (hooks_.willQuit) hooks_.willQuit();
+}
+
 void RunSession::takeDue() {
   for (const std::string& file : schedule_.takeDue(stage_.frameCount())) {
     if (takePicture_(stage_, file)) {

@@ -30,6 +30,8 @@ class RunSession {
   // the run is over (its length reached, or the game asked to quit).
   bool afterStep();
   bool finished() const { return quitAsked_ || (endFrame_ && runSteps_ >= *endFrame_); }
+  // The run is over: tells the game once, whatever ended it.
+  void end();
   // Seconds of run clock: steps of the loop, counted while frames are stopped too.
   double runSeconds() const { return static_cast<double>(runSteps_) * stage_.frameInterval(); }
   // The game's failure code, else 1 when a picture could not be written, else 0.
@@ -46,6 +48,7 @@ class RunSession {
   GameHooks hooks_;
   std::optional<LaunchContext> context_;
   bool quitAsked_ = false;
+  bool ended_ = false;
   bool pictureFailed_ = false;
   int failCode_ = 0;
 };

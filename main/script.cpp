@@ -27,6 +27,7 @@ constexpr Verb kVerbs[] = {
 constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
     {"jump", engine::KeyCode::Space}, {"down", engine::KeyCode::Down},
     {"skill", engine::KeyCode::S},    {"pause", engine::KeyCode::P},
+    {"enter", engine::KeyCode::Enter}, {"revive", engine::KeyCode::R},
     {"back", engine::KeyCode::Back},
 };
 
@@ -75,7 +76,7 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
       auto k = std::find_if(std::begin(kKeys), std::end(kKeys),
                             [&](const auto& entry) { return key == entry.first; });
       if (k == std::end(kKeys)) {
-        fail("unknown key '" + key + "' (jump, down, skill, pause, back)");
+        fail("unknown key '" + key + "' (jump, down, skill, pause, enter, revive, back)");
         return result;
       }
       action.key = k->second;

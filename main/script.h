@@ -5,8 +5,9 @@
 //   tap X Y        a touch at a design point, released one frame later
 //   down X Y       a touch goes down          up X Y   and comes up
 //   tap-widget TAG a tap at the centre of the visible widget with that tag
-//   key NAME       jump, down, skill, pause or back (Escape): pressed and let
-//                  go through the same path as the real key
+//   key NAME       jump, down, skill, pause, enter, revive (the desktop keys) or
+//                  back (Escape): pressed and let go through the same path as
+//                  the real key
 //   background     the app goes to the background   foreground  and comes back
 //   quit           ends the run
 

@@ -24,6 +24,7 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
     if (session.afterStep()) loop.stop();
   });
   if (!session.finished()) loop.run();
+  session.end();
   return session.exitCode();
 }
 

@@ -28,6 +28,8 @@ class App {
   virtual void enteredBackground() {}
   // The app is about to come back to the foreground.
   virtual void willEnterForeground() {}
+  // The host is about to end the app (its window closed, an exit asked for).
+  virtual void willQuit() {}
 };
 
 namespace host {

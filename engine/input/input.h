@@ -29,7 +29,7 @@ struct Touch {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-enum class KeyCode { Back, Space, Up, Down, S, P, Other };
+enum class KeyCode { Back, Space, Up, Down, S, P, Enter, R, Other };
 
 struct Contact {
   PhysicsBody* bodyA = nullptr;

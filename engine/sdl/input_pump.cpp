@@ -10,6 +10,7 @@ namespace {
 constexpr std::pair<SDL_Keycode, KeyCode> kKeys[] = {
     {SDLK_ESCAPE, KeyCode::Back}, {SDLK_SPACE, KeyCode::Space}, {SDLK_UP, KeyCode::Up},
     {SDLK_DOWN, KeyCode::Down},   {SDLK_s, KeyCode::S},         {SDLK_p, KeyCode::P},
+    {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_r, KeyCode::R},
 };
 
 KeyCode keyOf(SDL_Keycode sym) {

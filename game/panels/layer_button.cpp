@@ -27,8 +27,7 @@ bool LayerButton::initWithLayer(GameScene* gameScene) {
   panel = takeSubLayout(scene, this, kPanel);
   if (!panel) return true;
   pauseButton = bind(kPause, &LayerButton::callGamePause);
-  // Not bound yet: firing the skill needs the track's skill logic.
-  skillButton = engine::ui::findByTag(panel, kSkill);
+  skillButton = bind(kSkill, &LayerButton::callSkill);
   jumpButton = bind(kJump, &LayerButton::callJumpUP);
   downButton = bind(kDown, &LayerButton::callJumpDown);
   if (scene->isTeachMode()) {
@@ -51,6 +50,10 @@ void LayerButton::callJumpUP(Widget*, TouchPhase type) {
 
 void LayerButton::callJumpDown(Widget*, TouchPhase type) {
   if (type == TouchPhase::Began) scene->callRunnerJumpDown();
+}
+
+void LayerButton::callSkill(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) scene->callSkill();
 }
 
 void LayerButton::callGamePause(Widget*, TouchPhase type) {

@@ -20,9 +20,10 @@ class LayerButton : public engine::Layer {
   void setPause(bool pause);
 
   // The buttons' touch callbacks: the move buttons act as the finger lands,
-  // the pause button when it is released on it.
+  // the skill and pause buttons when it is released on them.
   void callJumpUP(engine::ui::Widget* widget, engine::TouchPhase type);
   void callJumpDown(engine::ui::Widget* widget, engine::TouchPhase type);
+  void callSkill(engine::ui::Widget* widget, engine::TouchPhase type);
   void callGamePause(engine::ui::Widget* widget, engine::TouchPhase type);
 
  private:

@@ -4,6 +4,9 @@
 #include "profile/game_data.h"
 #include "scene/game_scene.h"
 
+using engine::TouchPhase;
+using engine::ui::Widget;
+
 namespace {
 enum FuhuoTag {
   kLayout = 148,
@@ -13,6 +16,7 @@ enum FuhuoTag {
   kFuhuoLabel = 152,
   kScoreLabel = 150,
   kBestLabel = 151,
+  kFirstRankImage = 153,
 };
 }  // namespace
 
@@ -23,7 +27,13 @@ bool LayerFuhuo::initWithLayer(GameScene* gameScene) {
   layout = takeSubLayout(scene, this, kLayout);
   if (!layout) return true;
   fuhuoButton = findShown(layout, kFuhuoButton);
+  if (fuhuoButton) {
+    fuhuoButton->setTouchHandler([this](Widget* w, TouchPhase type) { callGameFuhuo(w, type); });
+  }
   replayButton = findShown(layout, kReplayButton);
+  if (replayButton) {
+    replayButton->setTouchHandler([this](Widget* w, TouchPhase type) { callGameReplay(w, type); });
+  }
   GameData* data = GameData::getInstance();
   fuhuoLabel = findLabelIn(layout, kInfoPanel, kFuhuoLabel);
   setNumber(fuhuoLabel, data->getFuhuoCount());
@@ -32,4 +42,21 @@ bool LayerFuhuo::initWithLayer(GameScene* gameScene) {
   bestLabel = findLabelIn(layout, kInfoPanel, kBestLabel);
   setNumber(bestLabel, data->getHistroyScore());
   return true;
+}
+
+void LayerFuhuo::refshFuhuoTips() {
+  GameData* data = GameData::getInstance();
+  setNumber(fuhuoLabel, data->getFuhuoCount());
+  setNumber(scoreLabel, data->getScore());
+  setNumber(bestLabel, data->getHistroyScore());
+  // Every run shows a rank, the first one even below its threshold.
+  showRankImage(layout, kFirstRankImage, data->getScore(), 0);
+}
+
+void LayerFuhuo::callGameFuhuo(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) scene->callGameFuhuo();
+}
+
+void LayerFuhuo::callGameReplay(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) scene->doGameReplay();
 }

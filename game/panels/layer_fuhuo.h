@@ -1,6 +1,9 @@
 #pragma once
-// The revive panel, shown when the runner dies.
+// The revive panel, shown when the runner's death fall ends: the run's score,
+// the best score, the revives left and a rank image by the run's score; a
+// revive goes on with the run, a replay starts a new one.
 
+#include "engine/input/input.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 
@@ -11,6 +14,13 @@ class LayerFuhuo : public engine::Layer {
   static LayerFuhuo* create() { return engine::makeAutoreleased<LayerFuhuo>(); }
   static LayerFuhuo* creatWithLayer(GameScene* scene);
   bool initWithLayer(GameScene* scene);
+  // Rewrites the three numbers from the profile and shows the one rank image
+  // the run's score has reached (the first one below every threshold).
+  void refshFuhuoTips();
+
+  // Touch callbacks; each acts when the touch is released on its button.
+  void callGameFuhuo(engine::ui::Widget* widget, engine::TouchPhase type);
+  void callGameReplay(engine::ui::Widget* widget, engine::TouchPhase type);
 
  private:
   GameScene* scene = nullptr;

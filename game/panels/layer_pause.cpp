@@ -1,10 +1,7 @@
 #include "panels/layer_pause.h"
 
-#include "engine/stage/stage.h"
-#include "menu/load_scene.h"
 #include "panels/layer_teach.h"
 #include "panels/panel_layout.h"
-#include "profile/game_data.h"
 #include "scene/game_scene.h"
 
 using engine::TouchPhase;
@@ -12,7 +9,6 @@ using engine::ui::Widget;
 
 namespace {
 enum PauseTag { kLayout = 140, kResumeButton = 144, kMenuButton = 1002998 };
-constexpr float kMenuFadeSeconds = 1.0f;
 }  // namespace
 
 LayerPause* LayerPause::creatWithLayer(GameScene* scene) { return createPanel<LayerPause>(scene); }
@@ -40,11 +36,5 @@ void LayerPause::callGameResume(Widget*, TouchPhase type) {
 }
 
 void LayerPause::callMenu(Widget*, TouchPhase type) {
-  if (type != TouchPhase::Ended) return;
-  // The profile keeps this run's score and rank level until a replay resets
-  // them; the next game scene must not start with them.
-  GameData::getInstance()->resetData();
-  if (engine::Stage* stage = engine::Stage::current()) {
-    stage->replace(LoadScene::scene(), kMenuFadeSeconds);
-  }
+  if (type == TouchPhase::Ended) scene->backToMenu();
 }

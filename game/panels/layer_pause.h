@@ -17,7 +17,7 @@ class LayerPause : public engine::Layer {
   // Touch callbacks; each acts when the touch is released on its button.
   // Hides the panel and lets the run go on.
   void callGameResume(engine::ui::Widget* widget, engine::TouchPhase type);
-  // A new menu scene through a one-second fade; the run is left as it is.
+  // A new menu scene through a one-second fade, the run's score and rank cleared.
   void callMenu(engine::ui::Widget* widget, engine::TouchPhase type);
 
  private:

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "scene/game_scene.h"
+#include "track/game_defs.h"
 
 engine::ui::Widget* takeSubLayout(GameScene* scene, engine::Node* owner, int tag) {
   engine::ui::Widget* root = scene ? scene->getUIRoot() : nullptr;
@@ -37,4 +38,19 @@ void setNumber(engine::ui::Label* label, int value) {
 engine::ui::Label* findLabelIn(engine::Node* root, int panelTag, int labelTag) {
   engine::ui::Widget* panel = root ? engine::ui::findByTag(root, panelTag) : nullptr;
   return panel ? engine::ui::findByTag<engine::ui::Label>(panel, labelTag) : nullptr;
+}
+
+void showRankImage(engine::Node* root, int firstTag, int value, int belowFirst) {
+  if (!root) return;
+  int chosen = belowFirst;
+  for (int i = 0; i < static_cast<int>(RANK_SCORES.size()); ++i) {
+    if (engine::ui::Widget* image = engine::ui::findByTag(root, firstTag + 2 * i)) {
+      image->setVisible(false);
+    }
+    if (RANK_SCORES[static_cast<size_t>(i)] <= value) chosen = i;
+  }
+  if (chosen < 0) return;
+  if (engine::ui::Widget* image = engine::ui::findByTag(root, firstTag + 2 * chosen)) {
+    image->setVisible(true);
+  }
 }

@@ -30,3 +30,8 @@ void setNumber(engine::ui::Label* label, int value);
 
 // The label with labelTag inside the panel with panelTag inside root.
 engine::ui::Label* findLabelIn(engine::Node* root, int panelTag, int labelTag);
+
+// Of the eight rank images tagged firstTag + 2 * i below root, shows only the
+// last one whose RANK_SCORES threshold value has reached; below the first
+// threshold, image belowFirst (-1 for none).
+void showRankImage(engine::Node* root, int firstTag, int value, int belowFirst);

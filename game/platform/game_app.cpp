@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/stage/stage.h"
 #include "menu/load_scene.h"
+#include "profile/game_data.h"
 #include "profile/sound_manage.h"
 
 bool GameApp::launched() {
@@ -18,10 +19,15 @@ bool GameApp::launched() {
   return true;
 }
 
+// An app in the background may be killed without a word: what the run has
+// collected is written before that can happen.
 void GameApp::enteredBackground() {
+  GameData::getInstance()->saveChanges();
   if (engine::Stage* stage = engine::Stage::current()) stage->stopFrames();
 }
 
 void GameApp::willEnterForeground() {
   if (engine::Stage* stage = engine::Stage::current()) stage->startFrames();
 }
+
+void GameApp::willQuit() { GameData::getInstance()->saveChanges(); }

@@ -10,4 +10,5 @@ class GameApp : public engine::App {
   bool launched() override;
   void enteredBackground() override;
   void willEnterForeground() override;
+  void willQuit() override;
 };

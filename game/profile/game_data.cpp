@@ -1,20 +1,26 @@
 #include "profile/game_data.h"
 
+#include <algorithm>
+
 #include "engine/store/store.h"
+#include "profile/profile_keys.h"
+#include "profile/wall_clock.h"
 #include "track/game_defs.h"
 
 namespace {
 
-constexpr const char* kFirstGameKey = "isFirstGame";
-constexpr const char* kSoundKey = "isSoundOn";
-constexpr const char* kMoneyKey = "gamemoney";
-constexpr const char* kTiliKey = "tiliCount";
-constexpr const char* kFuhuoKey = "fuhuocount";
-constexpr const char* kWudiKey = "wudiCount";
-constexpr const char* kSkillKey = "skillCount";
-constexpr const char* kHistoryKey = "historyScore";
+using namespace profile_keys;
 
 engine::KeyValueStore& store() { return engine::KeyValueStore::instance(); }
+
+constexpr int64_t kMillisPerMinute = 60'000;
+
+int64_t nowMinutes() { return wall_clock::nowMillis() / kMillisPerMinute; }
+
+std::function<void(int)>& tiliObserver() {
+  static std::function<void(int)> current;
+  return current;
+}
 
 }  // namespace
 
@@ -25,7 +31,9 @@ GameData* GameData::getInstance() {
     auto* data = new GameData();
     data->resetData();
     data->readData();
-    data->firstGame = store().getBool(kFirstGameKey, true);
+    data->firstGame = store().getBool(kFirstGame, true);
+    data->readTiliTime();
+    data->updateTili();
     return data;
   }();
   return instance;
@@ -47,13 +55,18 @@ void GameData::readData() {
   readHistroyScore();
 }
 
-void GameData::readFuchuoCount() { fuhuoCount = store().getInt(kFuhuoKey, 0); }
-void GameData::readMoney() { money = store().getInt(kMoneyKey, 0); }
-void GameData::readSkillCount() { skillCount = store().getInt(kSkillKey, 0); }
-void GameData::readTileCount() { tiliCount = store().getInt(kTiliKey, 0); }
-void GameData::readWudiCount() { wudiCount = store().getInt(kWudiKey, 0); }
-void GameData::readSound() { soundOn.store(store().getBool(kSoundKey, true)); }
-void GameData::readHistroyScore() { historyScore = store().getInt(kHistoryKey, 0); }
+void GameData::readFuchuoCount() { fuhuoCount = store().getInt(kFuhuo, 0); }
+void GameData::readMoney() { money = store().getInt(kMoney, 0); }
+void GameData::readSkillCount() { skillCount = store().getInt(kSkill, 0); }
+void GameData::readTileCount() { tiliCount = store().getInt(kTili, 0); }
+void GameData::readWudiCount() { wudiCount = store().getInt(kWudi, 0); }
+void GameData::readSound() { soundOn.store(store().getBool(kSound, true)); }
+void GameData::readHistroyScore() { historyScore = store().getInt(kHistory, 0); }
+
+void GameData::readTiliTime() {
+  tiliTime = store().has(kTiliTime) ? store().getInt(kTiliTime, 0)
+                                    : static_cast<int>(nowMinutes());
+}
 
 void GameData::saveData() {
   saveFuhuoCount();
@@ -61,20 +74,77 @@ void GameData::saveData() {
   saveTiliCount();
   saveSkillCount();
   saveWudiCount();
+  saveTiliTime();
   storeHistoryScore();
   store().flush();
 }
 
-void GameData::saveFuhuoCount() { store().setInt(kFuhuoKey, fuhuoCount); }
-void GameData::saveMoney() { store().setInt(kMoneyKey, money); }
-void GameData::saveTiliCount() { store().setInt(kTiliKey, tiliCount); }
-void GameData::saveSkillCount() { store().setInt(kSkillKey, skillCount); }
-void GameData::saveWudiCount() { store().setInt(kWudiKey, wudiCount); }
+bool GameData::hasUnsavedChanges() const {
+  const std::pair<const char*, int> counts[] = {
+      {kFuhuo, fuhuoCount}, {kMoney, money}, {kTili, tiliCount},
+      {kSkill, skillCount}, {kWudi, wudiCount},
+  };
+  for (auto [key, value] : counts) {
+    if (store().getInt(key, 0) != value) return true;
+  }
+  // The regain's clock runs while the game is closed only once it is stored.
+  if (!store().has(kTiliTime) || store().getInt(kTiliTime, 0) != tiliTime) return true;
+  return score > historyScore;
+}
+
+void GameData::saveChanges() {
+  if (hasUnsavedChanges()) saveData();
+}
+
+void GameData::saveFuhuoCount() { store().setInt(kFuhuo, fuhuoCount); }
+void GameData::saveMoney() { store().setInt(kMoney, money); }
+void GameData::saveTiliCount() { store().setInt(kTili, tiliCount); }
+void GameData::saveSkillCount() { store().setInt(kSkill, skillCount); }
+void GameData::saveWudiCount() { store().setInt(kWudi, wudiCount); }
+void GameData::saveTiliTime() { store().setInt(kTiliTime, tiliTime); }
+
+void GameData::setTiliObserver(std::function<void(int)> observer) {
+  tiliObserver() = std::move(observer);
+}
+
+void GameData::tellTili() const {
+  if (tiliObserver()) tiliObserver()(tiliCount);
+}
+
+void GameData::addTiliCount(int amount) {
+  updateTili();
+  const bool wasFull = tiliCount >= kTiliRegainCap;
+  tiliCount += amount;
+  // A full count waits for nothing; the wait for the next one starts when it drops.
+  if (wasFull && tiliCount < kTiliRegainCap) tiliTime = static_cast<int>(nowMinutes());
+  if (amount != 0) tellTili();
+}
+
+bool GameData::updateTili() {
+  if (tiliCount >= kTiliRegainCap) return false;
+  const int64_t now = nowMinutes();
+  // A clock set back would otherwise hold the next stamina back for as long.
+  if (now < tiliTime) {
+    tiliTime = static_cast<int>(now);
+    return false;
+  }
+  const int64_t steps = (now - tiliTime) / kTiliRegainMinutes;
+  if (steps == 0) return false;
+  tiliCount += static_cast<int>(std::min<int64_t>(steps, kTiliRegainCap - tiliCount));
+  tiliTime += static_cast<int>(steps * kTiliRegainMinutes);
+  tellTili();
+  return true;
+}
+
+int64_t GameData::millisToNextTili() const {
+  const int64_t next = (static_cast<int64_t>(tiliTime) + kTiliRegainMinutes) * kMillisPerMinute;
+  return std::max<int64_t>(0, next - wall_clock::nowMillis());
+}
 
 bool GameData::storeHistoryScore() {
   if (score <= historyScore) return false;
   historyScore = score;
-  store().setInt(kHistoryKey, historyScore);
+  store().setInt(kHistory, historyScore);
   return true;
 }
 
@@ -96,12 +166,12 @@ void GameData::addScore(int amount) {
 
 void GameData::setIsFirstGame(bool first) {
   firstGame = first;
-  store().setBool(kFirstGameKey, first);
+  store().setBool(kFirstGame, first);
   store().flush();
 }
 
 void GameData::setSoundOn(bool on) {
   soundOn.store(on, std::memory_order_release);
-  store().setBool(kSoundKey, on);
+  store().setBool(kSound, on);
   store().flush();
 }

@@ -8,6 +8,8 @@
 // for a second thread.
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 
 class GameData {
  public:
@@ -17,11 +19,16 @@ class GameData {
   void resetData();
   void readData();
   void saveData();
+  // saveData when memory holds anything the store does not (the app going to
+  // the background or quitting); nothing is written otherwise.
+  void saveChanges();
+  bool hasUnsavedChanges() const;
 
   int getMoney() const { return money; }
   void addMoney(int amount) { money += amount; }
   int getTiliCount() const { return tiliCount; }
-  void addTiliCount(int amount) { tiliCount += amount; }
+  // Counts in the stamina regained since it was last looked at first.
+  void addTiliCount(int amount);
   int getFuhuoCount() const { return fuhuoCount; }
   void addFuhuoCount(int amount) { fuhuoCount += amount; }
   int getWudiCount() const { return wudiCount; }
@@ -43,6 +50,20 @@ class GameData {
   bool getSoundOn() const { return soundOn.load(std::memory_order_acquire); }
   void setSoundOn(bool on);
 
+  // Stamina comes back by itself, one every kTiliRegainMinutes of the game's
+  // wall clock while the count is below kTiliRegainCap, also while the game
+  // is closed: nobody is ever left unable to start a run.
+  static constexpr int kTiliRegainCap = 5;
+  static constexpr int kTiliRegainMinutes = 5;
+  // Adds what the clock has brought since; true when the count changed.
+  bool updateTili();
+  // Milliseconds until the next stamina comes back (while below the cap).
+  int64_t millisToNextTili() const;
+  // The whole minute of Unix time from which the next stamina is counted.
+  int getTiliTime() const { return tiliTime; }
+  // Told the new count each time the stamina changes; empty for none.
+  static void setTiliObserver(std::function<void(int count)> observer);
+
   // Set when the rank level changes; the track's ribbon clears it.
   bool rankLevelChanged = false;
 
@@ -56,11 +77,15 @@ class GameData {
   void readWudiCount();
   void readSound();
   void readHistroyScore();
+  // A profile from before the regain starts its clock now.
+  void readTiliTime();
   void saveFuhuoCount();
   void saveMoney();
   void saveTiliCount();
   void saveSkillCount();
   void saveWudiCount();
+  void saveTiliTime();
+  void tellTili() const;
   // Writes the best score into the store's memory; true when it changed.
   bool storeHistoryScore();
 
@@ -68,6 +93,7 @@ class GameData {
   std::atomic<bool> soundOn{false};
   int money = 0;
   int tiliCount = 0;
+  int tiliTime = 0;
   int fuhuoCount = 0;
   int wudiCount = 0;
   int skillCount = 0;

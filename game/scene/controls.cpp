@@ -2,9 +2,14 @@
 // view shift that keeps the underside in sight.
 #include "engine/action/action.h"
 #include "engine/base/log.h"
+#include "panels/layer_button.h"
+#include "panels/layer_rank.h"
 #include "panels/layer_teach.h"
+#include "profile/game_data.h"
+#include "profile/sound_manage.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
+#include "track/game_ground.h"
 
 namespace {
 // The screen halves meet here (design points).
@@ -52,4 +57,43 @@ void GameScene::callRunnerJumpUP() {
 void GameScene::callRunnerJumpDown() {
   doTeachMoveButton();
   if (runner->callFanzhuan()) shiftView(kViewUpFromButton);
+}
+
+void GameScene::callSkill() {
+  // A falling runner has no use for it, and its pause would only hold the fall.
+  if (runner->isDead()) return;
+  if (teachMode && !teachButtonsDone) {
+    teachLayer->removeAllChildren(true);
+    setAllButtonEnable(true);
+    setAllButtonVisable(true);
+    setGamePauseByTeach(false);
+    teachButtonsDone = true;
+    SoundManage::getInstance()->playEffect(SOUND_SKILL);
+  }
+  GameData* data = GameData::getInstance();
+  if (data->getSkillCount() <= 0 || ground->isSkillIng()) return;
+  setGamePauseBySkill(true);
+  addEffection(runner, {0, 0}, EFFECT_SKILLSHOWHERO);
+  ground->callSkillLogic();
+  data->addSkillCount(-1);
+  refshSkillCount();
+  SoundManage::getInstance()->playEffect(SOUND_SKILL);
+}
+
+namespace {
+// A button a finger could press now.
+bool isLive(const engine::ui::Widget* button) {
+  return button && !button->isInert() && button->isTouchable();
+}
+}  // namespace
+
+void GameScene::onKeyReleased(engine::KeyCode key) {
+  if (key != engine::KeyCode::Back) return;
+  // The key stands in for a button, so it does what the button would and
+  // nothing while the button could not be pressed.
+  if (engine::ui::Widget* menu = rankLayer->getMenuButton(); isLive(menu)) {
+    rankLayer->callMenu(menu, engine::TouchPhase::Ended);
+  } else if (engine::ui::Widget* pause = buttons->getPauseButton(); isLive(pause)) {
+    buttons->callGamePause(pause, engine::TouchPhase::Ended);
+  }
 }

@@ -102,6 +102,9 @@ bool GameScene::init() {
   auto* touches = engine::TouchListener::create();
   touches->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
   engine::Stage::current()->input().addListener(touches, this);
+  auto* keys = engine::KeyListener::create();
+  keys->onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+  engine::Stage::current()->input().addListener(keys, this);
 
   countdownLayer = engine::Layer::create();
   countdownLayer->setPosition(0, 0);
@@ -122,7 +125,7 @@ bool GameScene::init() {
 void GameScene::onEnter() {
   Layer::onEnter();
   auto* contacts = engine::ContactListener::create();
-  contacts->onBegin = [](const engine::Contact&) { return false; };
+  contacts->onBegin = [this](const engine::Contact& contact) { return onContactBegin(contact); };
   engine::Stage::current()->input().addListener(contacts, this);
 }
 

@@ -3,6 +3,8 @@
 // 0.04 s update, hears the screen touches and the contacts, and carries the
 // run from start to pause, death, revive and replay.
 
+#include <functional>
+
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
@@ -19,6 +21,7 @@ class LayerFuhuo;
 class LayerRank;
 class LayerPause;
 class LayerTeach;
+class ItemObj;
 
 class GameScene : public engine::Layer {
  public:
@@ -83,7 +86,14 @@ class GameScene : public engine::Layer {
   void setShowFuhuoLayer(bool show);
   void endSkill();
   // A new run from the start panel: score, track and runner reset, counts kept.
+  // In the tutorial the run starts again at once, its prompts armed as at the start.
   void doGameReplay();
+  // The revive button: spends a revive and goes on, or does nothing without one.
+  void callGameFuhuo();
+  // The run goes on from where it ended, the runner dropped in and shielded.
+  void doGameFuhuo();
+  // A new menu scene through the one-second fade, the run's score and rank cleared.
+  void backToMenu();
   // The dark overlay dims to 100 or clears, over 0.5 s from a fixed start.
   void setSkillLayerFadeIn();
   void setSkillLayerFadeOut();
@@ -94,6 +104,8 @@ class GameScene : public engine::Layer {
   void setTeachButtonsDone() { teachButtonsDone = true; }
   void callRunnerJumpUP();
   void callRunnerJumpDown();
+  // Fires the skill when one is held and none is under way; ends the tutorial's skill prompt.
+  void callSkill();
 
   // The children, for the panels, the trace and the tests.
   engine::Layer* getGameLayer() const { return gameLayer; }
@@ -112,6 +124,10 @@ class GameScene : public engine::Layer {
 
   // The screen-zone handler: the touch-began callback of the scene's listener.
   bool onTouchBegan(const engine::Touch& touch);
+  // The contact handler: what the runner meeting an item does. Always false.
+  bool onContactBegin(const engine::Contact& contact);
+  // The back key: the start panel's menu button while it is up, else the pause button.
+  void onKeyReleased(engine::KeyCode key);
 
  private:
   static GameScene* _instance;
@@ -121,6 +137,15 @@ class GameScene : public engine::Layer {
   void doTeachMoveButton();
   // Moves the game layer to height y over 0.2 s, replacing a shift under way.
   void shiftView(float y);
+  // The rule of the item's type in this run's mode; the rule's name, or null for none.
+  const char* resolveContact(ItemObj* item);
+  const char* hitObstacle(ItemObj* item);
+  const char* takeTeachTrigger(ItemObj* item);
+  // A pickup that grants something and shows effect at `at` in parent.
+  void takePickup(ItemObj* item, const std::function<void()>& grant, engine::Node* parent,
+                  engine::Vec2 at, EffectType effect);
+  // Holds or releases the background, the buttons and the runner together.
+  void holdChildren(bool hold);
 
   engine::PhysicsWorld* physicsWorld = nullptr;
   bool teachButtonsDone = false;

@@ -1,33 +1,36 @@
-// Moving a run between its phases: waiting to start, running, paused.
+// Moving a run between its phases: waiting on the start panel, running, held
+// by the player, by a tutorial prompt or by the skill, dying, on the revive
+// panel, revived and replayed.
 #include "engine/action/action.h"
+#include "engine/stage/stage.h"
+#include "menu/load_scene.h"
 #include "panels/layer_button.h"
 #include "panels/layer_fuhuo.h"
-#include "panels/layer_game_info.h"
 #include "panels/layer_pause.h"
 #include "panels/layer_rank.h"
+#include "panels/layer_teach.h"
+#include "panels/panel_layout.h"
 #include "profile/game_data.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
+#include "scene/run_events.h"
 #include "track/game_ground.h"
 #include "track/layer_background.h"
 
-void GameScene::setGamePause(bool pause) {
-  if (pause == paused) return;
-  paused = pause;
-  background->setPause(pause);
-  buttons->setPause(pause);
-  runner->setPause(pause);
-  ground->setPause(pause);
-}
-
 namespace {
+
 constexpr uint8_t kDimmedOpacity = 100;
 constexpr float kOverlayFadeSeconds = 0.5f;
 // Behind the buttons and the HUD, so that the prompted button stays in sight.
 constexpr int kOverlayZDuringTeach = 7;
+// In front of them: nothing can be pressed while the hero effect plays.
+constexpr int kOverlayZDuringSkill = 10;
+constexpr engine::Vec2 kSkillEndEffectAt{480, 270};
+constexpr float kMenuFadeSeconds = 1.0f;
 
 // A panel grows in from the middle of the screen with a little bounce, each
-// time it is shown or hidden.
+// time it is shown or hidden. Its layer fills the screen, so its centre is
+// the screen's.
 void popIn(engine::Node* panel) {
   engine::Size size = panel->contentSize();
   panel->setAnchor({0.5f, 0.5f});
@@ -35,13 +38,33 @@ void popIn(engine::Node* panel) {
   panel->setScale(0.7f);
   panel->run(engine::bounceOut(engine::scaleTo(0.2f, 1.0f)));
 }
+
+void tellHold(bool hold, const char* by) {
+  run_events::tell({hold ? RunEvent::Kind::Pause : RunEvent::Kind::Resume, 0, by});
+}
+
 }  // namespace
+
+void GameScene::holdChildren(bool hold) {
+  background->setPause(hold);
+  buttons->setPause(hold);
+  runner->setPause(hold);
+}
+
+void GameScene::setGamePause(bool pause) {
+  if (pause == paused) return;
+  paused = pause;
+  // A skill pause under way keeps what it holds.
+  holdChildren(pause || pausedBySkill);
+  ground->setPause(pause);
+  tellHold(pause, "panel");
+}
 
 void GameScene::setGamePauseByTeach(bool pause) {
   if (pause == paused) return;
   paused = pause;
-  background->setPause(pause);
-  runner->setPause(pause);
+  background->setPause(pause || pausedBySkill);
+  runner->setPause(pause || pausedBySkill);
   ground->setPause(pause);
   darkOverlay->setZOrder(kOverlayZDuringTeach);
   if (pause) {
@@ -49,11 +72,35 @@ void GameScene::setGamePauseByTeach(bool pause) {
   } else {
     setSkillLayerFadeOut();
   }
+  tellHold(pause, "teach");
 }
 
 void GameScene::setGamePauseBySkill(bool pause) {
-  pausedBySkill = pause;
-  ground->setPauseBySkill(pause);
+  if (pause) {
+    // A dead runner is on its way to the revive panel.
+    if (runner->isDead()) return;
+    pausedBySkill = true;
+    holdChildren(true);
+    ground->setPauseBySkill(true);
+    darkOverlay->setZOrder(kOverlayZDuringSkill);
+    setSkillLayerFadeIn();
+    tellHold(true, "skill");
+    return;
+  }
+  // The release always goes through: an arrow may have killed the frozen
+  // runner, and a refused release would hold the track for good.
+  const bool held = pausedBySkill;
+  pausedBySkill = false;
+  ground->setPauseBySkill(false);
+  if (!paused) {
+    holdChildren(false);
+    darkOverlay->setZOrder(kOverlayZDuringSkill);
+    setSkillLayerFadeOut();
+  }
+  if (held) tellHold(false, "skill");
+  if (runner->isDead()) return;
+  addEffection(topLayer, kSkillEndEffectAt, EFFECT_SKILLSHOWSCREEN);
+  runner->setUseSkill(true);
 }
 
 void GameScene::setSkillLayerFadeIn() {
@@ -82,7 +129,11 @@ void GameScene::setShowPauseLayer(bool show) {
 }
 
 void GameScene::setShowFuhuoLayer(bool show) {
-  if (show) GameData::getInstance()->saveData();
+  if (show) {
+    GameData::getInstance()->saveData();
+    // After the save, so that the best score shown includes this run.
+    fuhuoLayer->refshFuhuoTips();
+  }
   setGamePause(show);
   fuhuoLayer->setVisible(show);
   popIn(fuhuoLayer);
@@ -104,9 +155,60 @@ void GameScene::setGameStart() {
   setShowRankLayer(false);
   endSkill();
   ground->updateGroundFirstMove();
+  run_events::tell({RunEvent::Kind::Start});
 }
 
 void GameScene::endSkill() {
   runner->setUseSkill(false);
   ground->setAutoAtt(false, 0.0f);
+}
+
+void GameScene::callGameFuhuo() {
+  GameData* data = GameData::getInstance();
+  if (data->getFuhuoCount() <= 0) return;
+  data->addFuhuoCount(-1);
+  refshFuhuoCount();
+  doGameFuhuo();
+}
+
+void GameScene::doGameFuhuo() {
+  setShowFuhuoLayer(false);
+  ground->setDoWudiLogic();
+  runner->setDropFromAir();
+  // The runner may have died on the underside.
+  shiftView(0);
+  run_events::tell({RunEvent::Kind::Revive});
+}
+
+void GameScene::doGameReplay() {
+  setShowFuhuoLayer(false);
+  GameData::getInstance()->reSetScore();
+  ground->setReplay();
+  runner->setDropFromAir();
+  refshScore();
+  shiftView(0);
+  run_events::tell({RunEvent::Kind::Replay});
+  if (!teachMode) {
+    setShowRankLayer(true);
+    return;
+  }
+  // A new player who died in the tutorial has no stamina for the start panel:
+  // the tutorial starts over at once, its buttons held back for the prompts
+  // as when the scene was made.
+  teachButtonsDone = false;
+  teachLayer->removeAllChildren(true);
+  for (engine::ui::Widget* b : {getButtonSkill(), getButtonJump(), getButtonDown()}) {
+    setShown(b, false);
+  }
+  setShown(buttons->getPauseButton(), true);
+  setGameStart();
+}
+
+void GameScene::backToMenu() {
+  // The profile keeps this run's score and rank level until a replay resets
+  // them; the next game scene must not start with them.
+  GameData::getInstance()->resetData();
+  if (engine::Stage* stage = engine::Stage::current()) {
+    stage->replace(LoadScene::scene(), kMenuFadeSeconds);
+  }
 }

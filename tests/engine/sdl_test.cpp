@@ -400,11 +400,10 @@ TEST(InputPump, GameKeysTapButtonsOnPressAndOnlyEscapeReachesTheListeners) {
   const struct {
     SDL_Keycode sym;
     KeyCode code;
-  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space},
-                  {SDLK_UP, KeyCode::Up},
-                  {SDLK_DOWN, KeyCode::Down},
-                  {SDLK_s, KeyCode::S},
-                  {SDLK_p, KeyCode::P}};
+  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space}, {SDLK_UP, KeyCode::Up},
+                  {SDLK_DOWN, KeyCode::Down},   {SDLK_s, KeyCode::S},
+                  {SDLK_p, KeyCode::P},         {SDLK_RETURN, KeyCode::Enter},
+                  {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_r, KeyCode::R}};
   std::vector<KeyCode> expected;
   for (auto k : gameKeys) {
     pump.handle(key(SDL_KEYDOWN, k.sym), window);

@@ -301,6 +301,8 @@ TEST(PlayedRun, JumpDoubleJumpFlipAndFlipBackFollowTheirCurvesWithinAFrame) {
   GameHarness game(pastTheTutorial());
   GameScene* scene = startRunningGame(game);
   ASSERT_NE(scene, nullptr);
+  // The moves alone: nothing comes to end them.
+  engine::testing::holdTrack(scene);
   Runner* runner = scene->getRunner();
   const Vec2 jump = centreOf(scene->getButtonJump()), down = centreOf(scene->getButtonDown());
   struct Input {

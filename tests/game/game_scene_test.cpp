@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RunStart,
                                            StartCase{false, false, true, true, 0}),
                          [](const auto& p) { return p.param.firstGame ? "Tutorial" : "Normal"; });
 
-TEST(GameSceneStack, TouchAndContactListenersComeWithTheSceneAndGoWithIt) {
+TEST(GameSceneStack, TouchKeyAndContactListenersComeWithTheSceneAndGoWithIt) {
   GameHarness game;
   GameScene* scene = startRun(game);
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 2u);
+  EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 3u);
   engine::RetainScope keep(scene);
   scene->onExit();
   EXPECT_EQ(engine::Stage::current()->input().listenerCount(scene), 0u);

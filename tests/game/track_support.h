@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/stage.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "profile/game_data.h"
@@ -79,14 +80,19 @@ class TrackGame {
   engine::testing::GameHarness& game() { return game_; }
 
   // Taps start on the menu and waits out the loading and the fade. A normal
-  // run is started as its start panel would start it.
+  // run is started as its start panel would start it. Nothing the runner
+  // meets has any effect.
   GameScene* start() {
     engine::assets::setRoot(tree_.root());
     game_.frames(1);
     game_.tapWidget(246);
     game_.seconds(3);
     scene_ = GameScene::getInstance();
-    if (scene_ && !scene_->isTeachMode()) scene_->setGameStart();
+    if (!scene_) return nullptr;
+    // The track is watched on its own: the runner's contacts would stop it at
+    // the first tutorial prompt or the first hazard met.
+    engine::Stage::current()->input().removeListenersFor(scene_);
+    if (!scene_->isTeachMode()) scene_->setGameStart();
     return scene_;
   }
   GameScene* scene() const { return scene_; }

@@ -60,11 +60,20 @@ std::vector<json> linesOf(const TracedRun& run, const std::string& ev) {
   return out;
 }
 
-const char* kTutorialScript = "0.3 tap-widget 246\n20 quit\n";
+// The tutorial, its prompts answered: a key acts only on a button shown and
+// live, and a prompt shows only the one it asks for.
+std::string tutorialScript() {
+  std::string script = "0.3 tap-widget 246\n";
+  for (int tenth = 25; tenth < 200; ++tenth) {
+    const std::string at = std::to_string(tenth / 10) + "." + std::to_string(tenth % 10);
+    script += at + " key down\n" + at + " key jump\n";
+  }
+  return script + "20 quit\n";
+}
 
 TEST(TrackTrace, TheTutorialRunLaysMapsZeroAndOneAndTheStateShowsTheTrack) {
   TrackTree tree;
-  TracedRun run = runFlipside(tree, kTutorialScript, "");
+  TracedRun run = runFlipside(tree, tutorialScript(), "");
   ASSERT_EQ(run.exitCode, 0);
   std::vector<json> lays = linesOf(run, "lay");
   ASSERT_EQ(lays.size(), 2u);
@@ -108,7 +117,7 @@ TEST(TrackTrace, OneScriptOnOneEpochGivesOneTraceAndTheEpochDecidesTheShuffle) {
 TEST(TrackTrace, AnEpochThatIsNoWholeMillisecondCountIsRefused) {
   TrackTree tree;
   for (const char* bad : {"--epoch -5", "--epoch 1.5", "--epoch soon", "--epoch 99999999999999999"}) {
-    TracedRun run = runFlipside(tree, kTutorialScript, bad);
+    TracedRun run = runFlipside(tree, "0.3 tap-widget 246\n1 quit\n", bad);
     EXPECT_EQ(run.exitCode, 2) << bad;
     EXPECT_TRUE(run.lines.empty()) << bad;
   }

@@ -54,7 +54,7 @@ std::vector<json> events(const TracedRun& run, const std::string& ev) {
   return out;
 }
 
-TEST(ScriptedRun, StartLeadsToTheGameAfterTheLoadingAnimationAndTheFadeWithoutSaving) {
+TEST(ScriptedRun, StartLeadsToTheGameAfterTheLoadingAnimationAndTheFadeAndSavesOnlyAtTheQuit) {
   TracedRun run = runScript("0.5 tap-widget 246\n4 quit\n");
   ASSERT_EQ(run.exitCode, 0);
   auto scenes = events(run, "scene");
@@ -63,7 +63,10 @@ TEST(ScriptedRun, StartLeadsToTheGameAfterTheLoadingAnimationAndTheFadeWithoutSa
   EXPECT_EQ(scenes[1]["to"], "game");
   // The tap comes up at about 0.53 s; loading 1.3 s later; half of the 1 s fade.
   EXPECT_NEAR(scenes[1]["t"].get<double>(), 0.53 + 1.3 + 0.5, 0.05);
-  EXPECT_TRUE(events(run, "save").empty());
+  // A fresh profile's stamina clock starts with the game; quitting keeps it.
+  auto saves = events(run, "save");
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_NEAR(saves[0]["t"].get<double>(), 4, 0.02);
   auto music = events(run, "music");
   ASSERT_EQ(music.size(), 1u);
   EXPECT_EQ(music[0]["op"], "play");
@@ -82,7 +85,10 @@ TEST(ScriptedRun, StartLeadsToTheGameAfterTheLoadingAnimationAndTheFadeWithoutSa
 TEST(ScriptedRun, TheSoundSwitchSavesAndTheHostCallsAreTraced) {
   TracedRun run = runScript("0.2 tap-widget 1003077\n0.5 tap-widget 1003074\n0.8 key back\n");
   EXPECT_EQ(run.exitCode, 0);  // the back key calls the host's exit, which ends the run
-  EXPECT_EQ(events(run, "save").size(), 1u);
+  auto saves = events(run, "save");
+  ASSERT_EQ(saves.size(), 2u) << "the switch, then the exit";
+  EXPECT_LT(saves[0]["t"].get<double>(), 0.3);
+  EXPECT_GT(saves[1]["t"].get<double>(), 0.8);
   auto music = events(run, "music");
   ASSERT_EQ(music.size(), 2u);
   EXPECT_EQ(music[1]["op"], "pause");

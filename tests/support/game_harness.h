@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
@@ -24,6 +26,8 @@ namespace engine::testing {
 struct StoredProfile {
   bool firstGame = true;
   bool soundOn = true;
+  // Integer keys as an earlier run left them: {"tiliCount", 3}.
+  std::vector<std::pair<std::string, int>> ints = {};
 };
 
 class GameHarness {
@@ -33,6 +37,7 @@ class GameHarness {
     KeyValueStore::instance().open(folder_.path());
     KeyValueStore::instance().setBool("isFirstGame", profile.firstGame);
     KeyValueStore::instance().setBool("isSoundOn", profile.soundOn);
+    for (const auto& [key, value] : profile.ints) KeyValueStore::instance().setInt(key, value);
     auto backend = std::make_unique<SilentAudio>();
     audio_ = backend.get();
     setAudioBackend(std::move(backend));

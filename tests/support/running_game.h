@@ -4,6 +4,7 @@
 
 #include "runner/runner.h"
 #include "scene/game_scene.h"
+#include "track/game_ground.h"
 #include "support/game_harness.h"
 
 namespace engine::testing {
@@ -22,6 +23,13 @@ inline GameScene* startRunningGame(GameHarness& game) {
   if (!scene->isTeachMode()) scene->setGameStart();
   game.seconds(0.6);  // the drop-in takes 0.5 s
   return scene->getRunner()->getState() == RUNNER_RUN ? scene : nullptr;
+}
+
+// Takes the track out of the run: no ticks, no scroll, so nothing comes to
+// the runner but what a test brings.
+inline void holdTrack(GameScene* scene) {
+  scene->removeTimer("update");
+  scene->getGround()->stopActions();
 }
 
 // Effects played with that file so far.
