@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/gfx/sprite.h"
+#include "panels/layer_pause.h"
 #include "panels/panel_layout.h"
 #include "profile/game_data.h"
 #include "scene/game_scene.h"
@@ -115,5 +116,10 @@ void LayerTeach::showTeachOver(bool) {
   // until the count next changes.
   scene->refshSkillCount();
   if (teachOverObserver()) teachOverObserver()();
+  // Met in the frame the player paused: the panel's resume would start the
+  // new run past the start panel.
+  if (engine::Node* pause = scene->getPauseLayer(); pause && pause->isVisible()) {
+    scene->setShowPauseLayer(false);
+  }
   scene->doGameReplay();
 }

@@ -267,6 +267,23 @@ TEST(TeachOver, SavesReleasesTheButtonsAndWaitsOnTheStartPanelAtZero) {
   LayerTeach::setTeachOverObserver(nullptr);
 }
 
+// The end met in the frame the player paused: the new run waits on the start
+// panel alone, and only its start (not the pause panel's resume) begins it.
+TEST(TeachOver, MetWhilePausedLeavesOnlyTheStartPanel) {
+  GameHarness game;
+  GameScene* scene = startRunningGame(game);
+  ASSERT_NE(scene, nullptr);
+  scene->setShowPauseLayer(true);
+  scene->getTeachLayer()->showTeachOver(true);
+  game.seconds(1);
+  EXPECT_FALSE(scene->getPauseLayer()->isVisible());
+  game.tap(centreOf(engine::ui::findByTag(scene, 144)));  // where resume was
+  game.seconds(1);
+  EXPECT_TRUE(scene->getRankLayer()->isVisible());
+  EXPECT_TRUE(scene->isPaused());
+  EXPECT_EQ(GameData::getInstance()->getScore(), 0);
+}
+
 // The next game scene of that process, reached through the menu, is a normal run.
 TEST(TeachOver, TheNextGameSceneIsANormalRun) {
   GameHarness game;
