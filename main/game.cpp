@@ -29,13 +29,9 @@ struct GameRun {
   size_t scriptActions = 0;
 };
 
+// The store says itself, in one line, what it found wrong with the folder.
 void openProfile(const LaunchContext& context) {
-  using engine::StoreOpen;
-  StoreOpen result = engine::KeyValueStore::instance().open(context.profileDir);
-  if (result == StoreOpen::NoFolder) {
-    engine::log::error("main", "%s: no profile folder; progress will not be kept",
-                       context.profileDir.string().c_str());
-  }
+  engine::KeyValueStore::instance().open(context.profileDir);
 }
 
 // Reads --script; false (after saying why) when it cannot be used.
