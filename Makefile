@@ -1,9 +1,10 @@
 # The two commands of the README. Both install what is missing first.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
-.PHONY: play test setup build build-asan bench clean
+.PHONY: play test setup build build-asan bench fuzz clean
 
 setup:
 	@bash tools/setup.sh
@@ -31,5 +32,12 @@ test: build-asan build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
+# Not part of `make test`: the fuzz targets build with clang in their own tree
+# (build-fuzz) after a setup step of their own. SECONDS is the time per target.
+SECONDS ?= 60
+fuzz: build
+	@bash tools/fuzz/setup.sh
+	@BUILD=$(BUILD) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) bash tools/fuzz/run.sh $(SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(FUZZ_BUILD)
