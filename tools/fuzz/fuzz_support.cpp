@@ -24,8 +24,8 @@ namespace {
 
 constexpr std::string_view kPartMark = "\n@@ ";
 constexpr size_t kMaxNameLength = 96;
-constexpr int kMaxPictureSide = 2048;
-constexpr size_t kKeptSizes = 8;
+constexpr int kMaxPictureSide = 1024;
+constexpr size_t kKeptSizes = 32;
 
 // A part name that stays inside the tree and names the same file for every
 // reader: plain characters, no empty, "." or ".." steps.
