@@ -15,8 +15,19 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/store/store.h"
 
-namespace engine::storetest {
+namespace engine {
+
+// Failed expectations name the outcome instead of dumping its bytes.
+inline void PrintTo(StoreOpen outcome, std::ostream* out) {
+  constexpr const char* kNames[] = {"Loaded", "FirstRun",   "FromBackup",
+                                    "Reset",  "Unreadable", "NoFolder"};
+  static_assert(static_cast<int>(StoreOpen::NoFolder) == 5, "one name per outcome");
+  *out << kNames[static_cast<int>(outcome)];
+}
+
+namespace storetest {
 
 namespace fs = std::filesystem;
 
@@ -84,4 +95,5 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-}  // namespace engine::storetest
+}  // namespace storetest
+}  // namespace engine
