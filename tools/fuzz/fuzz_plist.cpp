@@ -2,6 +2,8 @@
 // the sprite-sheet reader and the particle-definition reader, all on the same
 // bundle (the list, the pictures it names). A definition that loads is also
 // run for a few seconds and drawn, since its ranges promise a sane system.
+#include <cmath>
+
 #include "engine/gfx/particle_config.h"
 #include "engine/gfx/particles.h"
 #include "engine/render/plist.h"
@@ -19,7 +21,12 @@ class NullRenderer : public engine::Renderer {
   void drawTriangles(const engine::Texture*, const engine::Vertex* vertices,
                      size_t count) override {
     FUZZ_CHECK(count % 3 == 0);
-    for (size_t i = 0; i < count; ++i) FUZZ_CHECK(vertices[i].uv.x == vertices[i].uv.x);
+    // Every number of a definition is bounded, so two seconds of it stay finite.
+    for (size_t i = 0; i < count; ++i) {
+      const engine::Vertex& v = vertices[i];
+      FUZZ_CHECK(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+      FUZZ_CHECK(std::isfinite(v.uv.x) && std::isfinite(v.uv.y));
+    }
   }
 };
 

@@ -1,15 +1,15 @@
 #include "fuzz_support.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <utility>
-#include <vector>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
@@ -135,13 +135,27 @@ void ScratchTree::fill(std::string_view bundle, const std::string& mainName) {
 }
 
 void ScratchTree::writeFile(const std::string& name, std::string_view bytes) {
-  fs::path path = fs::path(root_) / name;
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
+  // Most inputs are one or two files at the top: plain system calls, and a
+  // folder only where a name asks for one, keep the tree cheap to fill.
+  std::string path = root_ + "/" + name;
+  size_t slash = name.find('/');
+  if (slash == std::string::npos) {
+    written_.insert(name);
+  } else {
+    written_.insert(name.substr(0, slash));
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+  }
   // A name used as a folder by an earlier part cannot also be a file; the
   // reader then simply does not find it.
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  ::close(fd);
 }
 
 void ScratchTree::addPicture(const std::string& name, std::string_view size) {
@@ -163,12 +177,14 @@ void ScratchTree::clear() {
   engine::BitmapFontCache::instance().clear();
   engine::TextureStore::instance().clear();
   engine::ReleasePool::instance().drain();
-  std::vector<fs::path> written;
-  std::error_code ec;
-  for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
-    written.push_back(it->path());
+  for (const std::string& name : written_) {
+    std::string path = root_ + "/" + name;
+    if (::unlink(path.c_str()) != 0) {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
   }
-  for (const fs::path& path : written) fs::remove_all(path, ec);
+  written_.clear();
 }
 
 }  // namespace fuzz

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,7 @@ class ScratchTree {
   void writeFile(const std::string& name, std::string_view bytes);
   void addPicture(const std::string& name, std::string_view size);
   std::string root_;
+  std::set<std::string> written_;  // top-level names fill() made
 };
 
 }  // namespace fuzz
