@@ -24,7 +24,9 @@ namespace {
 
 constexpr std::string_view kPartMark = "\n@@ ";
 constexpr size_t kMaxNameLength = 96;
-constexpr int kMaxPictureSide = 1024;
+// Real pictures can be long strips (a font's page) but never large in area.
+constexpr int kMaxPictureSide = 8192;
+constexpr int64_t kMaxPicturePixels = 1 << 20;
 constexpr size_t kKeptSizes = 32;
 
 // A part name that stays inside the tree and names the same file for every
@@ -162,7 +164,7 @@ void ScratchTree::addPicture(const std::string& name, std::string_view size) {
   size_t x = size.find('x');
   int width = 0, height = 0;
   if (x == std::string_view::npos || !parseSide(size.substr(0, x), &width) ||
-      !parseSide(size.substr(x + 1), &height)) {
+      !parseSide(size.substr(x + 1), &height) || int64_t{width} * height > kMaxPicturePixels) {
     return;
   }
   engine::Texture* texture = blankTexture(width, height);
