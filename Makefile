@@ -2,9 +2,10 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
-.PHONY: play test setup build build-asan bench golden tsan clean
+.PHONY: play test setup build build-asan bench golden tsan fuzz clean
 
 setup:
 	@bash tools/setup.sh
@@ -46,5 +47,16 @@ tsan: setup $(BUILD_TSAN)/CMakeCache.txt
 bench: build
 	python3 tools/bench_report.py $(BUILD) bench/REPORT.md
 
+# Not part of `make test`: the fuzz targets build with clang in their own tree
+# (build-fuzz) after a setup step of their own. SECONDS is the time per target.
+SECONDS ?= 60
+fuzz: build
+	@bash tools/fuzz/setup.sh
+	@BUILD=$(BUILD) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) bash tools/fuzz/run.sh $(SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)
+BUILD_TSAN ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+
+.PHONY: play test setup build build-asan bench golden tsan fuzz clean

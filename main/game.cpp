@@ -35,13 +35,9 @@ struct GameRun {
 // Opens the profile and writes the --set values into it; false (after saying
 // why) when they could not be written.
 bool openProfile(const LaunchContext& context) {
-  using engine::StoreOpen;
   engine::KeyValueStore& store = engine::KeyValueStore::instance();
-  StoreOpen result = store.open(context.profileDir);
-  if (result == StoreOpen::NoFolder) {
-    engine::log::error("main", "%s: no profile folder; progress will not be kept",
-                       context.profileDir.string().c_str());
-  }
+  // The store says itself, in one line, what it found wrong with the folder.
+  store.open(context.profileDir);
   const std::vector<ProfileSetting>& settings = context.options.profileSettings;
   if (settings.empty() || applyProfileSettings(store, settings)) return true;
   engine::log::error("main", "--set: the profile in %s could not be written",
