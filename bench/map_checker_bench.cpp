@@ -17,6 +17,9 @@ using namespace map_checker;
 
 MapLayout layoutOf(int index, bool firstGame = false) {
   static bool ready = [] {
+    // The frame cache belongs to a stage: one for the process.
+    static engine::Stage* stage = new engine::Stage();
+    (void)stage;
     engine::assets::setRoot(std::string(FLIPSIDE_BUILD_DIR) + "/assets");
     return engine::Stage::current()->frames().addSheet("item/item.plist");
   }();

@@ -39,14 +39,13 @@ struct GameRun {
 // Opens the profile (a practice run's own, for --map) and writes the --set
 // values into it; false (after saying why) when it cannot be had.
 bool openProfile(GameRun& run, const LaunchContext& context) {
-  using engine::StoreOpen;
   engine::KeyValueStore& store = engine::KeyValueStore::instance();
   if (!context.options.practiceMap.empty()) {
     run.practiceProfile = PracticeProfile::open();
     if (!run.practiceProfile) return false;
-  } else if (store.open(context.profileDir) == StoreOpen::NoFolder) {
-    engine::log::error("main", "%s: no profile folder; progress will not be kept",
-                       context.profileDir.string().c_str());
+  } else {
+    // The store says itself, in one line, what it found wrong with the folder.
+    store.open(context.profileDir);
   }
   const std::vector<ProfileSetting>& settings = context.options.profileSettings;
   if (settings.empty() || applyProfileSettings(store, settings)) return true;

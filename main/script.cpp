@@ -1,6 +1,8 @@
 #include "script.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,9 @@ namespace {
 
 using Kind = ScriptAction::Kind;
 
+// Far off any screen, still exact as a float.
+constexpr double kMaxCoordinate = 1e6;
+
 struct Verb {
   const char* name;
   Kind kind;
@@ -20,10 +25,14 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"tap", Kind::Tap, 2},       {"down", Kind::Down, 2},
-    {"up", Kind::Up, 2},         {"tap-widget", Kind::TapWidget, 1},
-    {"key", Kind::Key, 0},       {"background", Kind::Background, 0},
-    {"foreground", Kind::Foreground, 0}, {"focus-lost", Kind::FocusLost, 0},
+    {"tap", Kind::Tap, 2},
+    {"down", Kind::Down, 2},
+    {"up", Kind::Up, 2},
+    {"tap-widget", Kind::TapWidget, 1},
+    {"key", Kind::Key, 0},
+    {"background", Kind::Background, 0},
+    {"foreground", Kind::Foreground, 0},
+    {"focus-lost", Kind::FocusLost, 0},
     {"quit", Kind::Quit, 0},
 };
 
@@ -71,8 +80,22 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
         return result;
       }
     }
-    action.point = {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
-    action.tag = static_cast<int>(numbers[0]);
+    // Checked before the conversions, which are undefined for numbers out of range.
+    if (found->numbers == 2) {
+      if (!(std::abs(numbers[0]) <= kMaxCoordinate && std::abs(numbers[1]) <= kMaxCoordinate)) {
+        fail(verb + " needs a point within " + std::to_string(int(kMaxCoordinate)) +
+             " points of the origin");
+        return result;
+      }
+      action.point = {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
+    }
+    if (action.kind == Kind::TapWidget) {
+      if (numbers[0] != std::floor(numbers[0]) || numbers[0] < INT_MIN || numbers[0] > INT_MAX) {
+        fail("tap-widget needs a whole-number tag");
+        return result;
+      }
+      action.tag = static_cast<int>(numbers[0]);
+    }
     if (action.kind == Kind::Key) {
       std::string key;
       words >> key;

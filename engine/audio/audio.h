@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -92,6 +93,12 @@ class AudioBackend {
  private:
   // Full path of an existing asset file, or nothing with one log line.
   static std::optional<std::filesystem::path> locate(const std::string& path);
+  // An effect's file as found the first time: a skill's volley plays one per
+  // target in a tick, and finding a file walks the file system each time.
+  const std::filesystem::path* locateEffect(const std::string& path);
+
+  std::filesystem::path effectsRoot_;
+  std::unordered_map<std::string, std::filesystem::path> effectFiles_;
 };
 
 // Plays nothing; records every call it carries out and keeps the music state
