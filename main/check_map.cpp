@@ -19,9 +19,10 @@ void printWayThrough(const map_checker::MapLayout& layout) {
   PlanStart start;
   start.x = -kHandoverLead;
   Plan plan = findPlan(start, hazards, {layout.width - kHandoverLead});
-  std::printf("%s: a way through, running on top from the start (times from the moment the\n"
-              "map's left edge passes the runner):\n",
-              layout.path.c_str());
+  std::printf(
+      "%s: a way through, running on top from the start (times from the moment the\n"
+      "map's left edge passes the runner):\n",
+      layout.path.c_str());
   int presses = 0;
   for (size_t i = 0; i < plan.presses.size(); ++i) {
     if (plan.presses[i] == Press::None) continue;
@@ -56,8 +57,10 @@ int checkMapFile(const std::filesystem::path& file) {
   }
   printWayThrough(*layout);
   if (problems.empty()) {
-    std::printf("%s: passable from the top and from the underside, at every beat of the game's "
-                "tick\n", layout->path.c_str());
+    std::printf(
+        "%s: passable from the top and from the underside, at every beat of the game's "
+        "tick\n",
+        layout->path.c_str());
   }
   return problems.empty() ? 0 : 1;
 }

@@ -141,7 +141,9 @@ const Option kOptions[] = {
     {"--check-map", "FILE.tmx",
      "check that FILE can be passed: print a way through, or where no press gets past and "
      "what blocks it (then exit 1)",
-     [](LaunchOptions& o, std::string_view v) { return takeMapFile("--check-map", v, o.checkMap); }},
+     [](LaunchOptions& o, std::string_view v) {
+       return takeMapFile("--check-map", v, o.checkMap);
+     }},
     {"--mute", "", "play no sound",
      [](LaunchOptions& o, std::string_view) { return (o.mute = true, std::string()); }},
     {"--fullscreen", "", "cover the whole screen",

@@ -57,7 +57,8 @@ bool openProfile(GameRun& run, const LaunchContext& context) {
 // Reads --script; false (after saying why) when it cannot be used.
 bool loadScript(GameRun& run, const LaunchContext& context) {
   ScriptParse parsed = readScriptFile(context.options.scriptFile);
-  if (parsed.ok()) parsed.error = checkQuitAgainstPictures(parsed.actions, context.options.screenshots);
+  if (parsed.ok())
+    parsed.error = checkQuitAgainstPictures(parsed.actions, context.options.screenshots);
   if (!parsed.ok()) {
     engine::log::error("main", "%s", parsed.error.c_str());
     return false;

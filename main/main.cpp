@@ -14,8 +14,8 @@
 #include "engine/sdl/sdl.h"
 #include "engine/store/store.h"
 #include "game_entry.h"
-#include "map_maker.h"
 #include "game_profile.h"
+#include "map_maker.h"
 #include "runs.h"
 
 namespace {

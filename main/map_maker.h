@@ -70,7 +70,7 @@ class PracticeMap {
   void reload();
 
   std::filesystem::path file_;
-  std::optional<Stamp> read_;  // the file as it was when last read
+  std::optional<Stamp> read_;   // the file as it was when last read
   std::vector<MapCell> cells_;  // of the version being laid
   float width_ = 0;
   std::chrono::steady_clock::time_point nextLook_;

@@ -58,7 +58,8 @@ std::string listed(const std::vector<MapCell>& cells, const char* what) {
   for (size_t i = 0; i < cells.size() && i < kCellsNamed; ++i) {
     text += (i ? "; " : "") + describe(cells[i]);
   }
-  if (cells.size() > kCellsNamed) text += "; " + std::to_string(cells.size() - kCellsNamed) + " more";
+  if (cells.size() > kCellsNamed)
+    text += "; " + std::to_string(cells.size() - kCellsNamed) + " more";
   return text + ")";
 }
 
@@ -126,8 +127,9 @@ void PracticeMap::reload() {
   MapData* map = MapData::loadFile(file_);
   if (!map) {
     // A half-written file reads as damaged: the next write is read again.
-    engine::log::warning("map", "%s changed but cannot be played (see above); the last version "
-                                "goes on",
+    engine::log::warning("map",
+                         "%s changed but cannot be played (see above); the last version "
+                         "goes on",
                          file_.c_str());
     return;
   }
@@ -143,8 +145,7 @@ void PracticeMap::reload() {
   if (!removed.empty()) what += (what.empty() ? "" : ", ") + listed(removed, "removed");
   if (what.empty()) what = "the same items";
   if (width != width_) what += ", now " + std::to_string(static_cast<int>(width)) + " points wide";
-  engine::log::info("map", "%s changed: %s; the next segment lays it", file_.c_str(),
-                    what.c_str());
+  engine::log::info("map", "%s changed: %s; the next segment lays it", file_.c_str(), what.c_str());
   cells_ = std::move(cells);
   width_ = width;
   MapManager::setPracticeMap(map);

@@ -43,9 +43,7 @@ class RunSession {
   double runSeconds() const { return static_cast<double>(runSteps_) * stage_.frameInterval(); }
   // The game's failure code, else 1 when a picture could not be written or
   // taken, else the code the game asked for at the end, else 0.
-  int exitCode() const {
-    return failCode_ ? failCode_ : pictureFailed_ ? 1 : failAtEndCode_;
-  }
+  int exitCode() const { return failCode_ ? failCode_ : pictureFailed_ ? 1 : failAtEndCode_; }
 
  private:
   void takeDue();

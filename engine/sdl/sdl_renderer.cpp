@@ -113,7 +113,7 @@ bool sameColor(SDL_Color a, SDL_Color b) {
 }  // namespace
 
 std::optional<SdlRenderer::Upright> SdlRenderer::upright(const Texture* texture,
-                                                        const SDL_Vertex* c) {
+                                                         const SDL_Vertex* c) {
   const SDL_Vertex &bl = c[0], &br = c[1], &tr = c[2], &tl = c[3];
   // Edges along the pixel rows and columns, the picture's rows along them too.
   bool square = bl.position.y == br.position.y && tl.position.y == tr.position.y &&

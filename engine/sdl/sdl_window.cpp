@@ -64,8 +64,7 @@ void SdlWindow::toggleFullscreen() {
   // flags a change late.
   bool wanted = !fullscreen_;
   if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    log::warning("sdl", "cannot switch full screen %s (%s)", wanted ? "on" : "off",
-                 SDL_GetError());
+    log::warning("sdl", "cannot switch full screen %s (%s)", wanted ? "on" : "off", SDL_GetError());
     return;
   }
   fullscreen_ = wanted;

@@ -19,7 +19,7 @@ class StderrCapture {
 
  private:
   const char* tag_;
-  int saved_ = -1;     // the real standard error, while captured
+  int saved_ = -1;            // the real standard error, while captured
   FILE* captured_ = nullptr;  // where it goes meanwhile (an unnamed temporary file)
 };
 

@@ -285,8 +285,8 @@ TEST(SoftwareCanvas, AWidePictureScrolledAcrossTheScreenShowsEveryOffsetWhole) {
   for (auto c : cases) {
     const float w = static_cast<float>(c.texture);
     Rect uv(static_cast<float>(c.first) / w, 0, static_cast<float>(c.shown) / w, 1);
-    Picture* wide = Picture::create(whereAmI(c.texture, 540),
-                                    {static_cast<float>(c.shown), 540}, uv);
+    Picture* wide =
+        Picture::create(whereAmI(c.texture, 540), {static_cast<float>(c.shown), 540}, uv);
     h.scene()->addChild(wide);
     for (float x = static_cast<float>(-c.shown); x <= 960; x += 37.25f) {
       wide->setPosition(x, 0);
@@ -357,7 +357,8 @@ TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
 // What a library prints on standard error while a device opens becomes debug
 // lines of ours, and standard error is the terminal's again afterwards.
 TEST(StderrCapture, TurnsRawLibraryLinesIntoDebugLinesAndPutsStandardErrorBack) {
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(fstat(STDERR_FILENO, &before), 0);
   std::vector<std::string> lines;
   log::setSink([&](LogLevel level, const std::string& tag, const std::string& text) {
@@ -614,9 +615,9 @@ void oneTurn(SdlWindow& window, testing::StageHarness& h, const PumpHooks& hooks
 }
 
 struct ClickCase {
-  Size window;   // window units
-  Vec2 click;    // where the mouse goes down, in window units from the top left
-  Vec2 design;   // the design point under it
+  Size window;  // window units
+  Vec2 click;   // where the mouse goes down, in window units from the top left
+  Vec2 design;  // the design point under it
 };
 
 class ResizedWindow : public ::testing::TestWithParam<ClickCase> {};
@@ -632,24 +633,24 @@ TEST_P(ResizedWindow, AClickLandsOnTheDesignPointUnderIt) {
                     static_cast<int>(c.window.height));
   ASSERT_EQ(window->size(), c.window);
   const int x = static_cast<int>(c.click.x), y = static_cast<int>(c.click.y);
-  oneTurn(*window, h, {}, {mouseButton(SDL_MOUSEBUTTONDOWN, x, y), mouseButton(SDL_MOUSEBUTTONUP, x, y)});
+  oneTurn(*window, h, {},
+          {mouseButton(SDL_MOUSEBUTTONDOWN, x, y), mouseButton(SDL_MOUSEBUTTONUP, x, y)});
   ASSERT_EQ(heard.touches.size(), 2u);
   EXPECT_NEAR(heard.touches[0].second.x, c.design.x, 1e-3);
   EXPECT_NEAR(heard.touches[0].second.y, c.design.y, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loop, ResizedWindow,
-    ::testing::Values(ClickCase{{960, 540}, {480, 270}, {480, 270}},
-                      ClickCase{{1920, 1080}, {960, 540}, {480, 270}},
-                      ClickCase{{1280, 540}, {1280, 0}, {960, 540}},
-                      ClickCase{{800, 600}, {200, 450}, {240, 135}},
-                      ClickCase{{640, 1080}, {320, 1080}, {480, 0}},
-                      ClickCase{{333, 777}, {111, 259}, {320, 360}}),
-    [](const ::testing::TestParamInfo<ClickCase>& c) {
-      return std::to_string(static_cast<int>(c.param.window.width)) + "x" +
-             std::to_string(static_cast<int>(c.param.window.height));
-    });
+INSTANTIATE_TEST_SUITE_P(Loop, ResizedWindow,
+                         ::testing::Values(ClickCase{{960, 540}, {480, 270}, {480, 270}},
+                                           ClickCase{{1920, 1080}, {960, 540}, {480, 270}},
+                                           ClickCase{{1280, 540}, {1280, 0}, {960, 540}},
+                                           ClickCase{{800, 600}, {200, 450}, {240, 135}},
+                                           ClickCase{{640, 1080}, {320, 1080}, {480, 0}},
+                                           ClickCase{{333, 777}, {111, 259}, {320, 360}}),
+                         [](const ::testing::TestParamInfo<ClickCase>& c) {
+                           return std::to_string(static_cast<int>(c.param.window.width)) + "x" +
+                                  std::to_string(static_cast<int>(c.param.window.height));
+                         });
 
 SDL_Event withMod(SDL_Event e, Uint16 mod) {
   e.key.keysym.mod = mod;

@@ -105,16 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"flagWithValue", {"--mute=yes"}, "--mute takes no value"},
         BadCase{"screenshotWithoutTime", {"--screenshot", "shot.png"}, "is not FILE@SECONDS"},
         BadCase{"screenshotWithoutFile", {"--screenshot", "@2"}, "is not FILE@SECONDS"},
-        BadCase{"screenshotTimeNotANumber", {"--screenshot", "a.png@soon"},
-                "'soon' is not a number"},
-        BadCase{"screenshotAfterTheEnd", {"--seconds", "1", "--screenshot", "a.png@2"},
+        BadCase{
+            "screenshotTimeNotANumber", {"--screenshot", "a.png@soon"}, "'soon' is not a number"},
+        BadCase{"screenshotAfterTheEnd",
+                {"--seconds", "1", "--screenshot", "a.png@2"},
                 "after the end of the run"},
         BadCase{"assetsNotAFolder", {"--assets", "/nonexistent/assets"}, "is not a folder"},
         BadCase{"profileDirEmpty", {"--profile-dir="}, "the folder name is empty"},
-        BadCase{"mapMissing", {"--map", "/nonexistent/mine.tmx"},
+        BadCase{"mapMissing",
+                {"--map", "/nonexistent/mine.tmx"},
                 "--map: '/nonexistent/mine.tmx' is not a map file"},
         BadCase{"mapIsAFolder", {"--check-map", FLIPSIDE_FIXTURES}, "is not a map file"},
-        BadCase{"mapInTheShowcase", {"--demo", "--map", FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx"},
+        BadCase{"mapInTheShowcase",
+                {"--demo", "--map", FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx"},
                 "the showcase lays no maps"},
         BadCase{"checkMapWithARun",
                 {"--check-map", FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx", "--map",
@@ -252,8 +255,8 @@ TEST_F(Binary, ABadCommandLineExitsWithTwoAndSaysWhy) {
 
 TEST_F(Binary, APictureThatCannotBeWrittenFailsTheRun) {
   for (const char* file : {"/nonexistent/x.png", "/dev/full"}) {
-    RunResult r = run(kBinary + " --headless --screenshot " + file + "@0.1 --profile-dir " +
-                      dir_.string());
+    RunResult r =
+        run(kBinary + " --headless --screenshot " + file + "@0.1 --profile-dir " + dir_.string());
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(std::string(file) + ": cannot write the picture"), std::string::npos)
         << r.output;
@@ -294,17 +297,17 @@ TEST_P(ImpossibleRun, IsRefusedOrFailsWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, ImpossibleRun,
-    ::testing::Values(
-        AskedCase{"scriptIsAFolder", "@folder", "", 2, "not a script file"},
-        AskedCase{"scriptIsDevNull", "@null", "", 2, "not a script file"},
-        AskedCase{"scriptIsEmpty", "# nothing yet\n", "", 2, "the script has no action"},
-        AskedCase{"quitBeforeThePicture", "1 quit\n", "--screenshot SHOT@2", 2,
-                  "after the script's quit at 1 s (line 1)"},
-        // The menu's back key leaves the game before the picture is due.
-        AskedCase{"gameEndsBeforeThePicture", "0.5 key back\n", "--screenshot SHOT@2", 1,
-                  "the run ended at 0.52 s, before the picture was due"},
-        AskedCase{"tapOnAMissingWidget", "0.1 tap-widget 424242\n0.5 quit\n", "", 1,
-                  "script line 1: no visible widget with tag 424242"}),
+    ::testing::Values(AskedCase{"scriptIsAFolder", "@folder", "", 2, "not a script file"},
+                      AskedCase{"scriptIsDevNull", "@null", "", 2, "not a script file"},
+                      AskedCase{"scriptIsEmpty", "# nothing yet\n", "", 2,
+                                "the script has no action"},
+                      AskedCase{"quitBeforeThePicture", "1 quit\n", "--screenshot SHOT@2", 2,
+                                "after the script's quit at 1 s (line 1)"},
+                      // The menu's back key leaves the game before the picture is due.
+                      AskedCase{"gameEndsBeforeThePicture", "0.5 key back\n", "--screenshot SHOT@2",
+                                1, "the run ended at 0.52 s, before the picture was due"},
+                      AskedCase{"tapOnAMissingWidget", "0.1 tap-widget 424242\n0.5 quit\n", "", 1,
+                                "script line 1: no visible widget with tag 424242"}),
     [](const ::testing::TestParamInfo<AskedCase>& c) { return std::string(c.param.name); });
 
 // The game cannot start without its layouts: a missing or damaged one, or
@@ -330,9 +333,9 @@ TEST_P(DamagedLayout, EndsTheRunNamingTheFile) {
   }
   // The start button leads to the game scene, whose layout is read then.
   std::ofstream(dir_ / "start.txt") << "0.5 tap-widget 246\n4 quit\n";
-  RunResult r = run("timeout 60 " + kBinary + " --headless --assets " + tree.string() +
-                    " --profile-dir " + (dir_ / "p").string() + " --script " +
-                    (dir_ / "start.txt").string());
+  RunResult r =
+      run("timeout 60 " + kBinary + " --headless --assets " + tree.string() + " --profile-dir " +
+          (dir_ / "p").string() + " --script " + (dir_ / "start.txt").string());
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("libpng"), std::string::npos) << r.output;
@@ -421,7 +424,8 @@ TEST_F(Binary, AnInstallIntoAPrefixRunsFromThere) {
   EXPECT_EQ(readPng(prefix / "share/icons/hicolor/256x256/apps/flipside.png").w, 256);
 
   fs::path installedShot = dir_ / "installed.png", builtShot = dir_ / "built.png";
-  const std::string args = " --headless --profile-dir '" + (dir_ / "p").string() + "' --screenshot ";
+  const std::string args =
+      " --headless --profile-dir '" + (dir_ / "p").string() + "' --screenshot ";
   RunResult installed = run("'" + binary.string() + "'" + args + installedShot.string() + "@1");
   ASSERT_EQ(installed.exitCode, 0) << installed.output;
   EXPECT_EQ(installed.output.find("no asset folder"), std::string::npos) << installed.output;
@@ -523,24 +527,25 @@ TEST_F(Binary, InAWindowF11CoversTheScreenAndAnotherWindowPausesTheRun) {
   fs::path script = dir_ / "window.sh", input = dir_ / "start.txt", trace = dir_ / "run.trace";
   fs::path shot = dir_ / "full.png";
   std::ofstream(input) << "0.5 tap-widget 246\n";  // the tutorial run starts by itself
-  std::ofstream(script) << "set -e\n"
-                        << "export SDL_VIDEODRIVER=x11\n"
-                        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-                        << "B='" << kBinary << "'\n"
-                        << "\"$B\" --mute --seconds 9 --profile-dir '" << (dir_ / "p").string()
-                        << "' --script '" << input.string() << "' --trace '" << trace.string()
-                        << "' --screenshot '" << shot.string() << "@2' > /dev/null 2>&1 &\n"
-                        << "pid=$!\n"
-                        << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
-                        << "sleep 0.5\n"
-                        << "xdotool windowfocus --sync \"$wid\" key F11\n"
-                        // Once the runner runs, another window takes the focus.
-                        << "until grep -q RUNNER_RUN '" << trace.string() << "'; do sleep 0.1; done\n"
-                        << "\"$B\" --demo --mute --seconds 3 > /dev/null 2>&1 &\n"
-                        << "other=$(xdotool search --sync --onlyvisible --name 'flipside showcase' "
-                           "| head -n 1)\n"
-                        << "xdotool windowfocus --sync \"$other\"\n"
-                        << "wait $pid\n";
+  std::ofstream(script)
+      << "set -e\n"
+      << "export SDL_VIDEODRIVER=x11\n"
+      << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+      << "B='" << kBinary << "'\n"
+      << "\"$B\" --mute --seconds 9 --profile-dir '" << (dir_ / "p").string() << "' --script '"
+      << input.string() << "' --trace '" << trace.string() << "' --screenshot '" << shot.string()
+      << "@2' > /dev/null 2>&1 &\n"
+      << "pid=$!\n"
+      << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+      << "sleep 0.5\n"
+      << "xdotool windowfocus --sync \"$wid\" key F11\n"
+      // Once the runner runs, another window takes the focus.
+      << "until grep -q RUNNER_RUN '" << trace.string() << "'; do sleep 0.1; done\n"
+      << "\"$B\" --demo --mute --seconds 3 > /dev/null 2>&1 &\n"
+      << "other=$(xdotool search --sync --onlyvisible --name 'flipside showcase' "
+         "| head -n 1)\n"
+      << "xdotool windowfocus --sync \"$other\"\n"
+      << "wait $pid\n";
   RunResult x = run("timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
   ASSERT_EQ(x.exitCode, 0) << x.output;
   Pixels full = readPng(shot);
@@ -551,7 +556,8 @@ TEST_F(Binary, InAWindowF11CoversTheScreenAndAnotherWindowPausesTheRun) {
   for (std::string line; std::getline(in, line);) {
     if (line.find("\"ev\":\"state\"") == std::string::npos) continue;
     bool paused = line.find("\"panels\":[\"pause\"]") != std::string::npos;
-    if (line.find("\"runner\":\"RUNNER_RUN\"") != std::string::npos && !paused) runningBefore = true;
+    if (line.find("\"runner\":\"RUNNER_RUN\"") != std::string::npos && !paused)
+      runningBefore = true;
     pausedAtTheEnd = paused;
   }
   EXPECT_TRUE(runningBefore);

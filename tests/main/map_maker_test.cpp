@@ -38,7 +38,8 @@ std::string withCells(std::string map, const std::vector<Cell>& cells) {
   std::vector<std::string> gids;
   std::istringstream in(map.substr(begin, end - begin));
   for (std::string gid; std::getline(in >> std::ws, gid, ',');) gids.push_back(gid);
-  for (const Cell& c : cells) gids.at(static_cast<size_t>(c.row * kColumns + c.column)) = std::to_string(c.gid);
+  for (const Cell& c : cells)
+    gids.at(static_cast<size_t>(c.row * kColumns + c.column)) = std::to_string(c.gid);
   std::string csv = "\n";
   for (size_t i = 0; i < gids.size(); ++i) {
     csv += gids[i] + (i + 1 == gids.size() ? "\n" : (i + 1) % kColumns ? "," : ",\n");
@@ -92,25 +93,27 @@ TEST_P(CheckMap, SaysWhetherAndHowTheMapCanBePassed) {
 
 INSTANTIATE_TEST_SUITE_P(
     MapMaker, CheckMap,
-    ::testing::Values(
-        CheckCase{"asBuilt",
-                  [](const std::string& m) { return m; },
-                  0,
-                  {"mine.tmx: a way through", "jump   at x = ",
-                   "passable from the top and from the underside"}},
-        CheckCase{"walled",
-                  [](const std::string& m) { return withCells(m, wallAt(60)); },
-                  1,
-                  {"no press sequence gets past x = ",
-                   "blocked by zhangai \"dici_gao\" at column 60, row "}},
-        CheckCase{"spikeAtTheEnd",
-                  [](const std::string& m) { return withCells(m, {{118, 77, kSpike}}); },
-                  1,
-                  {"zhangai \"dici\" at column 118, row 77", "too close to the map's end"}},
-        CheckCase{"truncated",
-                  [](const std::string& m) { return m.substr(0, 200); },
-                  2,
-                  {"mine.tmx: XML error", "--check-map: ", "cannot be read"}}),
+    ::testing::Values(CheckCase{"asBuilt",
+                                [](const std::string& m) { return m; },
+                                0,
+                                {"mine.tmx: a way through",
+                                 "jump   at x = ", "passable from the top and from the underside"}},
+                      CheckCase{"walled",
+                                [](const std::string& m) { return withCells(m, wallAt(60)); },
+                                1,
+                                {"no press sequence gets past x = ",
+                                 "blocked by zhangai \"dici_gao\" at column 60, row "}},
+                      CheckCase{
+                          "spikeAtTheEnd",
+                          [](const std::string& m) {
+                            return withCells(m, {{118, 77, kSpike}});
+                          },
+                          1,
+                          {"zhangai \"dici\" at column 118, row 77", "too close to the map's end"}},
+                      CheckCase{"truncated",
+                                [](const std::string& m) { return m.substr(0, 200); },
+                                2,
+                                {"mine.tmx: XML error", "--check-map: ", "cannot be read"}}),
     [](const ::testing::TestParamInfo<CheckCase>& c) { return std::string(c.param.name); });
 
 // Runs the practice run headless on script; the trace from standard output.
