@@ -55,8 +55,4 @@ fuzz: build
 	@BUILD=$(BUILD) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) bash tools/fuzz/run.sh $(SECONDS)
 
 clean:
-BUILD_TSAN ?= build-tsan
-FUZZ_BUILD ?= build-fuzz
-JOBS       ?= $(shell nproc)
-
-.PHONY: play test setup build build-asan bench golden tsan fuzz clean
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(FUZZ_BUILD)
