@@ -181,7 +181,13 @@ TEST_F(MapMaker, ARunningPractiseReadsTheMapAgainWhenItChangesAndSaysWhatChanged
   Background game({kBinary, "--headless", "--map", map().string(), "--script",
                    (folder_.path() / "start.txt").string(), "--profile-dir",
                    (folder_.path() / "profile").string()});
+  std::string store = game.waitFor("flipside-practice-", 60);
   ASSERT_NE(game.waitFor("every segment is this map", 60), "") << game.output();
+  // The store names the practice profile's folder when it finds no file there.
+  const size_t from = store.find('/'), to = store.find("/profile.store");
+  ASSERT_NE(to, std::string::npos) << store;
+  const fs::path practiceFolder = store.substr(from, to - from);
+  EXPECT_TRUE(fs::is_directory(practiceFolder)) << practiceFolder;
 
   writeMap(withCells(original_, {{60, 88, kTallSpike}}));
   std::string line = game.waitFor("changed", 60);
@@ -200,6 +206,10 @@ TEST_F(MapMaker, ARunningPractiseReadsTheMapAgainWhenItChangesAndSaysWhatChanged
   EXPECT_NE(line.find("changed: 1 removed (zhangai \"dici_gao\" at column 60, row 88);"),
             std::string::npos)
       << game.output();
+
+  // Ctrl+C ends the run as its end would, and the practice profile goes with it.
+  EXPECT_EQ(game.terminate(30), 128 + SIGTERM) << game.output();
+  EXPECT_FALSE(fs::exists(practiceFolder)) << practiceFolder;
 }
 
 }  // namespace

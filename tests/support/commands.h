@@ -59,6 +59,20 @@ class Background {
     }
     if (out_ >= 0) close(out_);
   }
+  // Asks it to end (SIGTERM) and waits up to seconds for it; its exit status,
+  // or -1 when it had to be killed.
+  int terminate(double seconds) {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) return -1;  // the destructor kills it
+      usleep(10'000);
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;
 
