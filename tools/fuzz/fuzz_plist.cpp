@@ -46,7 +46,7 @@ void runParticles() {
   NullRenderer renderer;
   for (int step = 0; step < 120; ++step) {
     system->update(1.0f / 60);
-    FUZZ_CHECK(system->particleCount() >= 0 && system->particleCount() <= system->totalParticles());
+    FUZZ_CHECK(system->particleCount() >= 0 && system->particleCount() <= system->capacity());
     if (step % 30 == 0) system->draw(renderer, engine::Transform::identity(), 255);
   }
 }

@@ -1,6 +1,5 @@
 #include "fuzz_support.h"
 
-#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,12 +7,13 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <utility>
+#include <vector>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
+#include "engine/gfx/armature.h"
+#include "engine/gfx/particle_config.h"
 #include "engine/render/bitmap_font.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
@@ -53,24 +53,6 @@ bool parseSide(std::string_view text, int* side) {
          *side <= kMaxPictureSide;
 }
 
-// Blank textures by size, kept across inputs: making the pixels is the slow part.
-engine::Texture* blankTexture(int width, int height) {
-  static std::map<std::pair<int, int>, engine::Texture*> kept;
-  auto key = std::make_pair(width, height);
-  if (auto it = kept.find(key); it != kept.end()) return it->second;
-  if (kept.size() >= kKeptSizes) {
-    for (auto& entry : kept) entry.second->release();
-    kept.clear();
-  }
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  engine::Texture* texture = engine::Texture::fromSurface(surface, "blank");
-  if (!texture) return nullptr;
-  texture->retain();
-  kept.emplace(key, texture);
-  return texture;
-}
-
 fs::path scratchBase() {
   if (const char* base = std::getenv("FUZZ_SCRATCH_DIR"); base && base[0] != '\0') return base;
   std::error_code ec;
@@ -104,6 +86,8 @@ ScratchTree::ScratchTree() {
 }
 
 ScratchTree::~ScratchTree() {
+  clear();
+  releaseBlanks();
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
@@ -170,15 +154,34 @@ void ScratchTree::addPicture(const std::string& name, std::string_view size) {
   engine::Texture* texture = blankTexture(width, height);
   if (!texture) return;
   writeFile(name, {});
-  engine::TextureStore::instance().add(name, texture);
+  stage_.textures().add(name, texture);
+}
+
+engine::Texture* ScratchTree::blankTexture(int width, int height) {
+  auto key = std::make_pair(width, height);
+  if (auto it = blanks_.find(key); it != blanks_.end()) return it->second;
+  if (blanks_.size() >= kKeptSizes) releaseBlanks();
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  engine::Texture* texture = engine::Texture::fromPixels(width, height, std::move(pixels), "blank");
+  if (!texture) return nullptr;
+  texture->retain();
+  blanks_.emplace(key, texture);
+  return texture;
+}
+
+void ScratchTree::releaseBlanks() {
+  for (auto& entry : blanks_) entry.second->release();
+  blanks_.clear();
 }
 
 void ScratchTree::clear() {
-  engine::ReleasePool::instance().drain();
-  engine::FrameCache::instance().removeAll();
-  engine::BitmapFontCache::instance().clear();
-  engine::TextureStore::instance().clear();
-  engine::ReleasePool::instance().drain();
+  stage_.releasePool().drain();
+  stage_.frames().removeAll();
+  stage_.fonts().clear();
+  stage_.armatures().clear();
+  stage_.particleConfigs().clear();
+  stage_.textures().clear();
+  stage_.releasePool().drain();
   for (const std::string& name : written_) {
     std::string path = root_ + "/" + name;
     if (::unlink(path.c_str()) != 0) {

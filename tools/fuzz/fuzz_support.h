@@ -1,7 +1,8 @@
 #pragma once
 // What every fuzz target shares: a silent log, a scratch asset tree that each
-// input fills with the files it names, and the engine's caches emptied again
-// after each input, so that no input sees another's leftovers.
+// input fills with the files it names, and the one stage of the process (its
+// caches emptied again after each input, so that no input sees another's
+// leftovers).
 //
 // A reader that loads files by asset path takes a bundle: the main file's
 // bytes, then any number of parts, each after a line of its own:
@@ -12,16 +13,24 @@
 //   @@ picture items.png 32x32
 //
 // A "file" part is written into the tree under its (relative) name; a
-// "picture" part puts a blank texture of that size in the texture store and an
+// "picture" part puts a blank texture of that size in the stage's texture store and an
 // empty file under its name, so pictures cost no PNG decoding. Parts with
 // unsafe names are skipped. tools/fuzz/make_seeds.py writes such bundles
 // from the real assets and the test fixtures.
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "engine/stage/stage.h"
+
+namespace engine {
+class Texture;
+}
 
 namespace fuzz {
 
@@ -42,13 +51,14 @@ inline std::string_view bytesOf(const uint8_t* data, size_t size) {
 class ScratchTree {
  public:
   // The process's tree, made on first use (in /dev/shm when there is one) and
-  // set as the asset root; removed when the process ends.
+  // set as the asset root, with the stage the readers' factories and caches
+  // need; both go when the process ends.
   static ScratchTree& instance();
 
   // Writes a bundle into the empty tree, its main file under mainName (a
   // plain file name).
   void fill(std::string_view bundle, const std::string& mainName);
-  // Removes every file of the last fill() and empties the engine's caches.
+  // Removes every file of the last fill() and empties the stage's caches.
   void clear();
 
  private:
@@ -56,8 +66,16 @@ class ScratchTree {
   ~ScratchTree();
   void writeFile(const std::string& name, std::string_view bytes);
   void addPicture(const std::string& name, std::string_view size);
+  engine::Texture* blankTexture(int width, int height);
+  void releaseBlanks();
+
+  // Declared first so that it goes last: the textures below are its objects.
+  engine::Stage stage_;
   std::string root_;
   std::set<std::string> written_;  // top-level names fill() made
+  // Blank textures by size (retained), kept across inputs: making the pixels
+  // is the slow part.
+  std::map<std::pair<int, int>, engine::Texture*> blanks_;
 };
 
 }  // namespace fuzz
