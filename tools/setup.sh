@@ -11,6 +11,8 @@ PACKAGES=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev
   librsvg2-bin sox lame timgm6mb-soundfont fonts-dejavu-core
   xvfb xauth xdotool tiled python3
+  # A JVM loads the game's native module in the sound-switch test.
+  openjdk-17-jdk-headless
   "$@"
 )
 
