@@ -13,46 +13,21 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/traced_run.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct TracedRun {
-  int exitCode = -1;
-  std::vector<json> lines;
-  std::string text;
-};
+using engine::testing::TracedRun;
 
 // Runs flipside headless with script as its input; the trace on standard output.
 TracedRun runScript(const std::string& script, const std::string& extra = "") {
   engine::testing::TempFolder folder;
-  std::string scriptPath = (folder.path() / "input.txt").string();
-  std::ofstream(scriptPath) << script;
-  std::string command = std::string(FLIPSIDE_BUILD_DIR) +
-                        "/main/flipside --headless --profile-dir " +
-                        (folder.path() / "profile").string() + " --script " + scriptPath +
-                        " --trace - " + extra + " 2>/dev/null";
-  TracedRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (fgets(buffer, sizeof buffer, pipe)) {
-    run.text += buffer;
-    run.lines.push_back(json::parse(buffer, nullptr, false));
-  }
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return engine::testing::runScript(folder.path() / "profile", script, extra);
 }
 
-std::vector<json> events(const TracedRun& run, const std::string& ev) {
-  std::vector<json> out;
-  for (const json& line : run.lines) {
-    if (line.is_object() && line.value("ev", "") == ev) out.push_back(line);
-  }
-  return out;
-}
+std::vector<json> events(const TracedRun& run, const std::string& ev) { return run.events(ev); }
 
 TEST(ScriptedRun, StartLeadsToTheGameAfterTheLoadingAnimationAndTheFadeAndSavesOnlyAtTheQuit) {
   TracedRun run = runScript("0.5 tap-widget 246\n4 quit\n");
