@@ -2,9 +2,11 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 
-.PHONY: play test setup build build-asan bench golden tsan clean
+.PHONY: play test setup build build-asan bench golden tsan install fuzz clean
 
 setup:
 	@bash tools/setup.sh
@@ -42,8 +44,20 @@ tsan: setup $(BUILD_TSAN)/CMakeCache.txt
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target engine_tests game_tests
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest -R Thread --output-on-failure
 
+# The binary, the asset tree under share/flipside, a menu entry and an icon.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Runs every benchmark once and writes the figures beside their goals.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	python3 tools/bench_report.py $(BUILD) bench/REPORT.md
+
+# Not part of `make test`: the fuzz targets build with clang in their own tree
+# (build-fuzz) after a setup step of their own. SECONDS is the time per target.
+SECONDS ?= 60
+fuzz: build
+	@bash tools/fuzz/setup.sh
+	@BUILD=$(BUILD) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) bash tools/fuzz/run.sh $(SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(FUZZ_BUILD)

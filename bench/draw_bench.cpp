@@ -6,10 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/action/action.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/sdl/sdl.h"
 #include "engine/stage/stage.h"
 #include "showcase/showcase.h"
@@ -53,6 +56,47 @@ void BM_ShowcaseSoftwareCanvas(benchmark::State& state) {
   state.SetLabel("960x540, " + std::to_string(kExtraSprites) + " extra sprites");
 }
 BENCHMARK(BM_ShowcaseSoftwareCanvas)->Unit(benchmark::kMillisecond);
+
+// The scenery of a run: three pictures wider than the screen at scrolled
+// offsets, and kExtraSprites upright stars (state.range(0) == 0) or the same
+// stars turned by half a degree (1), which the software renderer cannot copy
+// and draws as triangles.
+void BM_SceneryOnTheSoftwareCanvas(benchmark::State& state) {
+  engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
+  engine::Stage stage;
+  engine::Scene* scene = engine::Scene::create();
+  for (int strip = 0; strip < 3; ++strip) {
+    std::vector<uint8_t> rgba(1280 * 540 * 4, static_cast<uint8_t>(60 + strip * 60));
+    engine::Texture* wide = engine::Texture::fromPixels(1280, 540, std::move(rgba), "strip");
+    engine::Sprite* picture = engine::Sprite::fromTexture(wide);
+    picture->setAnchor({0, 0});
+    picture->setPosition(-137.5f * static_cast<float>(strip + 1), 0);
+    scene->addChild(picture);
+  }
+  const bool turned = state.range(0) == 1;
+  for (int i = 0; i < kExtraSprites; ++i) {
+    engine::Sprite* star = engine::Sprite::create("demo/star.png");
+    if (!star) break;
+    star->setPosition(static_cast<float>(24 + (i * 37) % 920),
+                      static_cast<float>(20 + (i * 53) % 500));
+    if (turned) star->setRotation(0.5f);
+    scene->addChild(star, 2);
+  }
+  stage.runFirst(scene);
+  stage.step();
+  auto canvas = engine::SoftwareCanvas::create(stage.designSize());
+  if (!canvas) {
+    state.SkipWithError("no software canvas");
+    return;
+  }
+  for (auto _ : state) {
+    canvas->draw(stage);
+    benchmark::DoNotOptimize(canvas->surface()->pixels);
+  }
+  state.SetLabel(std::string("3 wide pictures, ") + std::to_string(kExtraSprites) +
+                 (turned ? " turned stars (triangles)" : " upright stars (copies)"));
+}
+BENCHMARK(BM_SceneryOnTheSoftwareCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ShowcaseWindow(benchmark::State& state) {
   auto stage = busyShowcase();

@@ -74,6 +74,8 @@ class BenchAssets {
   ~BenchAssets() { fs::remove_all(root_); }
 
  private:
+  // The caches the benchmark reads belong to a stage; made before anything else.
+  Stage stage_;
   fs::path root_;
 };
 

@@ -68,6 +68,8 @@ class BenchAssets {
   }
 
  private:
+  // The caches the benchmark reads belong to a stage; made before anything else.
+  Stage stage_;
   void writePng(const char* name, int w, int h) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(surface, nullptr, 0xFFFFFFFF);

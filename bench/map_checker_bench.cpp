@@ -16,9 +16,10 @@ namespace {
 using namespace map_checker;
 
 MapLayout layoutOf(int index, bool firstGame = false) {
-  // The item sheet's frames live in a stage's frame cache.
-  static engine::Stage stage;
   static bool ready = [] {
+    // The frame cache belongs to a stage: one for the process.
+    static engine::Stage* stage = new engine::Stage();
+    (void)stage;
     engine::assets::setRoot(std::string(FLIPSIDE_BUILD_DIR) + "/assets");
     return engine::Stage::current()->frames().addSheet("item/item.plist");
   }();

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/base/assets.h"
 #include "engine/gfx/armature.h"
+#include "engine/physics/physics.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/stage/stage.h"
 #include "engine/store/store.h"
@@ -76,11 +78,13 @@ class TrackBench {
     engine::Stage::current()->frames().addSheet("item/item.plist", "item/item.png");
     engine::Stage::current()->armatures().load("runman/donghua.ExportJson");
     MapManager::getInstance();
-    stage.runFirst(GameScene::creatGameScene());
+    scene = GameScene::creatGameScene();
+    stage.runFirst(scene);
     track = GameScene::getInstance()->getGround();
     track->stopActions();
   }
   engine::Stage stage;
+  engine::Scene* scene = nullptr;
   GameGround* track = nullptr;
 };
 
@@ -135,26 +139,36 @@ void BM_LayOverItsOwnObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_LayOverItsOwnObjects)->Unit(benchmark::kMicrosecond);
 
-void BM_TrackTickDensestMap(benchmark::State& state) {
-  GameGround* track = bench().track;
+int densestMap() {
   MapManager* maps = MapManager::getInstance();
   int densest = 0;
   for (int map = 0; map < MapManager::kMapCount; ++map) {
     if (maps->getItemObjs(map).size() > maps->getItemObjs(densest).size()) densest = map;
   }
+  return densest;
+}
+
+// Lays the densest map afresh with every one of its items on the track: one
+// tick with the last item in reach adds them all; then the view steps back
+// to where the first is not yet gone, and all stay.
+void layDensestMapLive(GameGround* track) {
+  int densest = densestMap();
   track->setReplay();
   track->stopActions();
   track->creatGround(densest);
   float first = 1e9f, last = -1e9f;
-  for (ItemObj* o : maps->getItemObjs(densest)) {
+  for (ItemObj* o : MapManager::getInstance()->getItemObjs(densest)) {
     first = std::min(first, o->position().x);
     last = std::max(last, o->position().x);
   }
-  // One tick with the last item in reach adds them all; then the view steps
-  // back to where the first is not yet gone, and all stay.
   track->setPositionX(-std::max(0.0f, last - 1160));
   track->update(0.04f);
   track->setPositionX(-(first + 200));
+}
+
+void BM_TrackTickDensestMap(benchmark::State& state) {
+  GameGround* track = bench().track;
+  layDensestMapLive(track);
   allocations = 0;
   counting = true;
   for (auto _ : state) track->update(0.04f);
@@ -165,5 +179,37 @@ void BM_TrackTickDensestMap(benchmark::State& state) {
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TrackTickDensestMap)->Unit(benchmark::kNanosecond);
+
+// The busiest tick a run can have: the densest map's items live, the skill
+// shooting at every hazard in reach, auto-move pulling in the coins, a blast
+// and an arrow wave in flight, all in one tick. That tick changes what it
+// meets (bullets fly, hazards blow up), so each one is timed alone on a
+// freshly laid track.
+void BM_TrackWorstTick(benchmark::State& state) {
+  GameGround* track = bench().track;
+  double busiest = 0;
+  for (auto _ : state) {
+    layDensestMapLive(track);
+    track->creatJian();
+    track->addJianToGround();
+    track->callSkillLogic();
+    track->setAutoMove(true, 10);
+    track->setDoWudiLogic();
+    // In a run the world is stepped every frame; Box2D's list of moved bodies
+    // then stays short, and removing a body does not walk a long one.
+    if (engine::PhysicsWorld* world = bench().scene->physicsWorld()) world->step(0);
+    auto begin = std::chrono::steady_clock::now();
+    track->update(0.04f);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    state.SetIterationTime(seconds);
+    busiest = std::max(busiest, seconds);
+  }
+  // The goal: under 1% of a 16.7 ms frame, 167 us.
+  state.counters["items"] = static_cast<double>(MapManager::getInstance()->getItemObjs(densestMap()).size());
+  state.counters["arrows"] = track->getArrowCount();
+  state.counters["slowest_us"] = busiest * 1e6;
+}
+BENCHMARK(BM_TrackWorstTick)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "autoplay.h"
 
-#include <cstdlib>
-#include <string>
-
 #include "bot/sight.h"
 #include "engine/base/log.h"
 
@@ -17,24 +14,6 @@ std::optional<engine::KeyCode> desktopKey(bot::Key key) {
     case bot::Key::Revive: return engine::KeyCode::R;
   }
   return std::nullopt;
-}
-
-std::filesystem::path Autoplay::makeOwnProfile() {
-  std::string folder = (std::filesystem::temp_directory_path() / "flipside-autoplay-XXXXXX").string();
-  if (!mkdtemp(folder.data())) {
-    engine::log::error("main", "--autoplay: no folder for the bot's profile in %s",
-                       std::filesystem::temp_directory_path().string().c_str());
-    return {};
-  }
-  ownProfile_ = folder;
-  return ownProfile_;
-}
-
-void Autoplay::removeOwnProfile() {
-  if (ownProfile_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(ownProfile_, ignored);
-  ownProfile_.clear();
 }
 
 void Autoplay::beforeStep(engine::Stage& stage) {

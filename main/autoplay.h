@@ -1,11 +1,8 @@
 #pragma once
 // --autoplay: the bot of game/bot/ at the desktop's keyboard. Before every
 // step it looks at the screen and presses what it decided through the run's
-// own keyboard path, as a player's key would go. Unless --profile-dir names
-// a profile, it plays on a fresh one of its own, removed when the run ends,
-// so that watching it leaves the player's coins, stamina and best score alone.
+// own keyboard path, as a player's key would go.
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -22,13 +19,6 @@ class Autoplay {
  public:
   explicit Autoplay(std::function<void(engine::KeyCode)> pressKey)
       : pressKey_(std::move(pressKey)) {}
-  ~Autoplay() { removeOwnProfile(); }
-  Autoplay(const Autoplay&) = delete;
-  Autoplay& operator=(const Autoplay&) = delete;
-
-  // A fresh folder for the bot's profile; empty (with a log line) when none can be made.
-  std::filesystem::path makeOwnProfile();
-  void removeOwnProfile();
   void beforeStep(engine::Stage& stage);
   // One log line on how the bot played: its decisions and what its plans cost.
   void report() const;
@@ -37,7 +27,6 @@ class Autoplay {
  private:
   std::function<void(engine::KeyCode)> pressKey_;
   bot::AutoplayBot bot_;
-  std::filesystem::path ownProfile_;
 };
 
 }  // namespace flipside

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string_view>
 
 namespace flipside {
@@ -35,6 +36,18 @@ std::optional<int64_t> parseEpoch(std::string_view text) {
     return std::nullopt;
   }
   return value;
+}
+
+// A map file named on the command line: it must be one, so that the run
+// does not start only to find nothing to lay.
+std::string takeMapFile(std::string_view option, std::string_view value,
+                        std::filesystem::path& into) {
+  std::error_code ec;
+  if (value.empty() || !std::filesystem::is_regular_file(std::string(value), ec)) {
+    return std::string(option) + ": '" + std::string(value) + "' is not a map file";
+  }
+  into = std::string(value);
+  return {};
 }
 
 std::string badSeconds(std::string_view option, std::string_view value) {
@@ -80,7 +93,7 @@ const Option kOptions[] = {
        o.profileDir = std::string(v);
        return std::string();
      }},
-    {"--assets", "DIR", "read the game's assets from DIR (default: the assets next to the binary)",
+    {"--assets", "DIR", "read the game's assets from DIR (default: the installed or built assets)",
      [](LaunchOptions& o, std::string_view v) {
        std::error_code ec;
        if (v.empty() || !std::filesystem::is_directory(std::string(v), ec)) {
@@ -138,6 +151,16 @@ const Option kOptions[] = {
      }},
     {"--show-profile", "", "print the player profile as JSON and exit",
      [](LaunchOptions& o, std::string_view) { return (o.showProfile = true, std::string()); }},
+    {"--map", "FILE.tmx",
+     "practise on a map of your own: every segment of the run is FILE, read again whenever "
+     "it changes; the player profile is neither read nor written",
+     [](LaunchOptions& o, std::string_view v) { return takeMapFile("--map", v, o.practiceMap); }},
+    {"--check-map", "FILE.tmx",
+     "check that FILE can be passed: print a way through, or where no press gets past and "
+     "what blocks it (then exit 1)",
+     [](LaunchOptions& o, std::string_view v) {
+       return takeMapFile("--check-map", v, o.checkMap);
+     }},
     {"--mute", "", "play no sound",
      [](LaunchOptions& o, std::string_view) { return (o.mute = true, std::string()); }},
     {"--fullscreen", "", "cover the whole screen",
@@ -161,6 +184,10 @@ const Option* findOption(std::string_view name) {
 std::string checkTogether(const LaunchOptions& o) {
   if (!o.recordFile.empty() && !o.scriptFile.empty()) {
     return "--record: a replay is not recorded again (record the game that is played)";
+  }
+  if (!o.practiceMap.empty() && o.demo) return "--map: the showcase lays no maps (--demo)";
+  if (!o.checkMap.empty() && (o.demo || !o.practiceMap.empty() || o.showProfile)) {
+    return "--check-map: checks a map and ends; it runs nothing else";
   }
   if (!o.seconds) return {};
   for (const ScreenshotRequest& shot : o.screenshots) {
@@ -211,15 +238,27 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 std::string usageText() {
   std::string text =
       "Usage: flipside [options]\n"
-      "A runner game. Mouse: touch; Space/Up: jump up; Down: jump down; S: skill; P: pause;\n"
-      "Enter: start, replay or resume; R: revive; Escape: back (in a run: pause; on the\n"
-      "start panel: the menu). A headless run with no --seconds and no --screenshot runs until the\n"
-      "game quits.\n\nOptions:\n";
+      "A runner game. Mouse: touch; Space/Up: jump up; Down: jump down; S: skill;\n"
+      "P: pause; Enter: start, replay or resume; R: revive; Escape: back (in a run:\n"
+      "pause; on the start panel: the menu); F11 or Alt+Enter: full screen. A headless\n"
+      "run with no --seconds and no --screenshot runs until the game quits.\n\nOptions:\n";
+  // Each option's help wraps at the terminal's usual width, under itself.
+  constexpr size_t kHelpColumn = 30, kWidth = 79;
   for (const Option& option : kOptions) {
-    std::string left = "  " + std::string(option.name);
-    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
-    left.resize(std::max<size_t>(left.size() + 2, 30), ' ');
-    text += left + std::string(option.help) + "\n";
+    std::string line = "  " + std::string(option.name);
+    if (!option.valueName.empty()) line += " " + std::string(option.valueName);
+    line.resize(std::max(line.size() + 2, kHelpColumn), ' ');
+    std::istringstream words{std::string(option.help)};
+    bool first = true;
+    for (std::string word; words >> word; first = false) {
+      if (!first && line.size() + 1 + word.size() > kWidth) {
+        text += line + "\n";
+        line.assign(kHelpColumn, ' ');
+        first = true;
+      }
+      line += (first ? "" : " ") + word;
+    }
+    text += line + "\n";
   }
   return text;
 }
@@ -229,6 +268,11 @@ std::filesystem::path resolvedAssetsDir(const LaunchOptions& options) {
   char* base = SDL_GetBasePath();
   std::filesystem::path binaryDir = base ? base : ".";
   SDL_free(base);
+  // Installed: the share folder beside the binary's; in a build tree: the
+  // built assets next to the binary's folder.
+  std::filesystem::path installed = (binaryDir / FLIPSIDE_INSTALLED_ASSETS).lexically_normal();
+  std::error_code ec;
+  if (std::filesystem::is_directory(installed, ec)) return installed;
   return (binaryDir / ".." / "assets").lexically_normal();
 }
 

@@ -28,7 +28,7 @@ struct LaunchOptions {
   std::optional<double> seconds;  // simulated seconds to run, then exit 0
   std::vector<ScreenshotRequest> screenshots;
   std::filesystem::path profileDir;  // empty: the XDG data folder (see resolvedProfileDir)
-  std::filesystem::path assetsDir;   // empty: the built assets next to the binary
+  std::filesystem::path assetsDir;   // empty: the installed or built assets (resolvedAssetsDir)
   bool mute = false;
   bool fullscreen = false;
   bool verbose = false;  // debug log lines
@@ -44,6 +44,10 @@ struct LaunchOptions {
   // Profile values written before the game starts, in the order given.
   std::vector<ProfileSetting> profileSettings;
   bool showProfile = false;  // print the profile as JSON instead of running
+  // A map maker's map: a practice run lays it as every segment; empty for none.
+  std::filesystem::path practiceMap;
+  // A map to check for a way through instead of running; empty for none.
+  std::filesystem::path checkMap;
   bool help = false;
 };
 
@@ -65,7 +69,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args);
 // The --help text, one line per option.
 std::string usageText();
 
-// The asset folder a run uses: --assets, else <folder of the binary>/../assets.
+// The asset folder a run uses: --assets, else the installed tree
+// (<folder of the binary>/../share/flipside), else <folder of the binary>/../assets.
 std::filesystem::path resolvedAssetsDir(const LaunchOptions& options);
 // The profile folder a run uses: --profile-dir, else $XDG_DATA_HOME/flipside,
 // else ~/.local/share/flipside.

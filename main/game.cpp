@@ -1,7 +1,6 @@
 // The game the launcher runs: the start hook and application of game/, with
 // the desktop's keys, the trace and the scripted input around it.
 #include <cmath>
-#include <fstream>
 #include <memory>
 
 #include "app_entry.h"
@@ -9,10 +8,12 @@
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/store/store.h"
+#include "engine/ui/ui.h"
 #include "game_entry.h"
 #include "game_keys.h"
 #include "game_profile.h"
 #include "game_trace.h"
+#include "map_maker.h"
 #include "platform/host_names.h"
 #include "profile/wall_clock.h"
 #include "recorder.h"
@@ -33,36 +34,40 @@ struct GameRun {
   std::unique_ptr<ScriptPlayer> script;
   std::optional<int64_t> scriptEpoch;
   size_t scriptActions = 0;
+  // A practice run (--map) and a bot's game with no profile named: a profile
+  // of their own that nothing keeps. The map file a practice run lays.
+  std::unique_ptr<PracticeProfile> practiceProfile;
+  std::unique_ptr<PracticeMap> practice;
   std::unique_ptr<Recorder> recorder;
   std::unique_ptr<Autoplay> autoplay;
 };
 
-// Opens the profile in folder and writes the --set values into it; false
-// (after saying why) when they could not be written.
-bool openProfile(const LaunchContext& context, const std::filesystem::path& folder) {
-  using engine::StoreOpen;
+// Opens the profile (a practice run's own, for --map, and for a bot's game
+// unless --profile-dir names one: watching the bot leaves the player's coins,
+// stamina and best score alone) and writes the --set values into it; false
+// (after saying why) when it cannot be had.
+bool openProfile(GameRun& run, const LaunchContext& context) {
   engine::KeyValueStore& store = engine::KeyValueStore::instance();
-  StoreOpen result = store.open(folder);
-  if (result == StoreOpen::NoFolder) {
-    engine::log::error("main", "%s: no profile folder; progress will not be kept",
-                       folder.string().c_str());
+  const LaunchOptions& options = context.options;
+  if (!options.practiceMap.empty() || (options.autoplay && options.profileDir.empty())) {
+    run.practiceProfile = PracticeProfile::open();
+    if (!run.practiceProfile) return false;
+  } else {
+    // The store says itself, in one line, what it found wrong with the folder.
+    store.open(context.profileDir);
   }
   const std::vector<ProfileSetting>& settings = context.options.profileSettings;
   if (settings.empty() || applyProfileSettings(store, settings)) return true;
   engine::log::error("main", "--set: the profile in %s could not be written",
-                     folder.string().c_str());
+                     store.folder().string().c_str());
   return false;
 }
 
 // Reads --script; false (after saying why) when it cannot be used.
 bool loadScript(GameRun& run, const LaunchContext& context) {
-  const std::string& file = context.options.scriptFile;
-  std::ifstream in(file);
-  if (!in) {
-    engine::log::error("main", "%s: cannot read the script", file.c_str());
-    return false;
-  }
-  ScriptParse parsed = parseScript(in, file);
+  ScriptParse parsed = readScriptFile(context.options.scriptFile);
+  if (parsed.ok())
+    parsed.error = checkQuitAgainstPictures(parsed.actions, context.options.screenshots);
   if (!parsed.ok()) {
     engine::log::error("main", "%s", parsed.error.c_str());
     return false;
@@ -75,9 +80,13 @@ bool loadScript(GameRun& run, const LaunchContext& context) {
   target.moveKey = context.moveKey;
   auto quit = context.quit;
   target.quit = quit;
-  target.error = [&run](const ScriptAction& action, const std::string& what) {
+  // The script goes on past an action it cannot carry out, so that the
+  // trace shows what followed; the run still fails.
+  auto failAtEnd = context.failAtEnd;
+  target.error = [&run, failAtEnd](const ScriptAction& action, const std::string& what) {
     engine::log::error("main", "script line %d: %s", action.line, what.c_str());
     if (run.trace) run.trace->write({{"ev", "error"}, {"line", action.line}, {"what", what}});
+    failAtEnd(1);
   };
   run.script = std::make_unique<ScriptPlayer>(std::move(parsed.actions), std::move(target), run.taps);
   return true;
@@ -102,9 +111,20 @@ bool openRecord(GameRun& run, const LaunchContext& context, int64_t epoch, doubl
   return run.recorder != nullptr;
 }
 
+// The game cannot be played without its layouts: a menu or game scene
+// without its panels is a black screen. Ends the run with a clear line.
+void endOnLayoutFailure(const LaunchContext& context) {
+  auto fail = context.fail;
+  engine::ui::setLayoutFailureObserver([fail](const std::string& path) {
+    engine::log::error("main", "the game cannot run without %s (see above); ending", path.c_str());
+    fail(1);
+  });
+}
+
 GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   // One run per process: the hooks below refer to it until the process ends.
   static GameRun run;
+  endOnLayoutFailure(context);
   if (!context.options.scriptFile.empty() && !loadScript(run, context)) {
     context.fail(kUsageError);
     return {};
@@ -120,12 +140,8 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     context.fail(kUsageError);
     return {};
   }
-  std::filesystem::path profile = context.profileDir;
-  if (context.options.autoplay) {
-    run.autoplay = std::make_unique<Autoplay>(context.pressKey);
-    if (context.options.profileDir.empty()) profile = run.autoplay->makeOwnProfile();
-  }
-  if (!openProfile(context, profile)) {
+  if (context.options.autoplay) run.autoplay = std::make_unique<Autoplay>(context.pressKey);
+  if (!openProfile(run, context)) {
     context.fail(1);
     return {};
   }
@@ -140,13 +156,27 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     run.trace->setClock([] { return run.now; });
     traceGameEvents(*run.trace, stage);
   }
+  if (!context.options.practiceMap.empty()) {
+    run.practice = PracticeMap::start(context.options.practiceMap);
+    if (!run.practice) {
+      context.fail(kUsageError);
+      return {};
+    }
+    run.practice->onReload = [](int added, int removed) {
+      if (run.trace) run.trace->write({{"ev", "reload"}, {"added", added}, {"removed", removed}});
+    };
+  }
   GameHooks hooks = startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage,
                              context);
   hooks.keyToButton = [&stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
+  // A player who turns to another window finds the run paused on return, as
+  // if the pause button had been tapped (nothing happens where it is not shown).
+  hooks.focusLost = [&stage] { pressGameKey(stage, run.taps, engine::KeyCode::P); };
   if (run.script) {
     ScriptTarget& target = run.script->target();
     target.background = hooks.enteredBackground;
     target.foreground = hooks.willEnterForeground;
+    target.focusLost = hooks.focusLost;
   }
   hooks.beforeStep = [&stage](double now) {
     run.now = now;
@@ -157,6 +187,7 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   hooks.afterStep = [&stage](double now) {
     run.now = now;
     if (run.trace) run.trace->afterStep([&stage] { return gameState(stage); });
+    if (run.practice) run.practice->poll();
   };
   hooks.mayWakeUp = [] { return run.script && !run.script->done(); };
   hooks.heard = [](const engine::HeardInput& input) {
@@ -166,10 +197,7 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     if (willQuit) willQuit();
     if (run.recorder) run.recorder->end(run.now);
     run.recorder.reset();
-    if (run.autoplay) {
-      run.autoplay->report();
-      run.autoplay->removeOwnProfile();
-    }
+    if (run.autoplay) run.autoplay->report();
   };
   return hooks;
 }

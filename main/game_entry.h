@@ -18,6 +18,8 @@ struct LaunchContext {
   std::filesystem::path profileDir;  // where the player profile lives (may not exist yet)
   std::function<void()> quit;        // ends the run after the current step
   std::function<void(int code)> fail;  // ends it with that exit code (the reason already said)
+  // Lets the run go on, and gives it that exit code when it ends (the reason already said).
+  std::function<void(int code)> failAtEnd;
   // Presses a desktop key (down, then up) through the run's own keyboard path.
   std::function<void(engine::KeyCode)> pressKey;
   // One edge of a desktop key (down when true) through the same path.
@@ -33,6 +35,8 @@ struct GameHooks {
   // Space, Up, Down, S, P, Enter or R went down: tap the matching button if it
   // is visible and enabled. By default nothing (the key's release still reaches key listeners).
   std::function<void(engine::KeyCode)> keyToButton;
+  // The window lost the focus. By default nothing.
+  std::function<void()> focusLost;
   // Before and after every step, with the run clock: seconds since the start,
   // counted in steps of the frame interval, going on while frames are stopped.
   std::function<void(double runSeconds)> beforeStep;

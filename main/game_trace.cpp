@@ -6,9 +6,11 @@
 #include "engine/audio/audio.h"
 #include "engine/store/store.h"
 #include "menu/load_scene.h"
+#include "panels/layer_button.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_pause.h"
 #include "panels/layer_rank.h"
+#include "panels/layer_teach.h"
 #include "profile/game_data.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
@@ -73,6 +75,31 @@ const char* musicOp(engine::AudioOp op) {
   }
 }
 
+// The tutorial's prompt on screen, and the action buttons a player sees and
+// those a tap would reach.
+void addTeachState(nlohmann::ordered_json& state, GameScene* game) {
+  LayerTeach* teach = game ? game->getTeachLayer() : nullptr;
+  const char* prompt = teach ? teach->shownPrompt() : nullptr;
+  state["prompt"] = prompt ? nlohmann::ordered_json(prompt) : nlohmann::ordered_json(nullptr);
+  nlohmann::ordered_json visible = nlohmann::ordered_json::array();
+  nlohmann::ordered_json live = nlohmann::ordered_json::array();
+  if (LayerButton* buttons = game ? game->getButtons() : nullptr) {
+    const std::pair<const char*, engine::ui::Widget*> all[] = {
+        {"jump", buttons->getJumButton()},
+        {"down", buttons->getDownButton()},
+        {"skill", buttons->getSkillButton()},
+        {"pause", buttons->getPauseButton()},
+    };
+    for (auto [name, button] : all) {
+      if (!button || !button->isVisibleInTree()) continue;
+      visible.push_back(name);
+      if (!button->isInert()) live.push_back(name);
+    }
+  }
+  state["buttons"] = visible;
+  state["liveButtons"] = live;
+}
+
 }  // namespace
 
 void traceGameEvents(Trace& trace, engine::Stage& stage) {
@@ -95,6 +122,9 @@ void traceGameEvents(Trace& trace, engine::Stage& stage) {
   ParticleEffect::setSpawnObserver([&trace](EffectType type) {
     trace.write({{"ev", "effect"}, {"type", EFFECT_NAMES[static_cast<size_t>(type)]}});
   });
+  LayerTeach::setPromptObserver(
+      [&trace](const char* name) { trace.write({{"ev", "prompt"}, {"name", name}}); });
+  LayerTeach::setTeachOverObserver([&trace] { trace.write({{"ev", "teachOver"}}); });
   track_events::setObserver([&trace](const TrackEvent& e) { trace.write(trackEvent(e)); });
   run_events::setObserver([&trace](const RunEvent& e) { trace.write(runEvent(e)); });
   GameData::setTiliObserver(
@@ -107,6 +137,8 @@ void stopTracingGameEvents(engine::Stage& stage) {
   engine::KeyValueStore::instance().setFlushListener(nullptr);
   engine::host::setCallObserver(nullptr);
   ParticleEffect::setSpawnObserver(nullptr);
+  LayerTeach::setPromptObserver(nullptr);
+  LayerTeach::setTeachOverObserver(nullptr);
   track_events::setObserver(nullptr);
   run_events::setObserver(nullptr);
   GameData::setTiliObserver(nullptr);
@@ -140,6 +172,7 @@ nlohmann::ordered_json gameState(engine::Stage& stage) {
     }
   }
   state["panels"] = panels;
+  addTeachState(state, game);
   // The runner and the view, where a run is on screen.
   if (Runner* runner = game ? game->getRunner() : nullptr) {
     state["runner"] = runnerStateName(runner->getState());

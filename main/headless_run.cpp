@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <csignal>
 #include <memory>
 
 #include "engine/base/log.h"
@@ -8,8 +9,37 @@
 #include "runs.h"
 
 namespace flipside {
+namespace {
+
+// Ctrl+C or a plain kill ends a headless run as its end would: the game is
+// told, the trace is whole and what the run made for itself is cleared away.
+volatile std::sig_atomic_t interruptedBy = 0;
+void interrupt(int signal) { interruptedBy = signal; }
+
+// Takes SIGINT and SIGTERM for the life of the object.
+class InterruptHandlers {
+ public:
+  InterruptHandlers() {
+    interruptedBy = 0;
+    previousInt_ = std::signal(SIGINT, interrupt);
+    previousTerm_ = std::signal(SIGTERM, interrupt);
+  }
+  ~InterruptHandlers() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  InterruptHandlers(const InterruptHandlers&) = delete;
+  InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+ private:
+  void (*previousInt_)(int);
+  void (*previousTerm_)(int);
+};
+
+}  // namespace
 
 int runHeadless(const LaunchOptions& options, const Game& game) {
+  InterruptHandlers interrupts;
   std::unique_ptr<engine::SoftwareCanvas> canvas;  // made for the first picture, kept for the rest
   bool canvasFailed = false;
   RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
@@ -26,7 +56,7 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
   session.start(game, {}, pump);
   pump.hooks() = session.pumpHooks();
   engine::Stage& stage = session.stage();
-  while (!session.finished()) {
+  while (!session.finished() && !interruptedBy) {
     const GameHooks& hooks = session.hooks();
     if (!stage.framesRunning() && !(hooks.mayWakeUp && hooks.mayWakeUp())) {
       // Nothing outside the game can start them again here.
@@ -38,12 +68,15 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
     stage.step();
     session.afterStep();
   }
+  if (interruptedBy) {
+    engine::log::info("main", "interrupted (signal %d); ending the run", int{interruptedBy});
+  }
   session.end();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   engine::log::info("main", "headless run: %.2f s of run clock, peak memory %.1f MB",
                     session.runSeconds(), static_cast<double>(usage.ru_maxrss) / 1024.0);
-  return session.exitCode();
+  return interruptedBy ? 128 + interruptedBy : session.exitCode();
 }
 
 }  // namespace flipside

@@ -15,6 +15,7 @@
 #include "engine/store/store.h"
 #include "game_entry.h"
 #include "game_profile.h"
+#include "map_maker.h"
 #include "runs.h"
 
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   if (options.verbose) engine::log::setMinimumLevel(engine::LogLevel::Debug);
   if (options.showProfile) return showProfile(options);
   useAssets(options);
+  if (!options.checkMap.empty()) return flipside::checkMapFile(options.checkMap);
   useSound(options);
   const flipside::Game& game = options.demo ? flipside::showcase() : flipside::flipsideGame();
   int code = options.headless ? flipside::runHeadless(options, game)

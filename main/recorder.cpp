@@ -74,6 +74,9 @@ void Recorder::heard(const engine::HeardInput& input, double runSeconds) {
     case Kind::Foreground:
       line(runSeconds, "foreground");
       return;
+    case Kind::FocusLost:
+      line(runSeconds, "focus-lost");
+      return;
   }
 }
 

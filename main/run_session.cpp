@@ -29,8 +29,11 @@ void RunSession::start(const Game& game, std::function<void()> quit, engine::Inp
       pump.keyUp(key);
     }
   };
-  context_.emplace(
-      LaunchContext{options_, resolvedProfileDir(options_), end, fail, pressKey, moveKey});
+  auto failAtEnd = [this](int code) {
+    if (!failAtEndCode_) failAtEndCode_ = code;
+  };
+  context_.emplace(LaunchContext{options_, resolvedProfileDir(options_), end, fail, failAtEnd,
+                                 pressKey, moveKey});
   hooks_ = game.start(stage_, *context_);
   if (!hooks_.enteredBackground) hooks_.enteredBackground = [this] { stage_.stopFrames(); };
   if (!hooks_.willEnterForeground) hooks_.willEnterForeground = [this] { stage_.startFrames(); };
@@ -62,13 +65,14 @@ bool RunSession::afterStep() {
   return finished();
 }
 
-engine::PumpHooks RunSession::pumpHooks() const {
-  return {hooks_.enteredBackground, hooks_.willEnterForeground, hooks_.keyToButton, hooks_.heard};
-}
-
 void RunSession::end() {
   if (ended_) return;
   ended_ = true;
+  for (const std::string& file : schedule_.takeDue(UINT64_MAX)) {
+    engine::log::error("main", "%s: the run ended at %.2f s, before the picture was due",
+                       file.c_str(), runSeconds());
+    pictureFailed_ = true;
+  }
   if (hooks_.willQuit) hooks_.willQuit();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "engine/sdl/sdl.h"
 #include "game_entry.h"
 #include "screenshot_schedule.h"
 
@@ -23,20 +24,25 @@ class RunSession {
   void start(const Game& game, std::function<void()> quit, engine::InputPump& pump);
   engine::Stage& stage() { return stage_; }
   const GameHooks& hooks() const { return hooks_; }
-  // What the run's pump tells the game.
-  engine::PumpHooks pumpHooks() const;
+  // What the window's (or a script's) input pump tells the game.
+  engine::PumpHooks pumpHooks() const {
+    return {hooks_.enteredBackground, hooks_.willEnterForeground, hooks_.keyToButton,
+            hooks_.focusLost, hooks_.heard};
+  }
   // Before every step: the game's own before-step hook.
   void beforeStep();
   // After every step: the game's hook, then the pictures now due. True when
   // the run is over (its length reached, or the game asked to quit).
   bool afterStep();
   bool finished() const { return quitAsked_ || (endFrame_ && runSteps_ >= *endFrame_); }
-  // The run is over: tells the game once, whatever ended it.
+  // The run is over: tells the game once, whatever ended it, and says which
+  // pictures asked for were never taken (the run ended first), which fails it.
   void end();
   // Seconds of run clock: steps of the loop, counted while frames are stopped too.
   double runSeconds() const { return static_cast<double>(runSteps_) * stage_.frameInterval(); }
-  // The game's failure code, else 1 when a picture could not be written, else 0.
-  int exitCode() const { return failCode_ ? failCode_ : pictureFailed_ ? 1 : 0; }
+  // The game's failure code, else 1 when a picture could not be written or
+  // taken, else the code the game asked for at the end, else 0.
+  int exitCode() const { return failCode_ ? failCode_ : pictureFailed_ ? 1 : failAtEndCode_; }
 
  private:
   void takeDue();
@@ -53,6 +59,7 @@ class RunSession {
   bool ended_ = false;
   bool pictureFailed_ = false;
   int failCode_ = 0;
+  int failAtEndCode_ = 0;
 };
 
 }  // namespace flipside

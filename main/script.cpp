@@ -1,6 +1,10 @@
 #include "script.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/base/step_time.h"
@@ -10,6 +14,9 @@ namespace flipside {
 namespace {
 
 using Kind = ScriptAction::Kind;
+
+// Far off any screen, still exact as a float.
+constexpr double kMaxCoordinate = 1e6;
 
 struct Verb {
   const char* name;
@@ -25,6 +32,7 @@ constexpr Verb kVerbs[] = {
     {"key", Kind::Key, 0},
     {"background", Kind::Background, 0},
     {"foreground", Kind::Foreground, 0},
+    {"focus-lost", Kind::FocusLost, 0},
     {"quit", Kind::Quit, 0},
     {"move", Kind::Move, 2},
     {"press", Kind::Press, 0},
@@ -103,8 +111,22 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
         return result;
       }
     }
-    action.point = {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
-    action.tag = static_cast<int>(numbers[0]);
+    // Checked before the conversions, which are undefined for numbers out of range.
+    if (found->numbers == 2) {
+      if (!(std::abs(numbers[0]) <= kMaxCoordinate && std::abs(numbers[1]) <= kMaxCoordinate)) {
+        fail(verb + " needs a point within " + std::to_string(int(kMaxCoordinate)) +
+             " points of the origin");
+        return result;
+      }
+      action.point = {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
+    }
+    if (action.kind == Kind::TapWidget) {
+      if (numbers[0] != std::floor(numbers[0]) || numbers[0] < INT_MIN || numbers[0] > INT_MAX) {
+        fail("tap-widget needs a whole-number tag");
+        return result;
+      }
+      action.tag = static_cast<int>(numbers[0]);
+    }
     if (takesKey(action.kind)) {
       std::string key;
       words >> key;
@@ -138,6 +160,43 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
   std::stable_sort(result.actions.begin(), result.actions.end(),
                    [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });
   return result;
+}
+
+ScriptParse readScriptFile(const std::string& path) {
+  ScriptParse refused;
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    refused.error = path + ": no such script";
+  } else if (!std::filesystem::is_regular_file(status)) {
+    refused.error = path + ": not a script file (a folder, a device or a pipe)";
+  }
+  std::ifstream in;
+  if (refused.ok()) {
+    in.open(path);
+    if (!in) refused.error = path + ": cannot read the script";
+  }
+  if (!refused.ok()) return refused;
+  ScriptParse parsed = parseScript(in, path);
+  if (parsed.ok() && parsed.actions.empty()) parsed.error = path + ": the script has no action";
+  return parsed;
+}
+
+std::string checkQuitAgainstPictures(const std::vector<ScriptAction>& actions,
+                                     const std::vector<ScreenshotRequest>& screenshots) {
+  // Actions are in time order: the first quit is the run's end.
+  auto quit = std::find_if(actions.begin(), actions.end(),
+                           [](const ScriptAction& a) { return a.kind == Kind::Quit; });
+  if (quit == actions.end()) return {};
+  for (const ScreenshotRequest& shot : screenshots) {
+    if (shot.seconds > quit->at) {
+      std::ostringstream why;
+      why << "--screenshot: " << shot.file << " is asked for at " << shot.seconds
+          << " s, after the script's quit at " << quit->at << " s (line " << quit->line << ")";
+      return why.str();
+    }
+  }
+  return {};
 }
 
 void PendingTaps::tap(engine::Stage& stage, engine::Vec2 point) {
@@ -214,6 +273,9 @@ void ScriptPlayer::perform(engine::Stage& stage, const ScriptAction& action) {
       break;
     case Kind::Foreground:
       if (target_.foreground) target_.foreground();
+      break;
+    case Kind::FocusLost:
+      if (target_.focusLost) target_.focusLost();
       break;
     case Kind::Quit:
       if (target_.quit) target_.quit();

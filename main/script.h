@@ -11,6 +11,7 @@
 //                  path as the real key
 //   press NAME     the key goes down alone       release NAME  and comes up
 //   background     the app goes to the background   foreground  and comes back
+//   focus-lost     the window loses the keyboard focus to another one
 //   quit           ends the run
 //   epoch MS       (at 0, once) the game's wall clock starts at MS milliseconds
 //                  since 1970, as in the game that was recorded
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
 #include "engine/stage/stage.h"
@@ -37,6 +39,7 @@ struct ScriptAction {
     Key,
     Background,
     Foreground,
+    FocusLost,
     Quit,
     Move,
     Press,
@@ -59,6 +62,14 @@ struct ScriptParse {
 };
 
 ScriptParse parseScript(std::istream& in, const std::string& name);
+// Reads and parses the script file at path. A file that is not a regular
+// file (a folder, a device such as /dev/null, a pipe), cannot be read, or
+// holds no action is refused: a headless run would wait on it forever.
+ScriptParse readScriptFile(const std::string& path);
+// Why the run cannot take every picture asked for, when the script quits
+// before one is due; empty when it can.
+std::string checkQuitAgainstPictures(const std::vector<ScriptAction>& actions,
+                                     const std::vector<ScreenshotRequest>& screenshots);
 
 // The name a script gives a key, or null for a key it cannot name.
 const char* scriptKeyName(engine::KeyCode key);
@@ -85,6 +96,7 @@ struct ScriptTarget {
   std::function<void(engine::KeyCode, bool down)> moveKey;  // one edge of a key
   std::function<void()> background;
   std::function<void()> foreground;
+  std::function<void()> focusLost;
   std::function<void()> quit;
   std::function<void(const ScriptAction&, const std::string& what)> error;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need.
+# Installs the Debian packages the build, the game and the tests need, and
+# any further packages named on the command line (tools/fuzz/setup.sh).
 # Only what is missing is installed, so a second run costs nothing.
 set -euo pipefail
 
@@ -10,6 +11,9 @@ PACKAGES=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev
   librsvg2-bin sox lame timgm6mb-soundfont fonts-dejavu-core
   xvfb xauth xdotool tiled python3
+  # A JVM loads the game's native module in the sound-switch test.
+  openjdk-17-jdk-headless
+  "$@"
 )
 
 missing=()

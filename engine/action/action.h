@@ -131,7 +131,7 @@ class ActionRunner final : public NodeFollower {
   void kill(Entry& entry);
   void sweepWhenIdle();
 
-  PassList<Entry> list_;
+  PassList<Entry> list_{256};
 };
 
 }  // namespace engine

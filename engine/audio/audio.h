@@ -92,11 +92,13 @@ class AudioBackend {
 
  private:
   // Full path of an existing asset file, or nothing with one log line.
-  std::optional<std::filesystem::path> locate(const std::string& path);
+  static std::optional<std::filesystem::path> locate(const std::string& path);
+  // An effect's file as found the first time: a skill's volley plays one per
+  // target in a tick, and finding a file walks the file system each time.
+  const std::filesystem::path* locateEffect(const std::string& path);
 
-  // Files found before, by asset root and path: a game plays the same few
-  // effects thousands of times, and checking a path costs system calls.
-  std::unordered_map<std::string, std::filesystem::path> located_;
+  std::filesystem::path effectsRoot_;
+  std::unordered_map<std::string, std::filesystem::path> effectFiles_;
 };
 
 // Plays nothing; records the calls it carries out and keeps the music state

@@ -42,8 +42,6 @@ const char* audioOpName(AudioOp op) {
 }
 
 std::optional<std::filesystem::path> AudioBackend::locate(const std::string& path) {
-  std::string key = assets::root().string() + '\0' + path;
-  if (auto known = located_.find(key); known != located_.end()) return known->second;
   auto file = assets::resolve(path);
   if (!file) {
     log::error("audio", "%s: path is empty or leaves the asset tree", path.c_str());
@@ -54,7 +52,6 @@ std::optional<std::filesystem::path> AudioBackend::locate(const std::string& pat
     log::error("audio", "%s: no such sound file", path.c_str());
     return std::nullopt;
   }
-  located_.emplace(std::move(key), *file);
   return file;
 }
 
@@ -90,8 +87,20 @@ bool AudioBackend::preloadEffect(const std::string& path) {
 
 int AudioBackend::playEffect(const std::string& path, float pitch, float pan, float gain) {
   tell({.op = AudioOp::PlayEffect, .path = path, .pitch = pitch, .pan = pan, .gain = gain});
-  auto file = locate(path);
+  const std::filesystem::path* file = locateEffect(path);
   return file ? onPlayEffect(path, *file, pitch, pan, gain) : -1;
+}
+
+const std::filesystem::path* AudioBackend::locateEffect(const std::string& path) {
+  // Files found under another asset tree say nothing of this one.
+  if (effectsRoot_ != assets::root()) {
+    effectFiles_.clear();
+    effectsRoot_ = assets::root();
+  }
+  if (auto found = effectFiles_.find(path); found != effectFiles_.end()) return &found->second;
+  auto file = locate(path);
+  if (!file) return nullptr;
+  return &effectFiles_.emplace(path, std::move(*file)).first->second;
 }
 
 AudioBackend& audio() { return *current(); }

@@ -23,6 +23,19 @@ bool isInside(const fs::path& child, const fs::path& parent) {
   return true;
 }
 
+// relative inside base, a canonical folder.
+std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& relative) {
+  if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
+  fs::path rel(relative);
+  if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
+  fs::path lexical = (base / rel).lexically_normal();
+  if (!isInside(lexical, base)) return std::nullopt;
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(lexical, ec);
+  if (ec || !isInside(real, base)) return std::nullopt;
+  return real;
+}
+
 }  // namespace
 
 void setRoot(const fs::path& root) {
@@ -34,15 +47,14 @@ void setRoot(const fs::path& root) {
 const fs::path& root() { return rootPath(); }
 
 std::optional<fs::path> resolve(const std::string& relative) {
-  if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
-  fs::path rel(relative);
-  if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
-  fs::path lexical = (rootPath() / rel).lexically_normal();
-  if (!isInside(lexical, rootPath())) return std::nullopt;
+  return resolveUnder(rootPath(), relative);
+}
+
+std::optional<fs::path> resolveIn(const fs::path& root, const std::string& relative) {
   std::error_code ec;
-  fs::path real = fs::weakly_canonical(lexical, ec);
-  if (ec || !isInside(real, rootPath())) return std::nullopt;
-  return real;
+  fs::path base = fs::weakly_canonical(root, ec);
+  if (ec) return std::nullopt;
+  return resolveUnder(base, relative);
 }
 
 std::optional<std::string> siblingPath(const std::string& ownerFile, const std::string& reference) {

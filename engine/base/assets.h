@@ -16,6 +16,10 @@ const std::filesystem::path& root();
 // Full path of a relative asset path, or nothing when the path is empty,
 // absolute, or leaves the tree (through "..", or a link that points out).
 std::optional<std::filesystem::path> resolve(const std::string& relative);
+// The same inside another tree: the folder of a file from outside the game
+// (a map maker's map) stands in for the asset tree for what that file names.
+std::optional<std::filesystem::path> resolveIn(const std::filesystem::path& root,
+                                               const std::string& relative);
 
 // A path named inside an asset file (a texture in a sheet, a tileset in a map),
 // taken relative to that file's folder. Both are asset-tree relative paths.

@@ -15,6 +15,11 @@ namespace engine {
 template <typename Entry>
 class PassList {
  public:
+  // Room for that many entries, and as many swept in one go, before either grows.
+  explicit PassList(size_t room = 0) {
+    entries_.reserve(room);
+    swept_.reserve(room);
+  }
   std::vector<Entry>& entries() { return entries_; }
   const std::vector<Entry>& entries() const { return entries_; }
   bool passing() const { return depth_ > 0; }

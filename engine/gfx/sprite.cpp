@@ -86,12 +86,13 @@ void Sprite::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
 
   Color3 tint = color();
   Color4 c{tint.r, tint.g, tint.b, opacity};
-  Vertex bl{world.apply({left, bottom}), uvBL, c};
-  Vertex br{world.apply({right, bottom}), uvBR, c};
-  Vertex tl{world.apply({left, top}), uvTL, c};
-  Vertex tr{world.apply({right, top}), uvTR, c};
-  Vertex quad[6] = {bl, br, tr, bl, tr, tl};
-  renderer.drawTriangles(frame_->texture(), quad, 6);
+  Vertex corners[4] = {
+      {world.apply({left, bottom}), uvBL, c},
+      {world.apply({right, bottom}), uvBR, c},
+      {world.apply({right, top}), uvTR, c},
+      {world.apply({left, top}), uvTL, c},
+  };
+  renderer.drawQuads(frame_->texture(), corners, 1);
 }
 
 }  // namespace engine

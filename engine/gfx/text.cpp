@@ -61,13 +61,13 @@ void Text::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
       if (static_cast<size_t>(quad.page) != page) continue;
       const Rect& r = quad.rect;
       const Rect& uv = quad.uv;
-      Vertex bl{world.apply({r.minX(), r.minY()}), {uv.minX(), uv.maxY()}, c};
-      Vertex br{world.apply({r.maxX(), r.minY()}), {uv.maxX(), uv.maxY()}, c};
-      Vertex tl{world.apply({r.minX(), r.maxY()}), {uv.minX(), uv.minY()}, c};
-      Vertex tr{world.apply({r.maxX(), r.maxY()}), {uv.maxX(), uv.minY()}, c};
-      vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
+      vertices_.insert(vertices_.end(),
+                       {{world.apply({r.minX(), r.minY()}), {uv.minX(), uv.maxY()}, c},
+                        {world.apply({r.maxX(), r.minY()}), {uv.maxX(), uv.maxY()}, c},
+                        {world.apply({r.maxX(), r.maxY()}), {uv.maxX(), uv.minY()}, c},
+                        {world.apply({r.minX(), r.maxY()}), {uv.minX(), uv.minY()}, c}});
     }
-    if (!vertices_.empty()) renderer.drawTriangles(pages[page], vertices_.data(), vertices_.size());
+    if (!vertices_.empty()) renderer.drawQuads(pages[page], vertices_.data(), vertices_.size() / 4);
   }
 }
 

@@ -163,6 +163,7 @@ class PhysicsWorld {
   bool placementOf(const Node& node, const Transform& sceneToFrame, Vec2& centre,
                    float& angle) const;
   void settleDeferred();
+  void warmUp();
 
   std::unique_ptr<State> state_;
   Node* frame_ = nullptr;

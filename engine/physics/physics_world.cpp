@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 #include "engine/base/services.h"
@@ -29,10 +28,44 @@ PairKey keyOf(const PhysicsBody* a, const PhysicsBody* b) {
 }
 
 struct Pair {
+  PairKey key;
   PhysicsBody* low = nullptr;
   PhysicsBody* high = nullptr;
   int touchingFixtures = 0;
   bool reported = false;
+};
+
+// The touching pairs, sorted by key in one block of memory: pairs begin and
+// end all the time in play (every coin, every item going by), and a table
+// that keeps its room allocates nothing for them once it has grown.
+class PairTable {
+ public:
+  PairTable() { pairs_.reserve(64); }
+  Pair* find(const PairKey& key) {
+    auto it = lowerBound(key);
+    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+  }
+  // The pair of key, added untouched if it was not there.
+  Pair& findOrAdd(const PairKey& key) {
+    auto it = lowerBound(key);
+    if (it == pairs_.end() || it->key != key) it = pairs_.insert(it, Pair{.key = key});
+    return *it;
+  }
+  void erase(const PairKey& key) {
+    auto it = lowerBound(key);
+    if (it != pairs_.end() && it->key == key) pairs_.erase(it);
+  }
+  void eraseBody(uint64_t id) {
+    std::erase_if(pairs_, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
+  }
+  size_t size() const { return pairs_.size(); }
+
+ private:
+  std::vector<Pair>::iterator lowerBound(const PairKey& key) {
+    return std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                            [](const Pair& p, const PairKey& k) { return p.key < k; });
+  }
+  std::vector<Pair> pairs_;
 };
 
 }  // namespace
@@ -40,7 +73,7 @@ struct Pair {
 struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
   b2World world{b2Vec2(0, 0)};
   std::vector<PhysicsBody*> bodies;  // not owned: bodies leave before they die
-  std::map<PairKey, Pair> pairs;
+  PairTable pairs;
   std::vector<PairKey> changed;  // pairs whose fixture count moved during Box2D's step
   std::vector<PairKey> begun;    // kept for its capacity
   bool stepping = false;
@@ -48,12 +81,14 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
   // reference each) and the world stays as Box2D left it.
   bool reporting = false;
   std::vector<PhysicsBody*> deferred;
+  std::vector<PhysicsBody*> settling;  // the deferred being settled; kept for its capacity
 
   // Box2D asks this for every pair of fixtures whose boxes meet. Pairs that
   // could never be reported are not worth tracking.
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
     const PhysicsBody* a = bodyOf(fixtureA);
     const PhysicsBody* b = bodyOf(fixtureB);
+    if (!a || !b) return false;  // the warm-up's stand-ins
     bool considered =
         (a->categories() & b->collidesWith()) != 0 && (b->categories() & a->collidesWith()) != 0;
     bool tested =
@@ -66,7 +101,7 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
     PhysicsBody* a = bodyOf(contact->GetFixtureA());
     PhysicsBody* b = bodyOf(contact->GetFixtureB());
     PairKey key = keyOf(a, b);
-    Pair& pair = pairs[key];
+    Pair& pair = pairs.findOrAdd(key);
     if (!pair.low) {
       pair.low = a->id() < b->id() ? a : b;
       pair.high = pair.low == a ? b : a;
@@ -79,9 +114,9 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
   void EndContact(b2Contact* contact) override {
     if (!stepping) return;
     PairKey key = keyOf(bodyOf(contact->GetFixtureA()), bodyOf(contact->GetFixtureB()));
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
-    --it->second.touchingFixtures;
+    Pair* pair = pairs.find(key);
+    if (!pair) return;
+    --pair->touchingFixtures;
     changed.push_back(key);
   }
 
@@ -94,12 +129,12 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     begun.clear();
     for (const PairKey& key : changed) {
-      auto it = pairs.find(key);
-      if (it == pairs.end()) continue;
-      if (it->second.touchingFixtures <= 0) {
-        pairs.erase(it);
-      } else if (!it->second.reported) {
-        it->second.reported = true;
+      Pair* pair = pairs.find(key);
+      if (!pair) continue;
+      if (pair->touchingFixtures <= 0) {
+        pairs.erase(key);
+      } else if (!pair->reported) {
+        pair->reported = true;
         begun.push_back(key);
       }
     }
@@ -113,15 +148,15 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
     return !body->leftInPass_ && node && node->isRunning() && physicsBodyOf(node) == body;
   }
 
-  // The pairs stay in the map while the listeners run: bodies only join and
+  // The pairs stay in the table while the listeners run: bodies only join and
   // leave once every pair of the pass has been told or skipped.
   void report() {
     reporting = true;
     for (const PairKey& key : begun) {
-      auto it = pairs.find(key);
-      if (it == pairs.end()) continue;
-      PhysicsBody* a = it->second.low;
-      PhysicsBody* b = it->second.high;
+      const Pair* pair = pairs.find(key);
+      if (!pair) continue;
+      PhysicsBody* a = pair->low;
+      PhysicsBody* b = pair->high;
       if (!takesPart(a) || !takesPart(b)) continue;
       Node* nodeA = a->node();
       Node* nodeB = b->node();
@@ -135,9 +170,44 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
 };
 
 PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
+  // Room for a screenful of bodies and the pairs of a busy step, so that play
+  // does not grow the lists.
+  state_->bodies.reserve(256);
+  state_->changed.reserve(64);
+  state_->begun.reserve(64);
   state_->world.SetAllowSleeping(false);
   state_->world.SetContactListener(state_.get());
   state_->world.SetContactFilter(state_.get());
+  warmUp();
+}
+
+// Box2D keeps its pools (bodies, fixtures, tree nodes, the pair buffer) once
+// they have grown: a crowd of stand-in bodies, met once and taken away,
+// grows them to more than a screenful of items needs, so that the items
+// coming and going in play allocate nothing.
+void PhysicsWorld::warmUp() {
+  constexpr int kStandIns = 512;
+  b2World& world = state_->world;
+  std::vector<b2Body*> standIns;
+  standIns.reserve(kStandIns);
+  b2PolygonShape shape;
+  shape.SetAsBox(1, 1);
+  b2FixtureDef fixture;
+  fixture.shape = &shape;
+  fixture.isSensor = true;
+  fixture.density = 0;
+  for (int i = 0; i < kStandIns; ++i) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(static_cast<float>(i % 32) * 0.5f, static_cast<float>(i / 32) * 0.5f);
+    b2Body* body = world.CreateBody(&def);
+    body->CreateFixture(&fixture);
+    standIns.push_back(body);
+  }
+  state_->stepping = true;
+  world.Step(0, 1, 1);
+  state_->stepping = false;
+  for (b2Body* body : standIns) world.DestroyBody(body);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -241,9 +311,7 @@ void PhysicsWorld::remove(PhysicsBody* body) {
 
 void PhysicsWorld::destroyIn(PhysicsBody* body) {
   state_->world.DestroyBody(body->b2body_);
-  std::erase_if(state_->pairs, [&](const auto& entry) {
-    return entry.first.first == body->id() || entry.first.second == body->id();
-  });
+  state_->pairs.eraseBody(body->id());
   std::erase(state_->bodies, body);
   body->world_ = nullptr;
   body->b2body_ = nullptr;
@@ -253,7 +321,7 @@ void PhysicsWorld::destroyIn(PhysicsBody* body) {
 // says now, whatever happened to it in between (replaced twice, removed and
 // added back, destroyed).
 void PhysicsWorld::settleDeferred() {
-  std::vector<PhysicsBody*> deferred;
+  std::vector<PhysicsBody*>& deferred = state_->settling;
   deferred.swap(state_->deferred);
   for (PhysicsBody* body : deferred) {
     Node* node = body->node();
@@ -269,6 +337,7 @@ void PhysicsWorld::settleDeferred() {
     if (wanted && body->world_ != this) createIn(body);
   }
   for (PhysicsBody* body : deferred) body->release();
+  deferred.clear();
 }
 
 void PhysicsWorld::refilter(PhysicsBody* body) {

@@ -8,6 +8,39 @@
 #include "engine/base/services.h"
 
 namespace engine {
+namespace {
+
+// Every walk over a held copy of some children shares this one stack: a
+// nested walk pushes its copy above its caller's and pops it before it
+// returns. Once the stack has grown to the deepest tree it has seen, items
+// joining and leaving the track in steady play allocate nothing.
+std::vector<Node*>& heldChildren() {
+  static std::vector<Node*> stack;
+  return stack;
+}
+
+// Calls visit for each of children as they were on entry, each held alive
+// for the walk, so that visit may add, remove or destroy any of them. The
+// stack may grow during a visit: entries are read by index, never by address.
+template <typename Visit>
+void walkHeldChildren(const std::vector<Node*>& children, Visit visit) {
+  std::vector<Node*>& stack = heldChildren();
+  size_t base = stack.size();
+  for (Node* child : children) {
+    child->retain();
+    stack.push_back(child);
+  }
+  size_t end = stack.size();
+  for (size_t i = base; i < end; ++i) visit(stack[i]);
+  // Popped before released: a release that destroys a node may start a walk of its own.
+  while (stack.size() > base) {
+    Node* child = stack.back();
+    stack.pop_back();
+    child->release();
+  }
+}
+
+}  // namespace
 
 Node* Node::create() { return makeAutoreleased<Node>(); }
 
@@ -149,22 +182,18 @@ Rect Node::boundingBox() const {
 void Node::onEnter() {
   running_ = true;
   if (watcher_) watcher_->nodeEntered(*this);
-  // A child's onEnter may add or remove siblings; walk a held snapshot.
-  RefList<Node> snapshot;
-  for (Node* child : children_) snapshot.pushBack(child);
-  for (Node* child : snapshot) {
+  // A child's onEnter may add or remove siblings: walk the children as they were.
+  walkHeldChildren(children_, [this](Node* child) {
     if (child->parent_ == this && !child->running_) child->onEnter();
-  }
+  });
 }
 
 void Node::onExit() {
   running_ = false;
   if (watcher_) watcher_->nodeExited(*this);
-  RefList<Node> snapshot;
-  for (Node* child : children_) snapshot.pushBack(child);
-  for (Node* child : snapshot) {
+  walkHeldChildren(children_, [this](Node* child) {
     if (child->parent_ == this && child->running_) child->onExit();
-  }
+  });
 }
 
 void Node::forgetInServices() {
@@ -175,9 +204,7 @@ void Node::forgetInServices() {
 
 void Node::cleanup() {
   forgetInServices();
-  RefList<Node> snapshot;
-  for (Node* child : children_) snapshot.pushBack(child);
-  for (Node* child : snapshot) child->cleanup();
+  walkHeldChildren(children_, [](Node* child) { child->cleanup(); });
 }
 
 void Node::visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity) {

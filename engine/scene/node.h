@@ -67,6 +67,8 @@ class Node : public RefCounted {
   void removeFromParent(bool cleanup = true);
   void removeAllChildren(bool cleanup = true);
   Node* parent() const { return parent_; }
+  // Room for n children before adding one allocates.
+  void reserveChildren(size_t n) { children_.reserve(n); }
   // Children in draw order.
   const std::vector<Node*>& children() const { return children_; }
   // First child with that tag, or null.

@@ -32,6 +32,13 @@ SDL_Event keyEvent(Uint32 type, SDL_Keycode sym) {
 Vec2 mousePoint(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 }  // namespace
 
+bool isFullscreenToggle(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+  SDL_Keycode sym = event.key.keysym.sym;
+  return sym == SDLK_F11 ||
+         ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT));
+}
+
 InputPump::InputPump(Stage& stage, PumpHooks hooks) : stage_(stage), hooks_(std::move(hooks)) {}
 
 void InputPump::handle(const SDL_Event& event, Size windowSize) {
@@ -43,6 +50,10 @@ void InputPump::handle(const SDL_Event& event, Size windowSize) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
       if (event.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        hear({.kind = HeardInput::Kind::FocusLost});
+        if (hooks_.focusLost) hooks_.focusLost();
+      }
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       enterBackground();
@@ -51,12 +62,14 @@ void InputPump::handle(const SDL_Event& event, Size windowSize) {
       enterForeground();
       break;
     case SDL_MOUSEBUTTONDOWN:
+      wantsCursor_ = true;
       if (event.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
       mouseDown_ = true;
       touch(TouchPhase::Began,
             stage_.toDesign(mousePoint(event.button.x, event.button.y), windowSize));
       break;
     case SDL_MOUSEMOTION:
+      wantsCursor_ = true;
       if (!mouseDown_) break;
       touch(TouchPhase::Moved,
             stage_.toDesign(mousePoint(event.motion.x, event.motion.y), windowSize));
@@ -71,7 +84,9 @@ void InputPump::handle(const SDL_Event& event, Size windowSize) {
       // The game's keys act only as taps on their buttons; what a listener
       // hears is the back key alone.
       KeyCode key = keyOf(event.key.keysym.sym);
-      if (key == KeyCode::Other || event.key.repeat) break;
+      if (key == KeyCode::Other) break;
+      wantsCursor_ = false;  // playing with the keyboard
+      if (event.key.repeat) break;
       hear({.kind = HeardInput::Kind::KeyDown, .key = key});
       if (key != KeyCode::Back && hooks_.keyToButton) hooks_.keyToButton(key);
       break;

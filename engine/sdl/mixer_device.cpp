@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/sdl/stderr_capture.h"
 
 namespace engine::mixer {
 namespace {
@@ -40,7 +41,10 @@ void chooseSoundFont() {
 }
 
 // SDL audio and the mixer on whatever driver SDL picks; undone on failure.
+// The sound library's own complaints while it looks for a device are
+// caught: the caller says in one line how the opening went.
 bool startOnCurrentDriver() {
+  StderrCapture quiet("audio");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

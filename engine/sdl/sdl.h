@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,8 +29,10 @@ class Stage;
 // axis stretched on its own so the design area covers the whole output.
 SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize);
 
-// Draws design-point triangles through an SDL_Renderer, keeping a device
-// copy of every texture it has drawn until that texture is gone.
+// Draws through an SDL_Renderer, keeping a device copy of every texture it
+// has drawn until that texture is gone. Upright quads (sprites, text, plain
+// rectangles) are copies and fills; turned quads, ribbons and particles are
+// triangles.
 class SdlRenderer final : public Renderer {
  public:
   // renderer is not owned and must outlive this object.
@@ -45,6 +48,7 @@ class SdlRenderer final : public Renderer {
   // Frees every device copy; call before the SDL_Renderer is destroyed.
   void dropDeviceCopies();
   void drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) override;
+  void drawQuads(const Texture* texture, const Vertex* corners, size_t quads) override;
   SDL_Renderer* device() const { return device_; }
   // Output pixels as of the last beginFrame.
   Size outputSize() const { return output_; }
@@ -56,7 +60,21 @@ class SdlRenderer final : public Renderer {
   };
   static bool quarterTurned(const SDL_Vertex* triangle);
   SDL_Texture* deviceCopyOf(const Texture& texture);
+  SDL_Vertex toPixel(const Vertex& v) const;
+  // Draws scratch_ as triangles, then empties it.
+  void drawScratch(SDL_Texture* texture);
   void submit(SDL_Texture* texture, size_t first, size_t count);
+  // An upright quad: the texels it shows, the pixels it covers, its mirroring.
+  struct Upright {
+    SDL_Rect source;
+    SDL_FRect target;
+    SDL_RendererFlip flip;
+    SDL_Color color;
+  };
+  // The quad of pixel corners bl, br, tr, tl as one, when a copy (or a fill,
+  // without a texture) shows it as its triangles would.
+  static std::optional<Upright> upright(const Texture* texture, const SDL_Vertex* corners);
+  void drawUpright(SDL_Texture* texture, const Upright& quad);
   SDL_Renderer* device_;
   std::unordered_map<uint64_t, DeviceCopy> copies_;  // by texture serial
   bool software_ = false;
@@ -116,6 +134,9 @@ class SdlWindow {
   bool isAccelerated() const { return accelerated_; }
   // Current size in window units, as mouse positions are given.
   Size size() const;
+  // Between a window and the whole screen (the desktop's size, no mode change).
+  void toggleFullscreen();
+  bool isFullscreen() const { return fullscreen_; }
   // Draws the stage's current picture and shows it.
   void present(Stage& stage);
   // Draws the stage's current picture and writes it, at the window's pixel
@@ -128,12 +149,13 @@ class SdlWindow {
   SDL_Window* window_;
   SDL_Renderer* device_;
   bool accelerated_;
+  bool fullscreen_ = false;
   std::unique_ptr<SdlRenderer> renderer_;
 };
 
 // One input as the pump passed it on: what a recording of a game keeps.
 struct HeardInput {
-  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground };
+  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground, FocusLost };
   Kind kind = Kind::Touch;
   TouchPhase phase = TouchPhase::Began;  // Touch
   Vec2 point{};                          // Touch: design point
@@ -147,15 +169,22 @@ struct PumpHooks {
   // Space, Up, Down, S or P went down (repeats ignored), between steps; the
   // game taps the matching button when it is visible and enabled.
   std::function<void(KeyCode)> keyToButton;
+  // The window lost the keyboard focus (another window took it, or it was
+  // minimised): a game under way pauses.
+  std::function<void()> focusLost;
   // Every input the pump acts on, before it acts: touches, the game's keys
-  // going down (repeats ignored) and up, background and foreground.
+  // going down (repeats ignored) and up, background, foreground, focus lost.
   std::function<void(const HeardInput&)> heard;
 };
+
+// F11, or Enter with Alt, pressed (not repeated): the window's full-screen switch.
+bool isFullscreenToggle(const SDL_Event& event);
 
 // Turns SDL events into stage input: the left mouse button is touch 0
 // (began / moved while held / ended), Escape is the back key (the only key
 // the key listeners hear), and the game's keys go to the key-to-button hook
-// alone.
+// alone. The mouse cursor is wanted until the game's keys are played, and
+// again as soon as the mouse moves.
 class InputPump {
  public:
   // stage must outlive the pump.
@@ -170,6 +199,8 @@ class InputPump {
   // The window was closed or the program asked to quit.
   bool quitRequested() const { return quit_; }
   bool inBackground() const { return background_; }
+  // False while the player plays with the keyboard.
+  bool wantsCursor() const { return wantsCursor_; }
   PumpHooks& hooks() { return hooks_; }
 
  private:
@@ -185,6 +216,7 @@ class InputPump {
   bool mouseDown_ = false;
   bool quit_ = false;
   bool background_ = false;
+  bool wantsCursor_ = true;
 };
 
 // Fixed steps paced by a clock: an accumulator of elapsed time, with a stall
@@ -208,8 +240,9 @@ class FramePacer {
   double accumulated_ = 0;
 };
 
-// The windowed frame loop: pumps events, steps the stage as the pacer says
-// and shows a picture after the steps of each turn.
+// The windowed frame loop: pumps events (F11 and Alt+Enter switch full
+// screen), steps the stage as the pacer says and shows a picture after the
+// steps of each turn.
 class WindowLoop {
  public:
   // stage and window must outlive the loop.
@@ -225,10 +258,13 @@ class WindowLoop {
   InputPump& pump() { return pump_; }
 
  private:
+  // Hides or shows the mouse cursor as the pump wants it.
+  void followCursorWish();
   Stage& stage_;
   SdlWindow& window_;
   InputPump pump_;
   FramePacer pacer_;
+  bool cursorShown_ = true;
   std::function<void()> beforeStep_;
   std::function<void()> afterStep_;
   bool stopped_ = false;

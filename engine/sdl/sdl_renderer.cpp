@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/texture.h"
 #include "engine/sdl/sdl.h"
@@ -51,6 +52,12 @@ void SdlRenderer::beginFrame() {
   SDL_RenderClear(device_);
 }
 
+SDL_Vertex SdlRenderer::toPixel(const Vertex& v) const {
+  return SDL_Vertex{designToPixel(v.position, design_, output_),
+                    SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                    SDL_FPoint{v.uv.x, v.uv.y}};
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) {
   count -= count % 3;
   if (count == 0) return;
@@ -60,27 +67,128 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     if (!deviceTexture) return;  // the device refused the picture; draw nothing rather than a box
   }
   scratch_.resize(count);
-  std::transform(vertices, vertices + count, scratch_.begin(), [this](const Vertex& v) {
-    return SDL_Vertex{designToPixel(v.position, design_, output_),
-                      SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
-                      SDL_FPoint{v.uv.x, v.uv.y}};
-  });
-  if (!deviceTexture || !software_) {
-    submit(deviceTexture, 0, count);
+  std::transform(vertices, vertices + count, scratch_.begin(),
+                 [this](const Vertex& v) { return toPixel(v); });
+  drawScratch(deviceTexture);
+}
+
+void SdlRenderer::drawQuads(const Texture* texture, const Vertex* corners, size_t quads) {
+  SDL_Texture* deviceTexture = nullptr;
+  if (texture) {
+    deviceTexture = deviceCopyOf(*texture);
+    if (!deviceTexture) return;
+  }
+  scratch_.clear();
+  for (size_t q = 0; q < quads; ++q) {
+    SDL_Vertex c[4];
+    for (int i = 0; i < 4; ++i) c[i] = toPixel(corners[4 * q + static_cast<size_t>(i)]);
+    if (std::optional<Upright> quad = upright(texture, c)) {
+      drawScratch(deviceTexture);  // what came before stays below
+      drawUpright(deviceTexture, *quad);
+    } else {
+      scratch_.insert(scratch_.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
+    }
+  }
+  drawScratch(deviceTexture);
+}
+
+namespace {
+
+// The pixel edge of a design edge: a pixel is covered when its centre lies
+// inside, as for triangles.
+float pixelEdge(float x) { return std::ceil(x - 0.5f); }
+
+// A texel edge from a texture coordinate, when it falls on a whole texel.
+std::optional<int> texelEdge(float uv, int size) {
+  float texel = uv * static_cast<float>(size);
+  float whole = std::round(texel);
+  if (std::fabs(texel - whole) > 1e-3f) return std::nullopt;
+  return static_cast<int>(whole);
+}
+
+bool sameColor(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+std::optional<SdlRenderer::Upright> SdlRenderer::upright(const Texture* texture,
+                                                         const SDL_Vertex* c) {
+  const SDL_Vertex &bl = c[0], &br = c[1], &tr = c[2], &tl = c[3];
+  // Edges along the pixel rows and columns, the picture's rows along them too.
+  bool square = bl.position.y == br.position.y && tl.position.y == tr.position.y &&
+                bl.position.x == tl.position.x && br.position.x == tr.position.x &&
+                bl.tex_coord.x == tl.tex_coord.x && br.tex_coord.x == tr.tex_coord.x &&
+                bl.tex_coord.y == br.tex_coord.y && tl.tex_coord.y == tr.tex_coord.y;
+  if (!square) return std::nullopt;
+  for (int i = 1; i < 4; ++i) {
+    if (!sameColor(c[i].color, bl.color)) return std::nullopt;
+  }
+  Upright quad{};
+  quad.color = bl.color;
+  float left = pixelEdge(std::min(bl.position.x, br.position.x));
+  float right = pixelEdge(std::max(bl.position.x, br.position.x));
+  float top = pixelEdge(std::min(bl.position.y, tl.position.y));
+  float bottom = pixelEdge(std::max(bl.position.y, tl.position.y));
+  quad.target = {left, top, right - left, bottom - top};
+  if (!texture) return quad;
+  auto u0 = texelEdge(std::min(bl.tex_coord.x, br.tex_coord.x), texture->width());
+  auto u1 = texelEdge(std::max(bl.tex_coord.x, br.tex_coord.x), texture->width());
+  auto v0 = texelEdge(std::min(bl.tex_coord.y, tl.tex_coord.y), texture->height());
+  auto v1 = texelEdge(std::max(bl.tex_coord.y, tl.tex_coord.y), texture->height());
+  if (!u0 || !u1 || !v0 || !v1 || *u1 <= *u0 || *v1 <= *v0) return std::nullopt;
+  quad.source = {*u0, *v0, *u1 - *u0, *v1 - *v0};
+  // Mirrored where the picture runs against the screen: right to left, or
+  // bottom up (pixel rows grow downwards, as texture rows do).
+  int flip = SDL_FLIP_NONE;
+  if ((bl.position.x < br.position.x) != (bl.tex_coord.x < br.tex_coord.x)) {
+    flip |= SDL_FLIP_HORIZONTAL;
+  }
+  if ((bl.position.y > tl.position.y) != (bl.tex_coord.y > tl.tex_coord.y)) {
+    flip |= SDL_FLIP_VERTICAL;
+  }
+  quad.flip = static_cast<SDL_RendererFlip>(flip);
+  return quad;
+}
+
+void SdlRenderer::drawUpright(SDL_Texture* texture, const Upright& quad) {
+  if (quad.target.w <= 0 || quad.target.h <= 0) return;  // covers no pixel centre
+  const SDL_Color& c = quad.color;
+  if (!texture) {
+    SDL_SetRenderDrawColor(device_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(device_, &quad.target);
     return;
   }
-  // SDL's software renderer turns two triangles that make an axis-aligned
-  // rectangle into a blit, and mirrors quarter-turned pictures along their
-  // diagonal when it does. A triangle alone in its call is never turned into
-  // a blit, so those go one by one, in order.
-  size_t run = 0;
-  for (size_t i = 0; i < count; i += 3) {
-    if (!quarterTurned(&scratch_[i])) continue;
-    submit(deviceTexture, run, i - run);
-    submit(deviceTexture, i, 3);
-    run = i + 3;
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  SDL_RenderCopyExF(device_, texture, &quad.source, &quad.target, 0, nullptr, quad.flip);
+}
+
+void SdlRenderer::drawScratch(SDL_Texture* texture) {
+  const size_t count = scratch_.size();
+  if (count == 0) return;
+  if (texture) {
+    // Triangles carry their own tint; the texture's is the last copy's.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
   }
-  submit(deviceTexture, run, count - run);
+  if (!texture || !software_) {
+    submit(texture, 0, count);
+  } else {
+    // SDL's software renderer turns two triangles that make an axis-aligned
+    // rectangle into a blit, and mirrors quarter-turned pictures along their
+    // diagonal when it does. A triangle alone in its call is never turned into
+    // a blit, so those go one by one, in order.
+    size_t run = 0;
+    for (size_t i = 0; i < count; i += 3) {
+      if (!quarterTurned(&scratch_[i])) continue;
+      submit(texture, run, i - run);
+      submit(texture, i, 3);
+      run = i + 3;
+    }
+    submit(texture, run, count - run);
+  }
+  scratch_.clear();
 }
 
 bool SdlRenderer::quarterTurned(const SDL_Vertex* triangle) {

@@ -33,7 +33,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, Size de
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::unique_ptr<SdlWindow>(new SdlWindow(window, device, accelerated, designSize));
+  auto opened = std::unique_ptr<SdlWindow>(new SdlWindow(window, device, accelerated, designSize));
+  opened->fullscreen_ = options.fullscreen;
+  return opened;
 }
 
 SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* device, bool accelerated, Size designSize)
@@ -55,6 +57,17 @@ Size SdlWindow::size() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlWindow::toggleFullscreen() {
+  // Our own record of the switch: some video drivers report the window's
+  // flags a change late.
+  bool wanted = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::warning("sdl", "cannot switch full screen %s (%s)", wanted ? "on" : "off", SDL_GetError());
+    return;
+  }
+  fullscreen_ = wanted;
 }
 
 void SdlWindow::drawFrame(Stage& stage) {

@@ -1,4 +1,9 @@
-#include <SDL2/SDL_image.h>
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
@@ -9,8 +14,42 @@ namespace engine {
 
 bool savePng(SDL_Surface* surface, const std::string& file) {
   if (!surface) return false;
-  if (IMG_SavePNG(surface, file.c_str()) != 0) {
-    log::error("sdl", "%s: cannot write the picture (%s)", file.c_str(), IMG_GetError());
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) {
+    log::error("sdl", "%s: no memory for the picture (%s)", file.c_str(), SDL_GetError());
+    return false;
+  }
+  // libpng's simplified writer reports through the image, never on the terminal.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(rgba->w);
+  image.height = static_cast<png_uint_32>(rgba->h);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> bytes;
+  bool encoded =
+      png_image_write_get_memory_size(image, size, 0, rgba->pixels, rgba->pitch, nullptr) != 0;
+  if (encoded) {
+    bytes.resize(size);
+    encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba->pixels, rgba->pitch,
+                                        nullptr) != 0;
+  }
+  SDL_FreeSurface(rgba);
+  if (!encoded) {
+    log::error("sdl", "%s: cannot encode the picture (%s)", file.c_str(), image.message);
+    return false;
+  }
+  // Written in full and closed without a fault, or reported: a full disk
+  // must not pass for a picture.
+  FILE* out = std::fopen(file.c_str(), "wb");
+  bool written = out && std::fwrite(bytes.data(), 1, size, out) == size && std::fflush(out) == 0;
+  int error = errno;
+  if (out && std::fclose(out) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    log::error("sdl", "%s: cannot write the picture (%s)", file.c_str(), std::strerror(error));
     return false;
   }
   return true;

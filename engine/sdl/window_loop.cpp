@@ -15,7 +15,14 @@ void WindowLoop::run() {
   pacer_.reset();
   while (!stopped_ && !pump_.quitRequested()) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) pump_.handle(event, window_.size());
+    while (SDL_PollEvent(&event)) {
+      if (isFullscreenToggle(event)) {
+        window_.toggleFullscreen();
+      } else {
+        pump_.handle(event, window_.size());
+      }
+    }
+    followCursorWish();
     if (pump_.quitRequested()) break;
     if (!stage_.framesRunning() || pump_.inBackground()) {
       // Nothing advances or draws; a return must not replay the time away.
@@ -35,6 +42,12 @@ void WindowLoop::run() {
       SDL_Delay(1);
     }
   }
+}
+
+void WindowLoop::followCursorWish() {
+  if (pump_.wantsCursor() == cursorShown_) return;
+  cursorShown_ = pump_.wantsCursor();
+  SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace engine

@@ -47,9 +47,13 @@ StoreOpen KeyValueStore::open(const std::filesystem::path& folder) {
   if (store::makeFolder(folder, &why)) {
     loaded = store::loadStoreFile(folder / kFileName);
   } else {
-    log::error(kTag, "cannot use %s as the store folder: %s; values will not be saved",
+    log::error(kTag,
+               "cannot use %s as the store folder: %s; the values stay in memory until a save "
+               "succeeds",
                folder.c_str(), why.c_str());
   }
+  neverWrite_ = loaded.outcome == StoreOpen::Unreadable;
+  saveFailing_ = loaded.outcome == StoreOpen::NoFolder;
   std::lock_guard<std::mutex> lock(mutex_);
   folder_ = folder;
   values_ = std::move(loaded.values);
@@ -111,17 +115,19 @@ bool KeyValueStore::flush() {
     folder = folder_;
     bytes = store::encode(values_);
   }
-  if (folder.empty()) {
-    log::error(kTag, "flush before open(): no store folder, nothing saved");
-    return false;
-  }
+  if (folder.empty()) return saveFailed("the store", "flush before open(): no store folder");
   std::filesystem::path path = folder / kFileName;
-  std::string why;
-  if (!store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix),
-                             store::withSuffix(path, store::kTempSuffix), bytes, &why)) {
-    log::error(kTag, "could not save %s: %s", path.c_str(), why.c_str());
+  if (neverWrite_) {
+    log::debug(kTag, "not saving over %s, which could not be read", path.c_str());
     return false;
   }
+  std::string why;
+  bool saved = store::makeFolder(folder, &why) &&
+               store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix),
+                                     store::withSuffix(path, store::kTempSuffix), bytes, &why);
+  if (!saved) return saveFailed(path.string(), why);
+  if (saveFailing_) log::info(kTag, "saved %s again", path.c_str());
+  saveFailing_ = false;
   std::function<void()> listener;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -129,6 +135,20 @@ bool KeyValueStore::flush() {
   }
   if (listener) listener();
   return true;
+}
+
+bool KeyValueStore::saveFailed(const std::string& what, const std::string& why) {
+  // A full disk fails every save until space is made: one line is news, a
+  // line per pause would be noise.
+  if (saveFailing_) {
+    log::debug(kTag, "still cannot save %s: %s", what.c_str(), why.c_str());
+  } else {
+    log::error(kTag,
+               "cannot save %s: %s; the values stay in memory and every later save tries again",
+               what.c_str(), why.c_str());
+  }
+  saveFailing_ = true;
+  return false;
 }
 
 void KeyValueStore::setFlushListener(std::function<void()> listener) {

@@ -5,8 +5,10 @@
 // set* only changes memory; flush() writes everything atomically and keeps
 // the file it replaces as "<name>.bak". A damaged file is never overwritten:
 // it is set aside as "<name>.corrupt-<n>", the backup is tried, and failing
-// that the store starts from the defaults. Every member may be called from
-// any thread.
+// that the store starts from the defaults. A file the store may not read is
+// left alone and never written over. When saving fails (a full disk, a
+// read-only folder) the values stay in memory, the log says so once, and the
+// next flush tries again. Every member may be called from any thread.
 
 #include <filesystem>
 #include <functional>
@@ -24,7 +26,8 @@ enum class StoreOpen {
   FirstRun,    // no file yet: empty store
   FromBackup,  // the store file was missing or damaged, its backup was intact
   Reset,       // the file (and backup) were damaged: set aside, empty store
-  NoFolder,    // the folder could not be made: empty store, flush() will fail
+  Unreadable,  // a file it needs may not be read: empty store, flush() never writes
+  NoFolder,    // the folder could not be made: empty store, flush() fails until it can
 };
 
 class KeyValueStore {
@@ -64,8 +67,11 @@ class KeyValueStore {
   bool setBool(std::string_view key, bool value);
   bool setInt(std::string_view key, int value);
 
-  // Writes every value to the store file, durably. False (with one log line)
-  // when anything fails; the previous file is then left as it was.
+  // Writes every value to the store file, durably, making the folder again
+  // if it has gone. False when anything fails; the previous file is then left
+  // as it was. The first failure of a run of failures is logged with its
+  // reason (or none, when open() has already said why), the rest only at
+  // debug level, and the first success after them says the store saves again.
   bool flush();
   // Called after each successful flush, on the thread that flushed, one call
   // at a time. It may read and set values but must not flush() or open().
@@ -74,11 +80,17 @@ class KeyValueStore {
 
  private:
   bool set(std::string_view key, store::Value value);
+  // Logs a failed save (what could not be saved, and why) unless the run of
+  // failures it belongs to has been logged already; always false.
+  bool saveFailed(const std::string& what, const std::string& why);
 
   // Guards the values, the folder and the listener.
   mutable std::mutex mutex_;
-  // Held for a whole open() or flush() so file writes happen in snapshot order.
+  // Held for a whole open() or flush() so file writes happen in snapshot order;
+  // guards the two flags below it.
   std::mutex fileMutex_;
+  bool neverWrite_ = false;   // open() found a file it may not read
+  bool saveFailing_ = false;  // the last save failed, or open() found no folder
   store::Values values_;
   std::filesystem::path folder_;
   std::function<void()> flushListener_;

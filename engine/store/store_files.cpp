@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/store/store_fs.h"
+
 namespace engine::store {
 namespace {
+
+FileSystem& fs() { return fileSystem(); }
 
 // The calling step and errno as "step: reason" (strerror_r: flush may run on
 // any thread).
@@ -25,8 +29,10 @@ bool fail(std::string* whyNot, std::string reason) {
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = fs().write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    // A write that takes nothing and says nothing would otherwise loop forever.
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -34,28 +40,28 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 bool syncFolder(const std::filesystem::path& folder, std::string* whyNot) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = fs().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return fail(whyNot, fault("open folder for sync"));
-  bool synced = ::fsync(fd) == 0;
+  bool synced = fs().fsync(fd) == 0;
   if (!synced) *whyNot = fault("sync folder");
-  ::close(fd);
+  fs().close(fd);
   return synced;
 }
 
 // Writes and syncs the new contents; the temp file is gone again on failure.
 bool writeTemp(const std::filesystem::path& temp, std::string_view bytes, std::string* whyNot) {
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = fs().open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail(whyNot, fault("create temp file"));
   std::string reason;
   if (!writeAll(fd, bytes)) {
     reason = fault("write temp file");
-  } else if (::fsync(fd) != 0) {
+  } else if (fs().fsync(fd) != 0) {
     reason = fault("sync temp file");
   }
   // close() reports delayed write errors on some file systems.
-  if (::close(fd) != 0 && reason.empty()) reason = fault("close temp file");
+  if (fs().close(fd) != 0 && reason.empty()) reason = fault("close temp file");
   if (reason.empty()) return true;
-  ::unlink(temp.c_str());
+  fs().unlink(temp.c_str());
   return fail(whyNot, std::move(reason));
 }
 
@@ -65,13 +71,13 @@ bool writeTemp(const std::filesystem::path& temp, std::string_view bytes, std::s
 bool keepBackup(const std::filesystem::path& path, const std::filesystem::path& backup,
                 std::string* whyNot) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) {
+  if (fs().lstat(path.c_str(), &info) != 0) {
     return errno == ENOENT ? true : fail(whyNot, fault("look for the old file"));
   }
-  if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+  if (fs().unlink(backup.c_str()) != 0 && errno != ENOENT) {
     return fail(whyNot, fault("remove old backup"));
   }
-  if (::link(path.c_str(), backup.c_str()) != 0) return fail(whyNot, fault("keep backup"));
+  if (fs().link(path.c_str(), backup.c_str()) != 0) return fail(whyNot, fault("keep backup"));
   return true;
 }
 
@@ -84,15 +90,16 @@ std::filesystem::path withSuffix(std::filesystem::path path, const char* suffix)
 
 ReadStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std::string* bytes,
                          std::string* whyNot) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = fs().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) {
-    if (errno == ENOENT) return ReadStatus::Missing;
+    int error = errno;
+    if (error == ENOENT) return ReadStatus::Missing;
     *whyNot = fault("open");
-    return ReadStatus::Failed;
+    return error == EACCES || error == EPERM ? ReadStatus::Denied : ReadStatus::Failed;
   }
   struct stat info {};
   ReadStatus status = ReadStatus::Ok;
-  if (::fstat(fd, &info) != 0) {
+  if (fs().fstat(fd, &info) != 0) {
     *whyNot = fault("stat");
     status = ReadStatus::Failed;
   } else if (!S_ISREG(info.st_mode)) {
@@ -105,7 +112,7 @@ ReadStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std
     bytes->clear();
     char chunk[4096];
     for (;;) {
-      ssize_t n = ::read(fd, chunk, sizeof chunk);
+      ssize_t n = fs().read(fd, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         *whyNot = fault("read");
@@ -121,7 +128,7 @@ ReadStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std
       }
     }
   }
-  ::close(fd);
+  fs().close(fd);
   return status;
 }
 
@@ -130,11 +137,11 @@ bool replaceDurably(const std::filesystem::path& path, const std::filesystem::pa
                     std::string* whyNot) {
   if (!writeTemp(temp, bytes, whyNot)) return false;
   bool replaced = keepBackup(path, backup, whyNot);
-  if (replaced && ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (replaced && fs().rename(temp.c_str(), path.c_str()) != 0) {
     replaced = fail(whyNot, fault("rename temp file"));
   }
   if (!replaced) {
-    ::unlink(temp.c_str());
+    fs().unlink(temp.c_str());
     return false;
   }
   return syncFolder(path.parent_path(), whyNot);
@@ -144,9 +151,9 @@ std::filesystem::path moveAside(const std::filesystem::path& path, std::string* 
   struct stat info {};
   for (int n = 1;; ++n) {
     std::filesystem::path aside = withSuffix(path, (".corrupt-" + std::to_string(n)).c_str());
-    if (::lstat(aside.c_str(), &info) == 0) continue;
+    if (fs().lstat(aside.c_str(), &info) == 0) continue;
     if (errno != ENOENT) break;
-    if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    if (fs().rename(path.c_str(), aside.c_str()) == 0) return aside;
     break;
   }
   *whyNot = fault("set aside");
@@ -155,13 +162,20 @@ std::filesystem::path moveAside(const std::filesystem::path& path, std::string* 
 
 bool makeFolder(const std::filesystem::path& folder, std::string* whyNot) {
   if (folder.empty()) return fail(whyNot, "no folder given");
-  std::filesystem::path prefix;
-  for (const std::filesystem::path& part : folder) {
-    prefix /= part;
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return fail(whyNot, fault("create"));
-  }
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) return fail(whyNot, fault("stat"));
+  // Every save checks its folder again, so the common case touches nothing:
+  // mkdir on a folder that exists may fail for reasons of its own (a
+  // read-only mount) that must not hide that the folder is there.
+  if (fs().stat(folder.c_str(), &info) != 0) {
+    std::filesystem::path prefix;
+    for (const std::filesystem::path& part : folder) {
+      prefix /= part;
+      if (fs().mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+        return fail(whyNot, fault("create"));
+      }
+    }
+    if (fs().stat(folder.c_str(), &info) != 0) return fail(whyNot, fault("stat"));
+  }
   if (!S_ISDIR(info.st_mode)) return fail(whyNot, "not a folder");
   return true;
 }

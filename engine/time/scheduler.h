@@ -64,8 +64,10 @@ class Scheduler final : public NodeFollower {
   void sweepWhenIdle();
   void sortUpdates();
 
-  PassList<Update> updates_;
-  PassList<Timer> timers_;
+  // Room for a screenful of items with updates of their own, so that play
+  // does not grow the lists.
+  PassList<Update> updates_{256};
+  PassList<Timer> timers_{64};
   bool updatesUnsorted_ = false;
 };
 

@@ -40,9 +40,10 @@ void fail(const char* format, ...) {
   throw LoadError(buffer);
 }
 
-std::string readAssetText(const std::string& path, size_t maxBytes) {
-  auto full = assets::resolve(path);
-  if (!full) fail("path is empty or leaves the asset tree");
+std::string readTreeText(const fs::path& root, const char* tree, const std::string& path,
+                         size_t maxBytes) {
+  auto full = assets::resolveIn(root, path);
+  if (!full) fail("path is empty or leaves %s", tree);
   std::error_code ec;
   if (!fs::is_regular_file(*full, ec)) fail("no such file");
   auto size = fs::file_size(*full, ec);

@@ -3,6 +3,7 @@
 // problem by throwing LoadError; Map::load turns it into its one log line.
 
 #include <cstdint>
+#include <filesystem>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
@@ -20,8 +21,11 @@ class LoadError : public std::runtime_error {
 // Throws LoadError with a printf-formatted reason.
 [[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Contents of an asset-tree relative file of at most maxBytes bytes.
-std::string readAssetText(const std::string& path, size_t maxBytes);
+// Contents of a file of at most maxBytes bytes, path relative to root (the
+// asset tree, or the folder of a map from outside it; tree names it for
+// the reason of a failure).
+std::string readTreeText(const std::filesystem::path& root, const char* tree,
+                         const std::string& path, size_t maxBytes);
 
 // Parses XML text into doc and returns its root element of the given name.
 pugi::xml_node parseDocument(const std::string& text, pugi::xml_document& doc, const char* root);

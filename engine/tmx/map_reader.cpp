@@ -19,13 +19,18 @@ constexpr int64_t kMaxGid = (int64_t{1} << 29) - 1;
 
 }  // namespace
 
-// Builds a Map from its file, checking each part as it goes.
+// Builds a Map from its file, checking each part as it goes. The file and
+// the tilesets it names lie in a tree: the asset tree, or for a map from
+// outside the game the map's own folder.
 class MapReader {
  public:
-  explicit MapReader(const std::string& path) { map_.path_ = path; }
+  MapReader(std::filesystem::path root, std::string name, std::string shownPath, const char* tree)
+      : root_(std::move(root)), name_(std::move(name)), tree_(tree) {
+    map_.path_ = std::move(shownPath);
+  }
 
   Map read() {
-    std::string text = readAssetText(map_.path_, kMaxMapBytes);
+    std::string text = readTreeText(root_, tree_, name_, kMaxMapBytes);
     pugi::xml_document doc;
     pugi::xml_node root = parseDocument(text, doc, "map");
     readHeader(root);
@@ -67,10 +72,10 @@ class MapReader {
       map_.tilesets_.push_back(TilesetReader::read(node, firstGid, {}));
       return;
     }
-    auto path = assets::siblingPath(map_.path_, source.value());
-    if (!path) fail("tileset \"%.64s\" leaves the asset tree", source.value());
+    auto path = assets::siblingPath(name_, source.value());
+    if (!path) fail("tileset \"%.64s\" leaves %s", source.value(), tree_);
     try {
-      std::string text = readAssetText(*path, kMaxTilesetBytes);
+      std::string text = readTreeText(root_, tree_, *path, kMaxTilesetBytes);
       pugi::xml_document doc;
       pugi::xml_node root = parseDocument(text, doc, "tileset");
       map_.tilesets_.push_back(TilesetReader::read(root, firstGid, *path));
@@ -129,14 +134,28 @@ class MapReader {
     map_.layers_.push_back(std::move(layer));
   }
 
+  std::filesystem::path root_;
+  std::string name_;  // of the map, relative to root_
+  const char* tree_;  // what root_ is, for messages
   Map map_;
 };
 
 std::optional<Map> Map::load(const std::string& path) {
   try {
-    return MapReader(path).read();
+    return MapReader(assets::root(), path, path, "the asset tree").read();
   } catch (const LoadError& error) {
     log::error("tmx", "%s: %s", path.c_str(), error.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<Map> Map::loadFile(const std::filesystem::path& file) {
+  try {
+    return MapReader(file.parent_path().empty() ? "." : file.parent_path(),
+                     file.filename().string(), file.string(), "the map's folder")
+        .read();
+  } catch (const LoadError& error) {
+    log::error("tmx", "%s: %s", file.c_str(), error.what());
     return std::nullopt;
   }
 }

@@ -6,6 +6,7 @@
 // no tileset owns.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,7 +61,7 @@ class Tileset {
   // Tile size in pixels.
   int tileWidth() const { return tileWidth_; }
   int tileHeight() const { return tileHeight_; }
-  // Asset-tree path of the .tsx file it came from; empty when embedded in the map.
+  // Path of the .tsx file it came from, in the map's tree; empty when embedded in the map.
   const std::string& source() const { return source_; }
   // Whether a (masked) GID falls in the tileset's range.
   bool owns(uint32_t gid) const { return gid >= firstGid_ && gid - firstGid_ < tileCount_; }
@@ -116,8 +117,11 @@ class Map {
   // (and one log line naming the file and the reason) when the file or a
   // tileset cannot be read or is not a well-formed orthogonal, finite map.
   static std::optional<Map> load(const std::string& path);
+  // The same for a map file from outside the asset tree (a map maker's):
+  // its tilesets are read from its own folder and must stay inside it.
+  static std::optional<Map> loadFile(const std::filesystem::path& file);
 
-  // The asset-tree path it was loaded from.
+  // The path it was loaded from: asset-tree relative, or the file as given.
   const std::string& path() const { return path_; }
   // Size in tiles.
   int width() const { return width_; }

@@ -85,20 +85,37 @@ Widget* build(const NodeDesc& n) {
   return widget;
 }
 
+std::function<void(const std::string&)>& failureObserver() {
+  static std::function<void(const std::string&)> observer;
+  return observer;
+}
+
+Widget* failed(const std::string& path) {
+  if (failureObserver()) failureObserver()(path);
+  return nullptr;
+}
+
 }  // namespace
 
 Widget* loadLayout(const std::string& path) {
   auto bytes = assets::readFile(path, kMaxLayoutBytes);
-  if (!bytes) return nullptr;  // readFile has said why
+  if (!bytes) return failed(path);  // readFile has said why
   std::string why;
   auto root = layout::decode(*bytes, why);
   if (!root || !findResources(*root, why)) {
     log::error("ui", "%s: %s", path.c_str(), why.c_str());
-    return nullptr;
+    return failed(path);
   }
   Widget* widget = build(*root);
-  if (!widget) log::error("ui", "%s: a picture or font it names could not be loaded", path.c_str());
+  if (!widget) {
+    log::error("ui", "%s: a picture or font it names could not be loaded", path.c_str());
+    return failed(path);
+  }
   return widget;
+}
+
+void setLayoutFailureObserver(std::function<void(const std::string& path)> observer) {
+  failureObserver() = std::move(observer);
 }
 
 }  // namespace engine::ui

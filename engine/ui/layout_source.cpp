@@ -190,7 +190,7 @@ std::optional<NodeDesc> parseSource(std::string_view source, std::string& why) {
   json doc;
   try {
     doc = json::parse(source, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number too large to hold
     why = std::string("/: not valid JSON: ") + e.what();
     return std::nullopt;
   }

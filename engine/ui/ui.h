@@ -178,5 +178,8 @@ T* findByTag(Node* root, int tag) {
 // one log line naming the file and the reason when it cannot be read, is
 // damaged, or names pictures or fonts that cannot be loaded.
 Widget* loadLayout(const std::string& path);
+// Told of every layout loadLayout could not use, after its line is logged:
+// a game that cannot run without its layouts ends there. Empty to stop.
+void setLayoutFailureObserver(std::function<void(const std::string& path)> observer);
 
 }  // namespace engine::ui

@@ -1,10 +1,125 @@
 #include "panels/layer_teach.h"
 
+#include "engine/base/log.h"
+#include "engine/gfx/sprite.h"
+#include "panels/layer_pause.h"
 #include "panels/panel_layout.h"
+#include "profile/game_data.h"
+#include "scene/game_scene.h"
+
+struct LayerTeach::Prompt {
+  const char* name;
+  const char* frame;  // in "teach/teach.plist"
+  engine::ui::Widget* (GameScene::*button)() const;
+  engine::Vec2 offset;  // from the button's centre to the picture's
+};
+
+namespace {
+
+// The move pictures stand above their buttons; the skill button sits on the
+// left edge, so its picture stands to its right.
+constexpr engine::Vec2 kAbove{0, 80};
+constexpr engine::Vec2 kRight{80, 0};
+
+std::function<void(const char*)>& promptObserver() {
+  static auto* observer = new std::function<void(const char*)>();
+  return *observer;
+}
+
+std::function<void()>& teachOverObserver() {
+  static auto* observer = new std::function<void()>();
+  return *observer;
+}
+
+}  // namespace
 
 LayerTeach* LayerTeach::creatWithLayer(GameScene* scene) { return createPanel<LayerTeach>(scene); }
 
 bool LayerTeach::initWithLayer(GameScene* gameScene) {
   scene = gameScene;
   return true;
+}
+
+void LayerTeach::setPromptObserver(std::function<void(const char*)> observer) {
+  promptObserver() = std::move(observer);
+}
+
+void LayerTeach::setTeachOverObserver(std::function<void()> observer) {
+  teachOverObserver() = std::move(observer);
+}
+
+void LayerTeach::showDown(bool) {
+  showPrompt({"down", "xiafan.png", &GameScene::getButtonDown, kAbove});
+}
+
+void LayerTeach::showUP(bool) {
+  showPrompt({"up", "shangfan.png", &GameScene::getButtonJump, kAbove});
+}
+
+void LayerTeach::showJumpUP(bool) {
+  showPrompt({"jump", "tiaoyue.png", &GameScene::getButtonJump, kAbove});
+}
+
+void LayerTeach::showDoubleJumpUP(bool) {
+  showPrompt({"doubleJump", "ertiaoyue.png", &GameScene::getButtonJump, kAbove});
+}
+
+void LayerTeach::showSkill(bool) {
+  showPrompt({"skill", "skill.png", &GameScene::getButtonSkill, kRight});
+}
+
+void LayerTeach::showPrompt(const Prompt& prompt) {
+  removeAllChildren(true);
+  scene->setAllButtonEnable(false);
+  scene->setAllButtonVisable(false);
+  scene->setGamePauseByTeach(true);
+  // Without its picture the prompt still holds the run and still shows its
+  // button, so it can always be ended.
+  engine::Node* picture = engine::Sprite::fromFrameName(prompt.frame);
+  if (!picture) {
+    engine::log::error("teach", "no tutorial picture %s in teach/teach.plist", prompt.frame);
+    picture = engine::Node::create();
+  }
+  picture->setName(prompt.name);
+  addChild(picture);
+  if (engine::ui::Widget* button = (scene->*prompt.button)()) {
+    engine::Vec2 at = button->parent() ? button->parent()->toWorld(button->position())
+                                       : button->position();
+    picture->setPosition(toLocal(at) + prompt.offset);
+    setShown(button, true);
+  }
+  if (promptObserver()) promptObserver()(prompt.name);
+}
+
+const char* LayerTeach::shownPrompt() const {
+  return children().empty() ? nullptr : children().front()->name().c_str();
+}
+
+void LayerTeach::holdWhileShown() {
+  if (shownPrompt()) scene->setGamePauseByTeach(true);
+}
+
+void LayerTeach::showTeachOver(bool) {
+  GameData* data = GameData::getInstance();
+  data->setIsFirstGame(false);
+  scene->setTeachMode(false);
+  // What the tutorial gave (its stamina above all) is only in memory until now;
+  // a player who closed the game on the start panel would lose it.
+  data->saveData();
+  // A move prompt met last would leave every button held back, the pause
+  // button too, for the rest of the scene.
+  removeAllChildren(true);
+  scene->setTeachButtonsDone();
+  scene->setAllButtonEnable(true);
+  scene->setAllButtonVisable(true);
+  // Hidden through the tutorial, the skill count would otherwise stay hidden
+  // until the count next changes.
+  scene->refshSkillCount();
+  if (teachOverObserver()) teachOverObserver()();
+  // Met in the frame the player paused: the panel's resume would start the
+  // new run past the start panel.
+  if (engine::Node* pause = scene->getPauseLayer(); pause && pause->isVisible()) {
+    scene->setShowPauseLayer(false);
+  }
+  scene->doGameReplay();
 }

@@ -1,5 +1,9 @@
 #pragma once
-// The tutorial's prompts, shown beside the button to press.
+// The tutorial's prompts. Each freezes the run and shows one button, with a
+// picture beside it that says what to press and why; the button's own press
+// dismisses it (the controls do that). The last trigger ends the tutorial.
+
+#include <functional>
 
 #include "engine/scene/scene.h"
 
@@ -20,6 +24,21 @@ class LayerTeach : public engine::Layer {
   // Ends the tutorial for good, saved, and replays to the start panel. The argument is not used.
   void showTeachOver(bool show);
 
+  // The name of the prompt on screen ("down", "up", "jump", "doubleJump",
+  // "skill"), or null when none is.
+  const char* shownPrompt() const;
+  // Puts the tutorial's hold back on while a prompt is on screen: another
+  // pause that ended may have released it.
+  void holdWhileShown();
+
+  // Told of each prompt shown (with its name) and of the tutorial's end (the
+  // trace listens); empty for none.
+  static void setPromptObserver(std::function<void(const char* name)> observer);
+  static void setTeachOverObserver(std::function<void()> observer);
+
  private:
+  struct Prompt;
+  void showPrompt(const Prompt& prompt);
+
   GameScene* scene = nullptr;
 };

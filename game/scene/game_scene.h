@@ -100,6 +100,8 @@ class GameScene : public engine::Layer {
 
   // Controls.
   bool isTeachButtonsDone() const { return teachButtonsDone; }
+  // From here on no button press touches the tutorial again.
+  void setTeachButtonsDone() { teachButtonsDone = true; }
   void callRunnerJumpUP();
   void callRunnerJumpDown();
   // Fires the skill when one is held and none is under way; ends the tutorial's skill prompt.

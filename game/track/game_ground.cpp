@@ -13,6 +13,7 @@
 #include "track/item_obj.h"
 #include "track/map_manager.h"
 #include "track/particle_effect.h"
+#include "track/scroll_move.h"
 #include "track/timers.h"
 #include "track/track_events.h"
 
@@ -39,6 +40,8 @@ constexpr int kRegularMaps = MapManager::kMapCount - MapManager::kFirstRegularMa
 constexpr std::array<int, 4> kTransitMaps = {2, 3, 4, 5};
 // Room for the arrows of the waves that can be in flight besides the maps' items.
 constexpr size_t kArrowRoom = 16;
+// Room among the track's children for what is not an item: tiles, ribbon, bullets, effects.
+constexpr size_t kChildRoom = 32;
 // A track without a scene (tools, benchmarks) aims at where the runner stands.
 constexpr engine::Vec2 kRunnerSpot{230, 200};
 constexpr int kScrollTag = 0x7ac;
@@ -57,7 +60,10 @@ float visibleWidth() {
 
 GameGround* GameGround::create() { return engine::makeAutoreleased<GameGround>(); }
 
-GameGround::~GameGround() { DArray::freeArray(order); }
+GameGround::~GameGround() {
+  DArray::freeArray(order);
+  if (scrollMove) scrollMove->release();
+}
 
 bool GameGround::init() {
   if (!Node::init()) return false;
@@ -70,7 +76,12 @@ bool GameGround::init() {
   // Every list has room for every object at once, so that no lay or tick grows one.
   size_t room = MapManager::getInstance()->totalItemObjs() + kArrowRoom;
   for (auto* list : {&liveItems, &attackTargets, &onScreenHazards, &deadItems}) list->reserve(room);
+  reserveChildren(room + kChildRoom);
   order = static_cast<int*>(DArray::array_new(sizeof(int), kRegularMaps));
+  scrollMove = ScrollMove::create([this] { updateGroundMove(); });
+  if (!scrollMove) return false;
+  scrollMove->retain();
+  scrollMove->setTag(kScrollTag);
   orderPosition = 0;
   transitToggle = false;
   creatFirstItemGround();
@@ -102,12 +113,11 @@ void GameGround::placeTiles(float lift) {
 // --- scrolling ---
 
 void GameGround::startScrollMove() {
+  if (!scrollMove) return;
   float seconds = static_cast<float>(segmentWidth) * kSecondsPerScreen / kScreenWidth;
-  engine::Action* move = engine::sequence(
-      {engine::moveTo(seconds, {position().x - static_cast<float>(segmentWidth), 0}),
-       engine::call([this] { updateGroundMove(); })});
-  move->setTag(kScrollTag);
-  run(move);
+  scrollMove->arm(seconds, position().x - static_cast<float>(segmentWidth));
+  // Armed from its own landing it is still running; after a stop it runs again.
+  if (taggedAction(kScrollTag) != scrollMove) run(scrollMove);
   placeTiles(kTileLiftWhenScrolling);
 }
 
@@ -164,8 +174,10 @@ void GameGround::creatZhongZhuanItemGround() {
 }
 
 void GameGround::creatGround(int map) {
-  if (map < 0 || map >= MapManager::kMapCount) return;
   MapManager* manager = MapManager::getInstance();
+  // A practice run lays its one map as every segment, whatever the order says.
+  if (manager->hasPracticeMap()) map = manager->nextPracticeSlot();
+  if (!manager->hasMap(map)) return;
   const bool firstGame = GameData::getInstance()->getIsFirstGame();
   const float left = -position().x;
   for (ItemObj* o : manager->getItemObjs(map)) {

@@ -18,6 +18,7 @@
 
 class GameScene;
 class ItemObj;
+class ScrollMove;
 
 class GameGround : public engine::Node {
  public:
@@ -142,6 +143,8 @@ class GameGround : public engine::Node {
   int currentMap = 0;
   int segmentWidth = 0;
   int segmentDistance = 0;
+  // The one scroll action of the track's life (retained), armed anew per segment.
+  ScrollMove* scrollMove = nullptr;
   engine::Streak* streak = nullptr;
   bool transitToggle = false;
   engine::RefList<ItemObj> liveItems;

@@ -42,11 +42,9 @@ std::string cellName(const std::string& path, int column, int row) {
   return path + text;
 }
 
-}  // namespace
-
-std::optional<MapLayout> readMapLayout(const std::string& path, const ReadOptions& options,
-                                       std::vector<std::string>& problems) {
-  std::optional<engine::tmx::Map> map = engine::tmx::Map::load(path);
+std::optional<MapLayout> layoutOf(const std::optional<engine::tmx::Map>& map,
+                                  const std::string& path, const ReadOptions& options,
+                                  std::vector<std::string>& problems) {
   if (!map) {
     problems.push_back(path + ": cannot be read");
     return std::nullopt;
@@ -103,6 +101,19 @@ std::optional<MapLayout> readMapLayout(const std::string& path, const ReadOption
     }
   }
   return layout;
+}
+
+}  // namespace
+
+std::optional<MapLayout> readMapLayout(const std::string& path, const ReadOptions& options,
+                                       std::vector<std::string>& problems) {
+  return layoutOf(engine::tmx::Map::load(path), path, options, problems);
+}
+
+std::optional<MapLayout> readMapLayoutFile(const std::filesystem::path& file,
+                                           const ReadOptions& options,
+                                           std::vector<std::string>& problems) {
+  return layoutOf(engine::tmx::Map::loadFile(file), file.string(), options, problems);
 }
 
 }  // namespace map_checker

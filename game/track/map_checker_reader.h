@@ -5,6 +5,7 @@
 // sheet's frames (which the caller has loaded into the frame cache), and the
 // body rules of the item objects.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,5 +25,9 @@ struct ReadOptions {
 // described in problems, and a cell without a picture is left out.
 std::optional<MapLayout> readMapLayout(const std::string& path, const ReadOptions& options,
                                        std::vector<std::string>& problems);
+// The same for a map file from outside the asset tree (its tileset beside it).
+std::optional<MapLayout> readMapLayoutFile(const std::filesystem::path& file,
+                                           const ReadOptions& options,
+                                           std::vector<std::string>& problems);
 
 }  // namespace map_checker

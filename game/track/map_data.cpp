@@ -53,22 +53,39 @@ MapData* MapData::loadMap(int index) {
   return map;
 }
 
+MapData* MapData::loadFile(const std::filesystem::path& file) {
+  auto* map = new MapData();
+  map->fileName = file.string();
+  map->readItems(engine::tmx::Map::loadFile(file));
+  if (!map->readable) {
+    delete map;
+    return nullptr;
+  }
+  return map;
+}
+
 bool MapData::initMap(int index) {
   char name[32];
   std::snprintf(name, sizeof name, "map/map%d.tmx", index);
   fileName = name;
-  contentSize = kEmptySegment;
   // The reader logs the file and the reason of any failure.
-  std::optional<engine::tmx::Map> map = engine::tmx::Map::load(fileName);
-  if (!map) return true;
+  readItems(engine::tmx::Map::load(fileName));
+  return true;
+}
+
+void MapData::readItems(const std::optional<engine::tmx::Map>& map) {
+  const char* name = fileName.c_str();
+  contentSize = kEmptySegment;
+  if (!map) return;
   const engine::tmx::TileLayer* layer = map->requireLayer(kLayerName);
-  if (!layer) return true;
+  if (!layer) return;
   readable = true;
 
   const int columns = map->width();
   const int rows = map->height();
   const auto tileWidth = static_cast<float>(map->tileWidth());
   const auto tileHeight = static_cast<float>(map->tileHeight());
+  tileSize = {tileWidth, tileHeight};
   contentSize = {static_cast<float>(columns) * tileWidth, static_cast<float>(rows) * tileHeight};
   for (int c = 0; c < columns; ++c) {
     for (int r = 0; r < rows; ++r) {
@@ -96,5 +113,4 @@ bool MapData::initMap(int index) {
       items.pushBack(item);
     }
   }
-  return true;
 }

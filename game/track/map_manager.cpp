@@ -1,11 +1,13 @@
 #include "track/map_manager.h"
 
 #include <map>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "track/item_obj.h"
 
 MapManager* MapManager::_instance = nullptr;
+MapData* MapManager::pendingPractice = nullptr;
 
 MapManager* MapManager::getInstance() {
   if (!_instance) {
@@ -13,8 +15,30 @@ MapManager* MapManager::getInstance() {
     _instance = new MapManager();
     _instance->loadTMXMap();
     _instance->initItemGround();
+    if (pendingPractice) _instance->adoptPracticeMap(std::exchange(pendingPractice, nullptr));
   }
   return _instance;
+}
+
+void MapManager::setPracticeMap(MapData* map) {
+  if (_instance) {
+    _instance->adoptPracticeMap(map);
+  } else {
+    delete std::exchange(pendingPractice, map);
+  }
+}
+
+void MapManager::adoptPracticeMap(MapData* map) {
+  delete std::exchange(maps[kPracticeMap], map);
+  for (int set = 0; set < kPracticeSets; ++set) {
+    maps[static_cast<size_t>(kPracticeMap + set)] = map;
+    buildItemObjs(kPracticeMap + set);
+  }
+}
+
+int MapManager::nextPracticeSlot() {
+  practiceTurn = (practiceTurn + 1) % kPracticeSets;
+  return kPracticeMap + practiceTurn;
 }
 
 void MapManager::loadTMXMap() {
@@ -49,15 +73,18 @@ void MapManager::checkSegmentWidths() const {
 }
 
 void MapManager::initItemGround() {
-  for (int i = 0; i < kMapCount; ++i) {
-    auto* list = new engine::RefList<ItemObj>();
-    const engine::RefList<Item>& records = getMap(i)->getItems();
-    list->reserve(records.size());
-    for (Item* record : records) {
-      if (ItemObj* object = ItemObj::creatObj(record)) list->pushBack(object);
-    }
-    itemObjLists[static_cast<size_t>(i)] = list;
+  for (int i = 0; i < kMapCount; ++i) buildItemObjs(i);
+}
+
+void MapManager::buildItemObjs(int i) {
+  auto* list = new engine::RefList<ItemObj>();
+  const engine::RefList<Item>& records = getMap(i)->getItems();
+  list->reserve(records.size());
+  for (Item* record : records) {
+    if (ItemObj* object = ItemObj::creatObj(record)) list->pushBack(object);
   }
+  // The track holds its own reference to each object it lists.
+  delete std::exchange(itemObjLists[static_cast<size_t>(i)], list);
 }
 
 size_t MapManager::totalItemObjs() const {

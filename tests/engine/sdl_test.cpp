@@ -4,13 +4,17 @@
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
+#include "engine/sdl/stderr_capture.h"
 #include "support/stage_harness.h"
 
 namespace engine {
@@ -21,6 +25,12 @@ namespace {
 struct StretchCase {
   Size window;
 };
+
+std::string windowName(const ::testing::TestParamInfo<StretchCase>& c) {
+  const Size& w = c.param.window;
+  return std::to_string(static_cast<int>(w.width)) + "x" +
+         std::to_string(static_cast<int>(w.height));
+}
 
 class DesignToPixel : public ::testing::TestWithParam<StretchCase> {};
 
@@ -54,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, DesignToPixel,
                          ::testing::Values(StretchCase{{960, 540}}, StretchCase{{1920, 1080}},
                                            StretchCase{{480, 270}}, StretchCase{{1024, 768}},
                                            StretchCase{{800, 600}}, StretchCase{{2560, 540}},
-                                           StretchCase{{333, 777}}));
+                                           StretchCase{{333, 777}}),
+                         windowName);
 
 // ---------------------------------------------------------------- pacing
 
@@ -122,13 +133,14 @@ TEST(Pacing, ResetForgetsTheTimeSoFarAndABackwardClockGivesNothing) {
 
 // ---------------------------------------------------------------- pictures
 
-// A node that shows a whole texture over its content size.
+// A node that shows a texture (the part uv of it) over its content size.
 class Picture : public Node {
  public:
-  static Picture* create(Texture* texture, Size size) {
-    return makeAutoreleased<Picture>(texture, size);
+  static Picture* create(Texture* texture, Size size, Rect uv = Rect(0, 0, 1, 1)) {
+    return makeAutoreleased<Picture>(texture, size, uv);
   }
-  bool init(Texture* texture, Size size) {
+  bool init(Texture* texture, Size size, Rect uv) {
+    uv_ = uv;
     texture_ = texture;
     texture_->retain();
     setContentSize(size);
@@ -140,12 +152,13 @@ class Picture : public Node {
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override {
     Color3 c = color();
     Size s = contentSize();
-    renderer.drawTexturedRect(texture_, world, Rect(0, 0, s.width, s.height), Rect(0, 0, 1, 1),
+    renderer.drawTexturedRect(texture_, world, Rect(0, 0, s.width, s.height), uv_,
                               {c.r, c.g, c.b, opacity});
   }
 
  private:
   Texture* texture_ = nullptr;
+  Rect uv_;
 };
 
 // A 64 x 64 picture in quarters: red, green on top; blue, white below.
@@ -237,6 +250,63 @@ TEST(SoftwareCanvas, TexturesAreTintedFadedRotatedAndMirrored) {
   EXPECT_EQ(fadedGreen.g, 0);
 }
 
+// A picture whose every texel says where it is: red the column's low byte,
+// green its high byte, blue the row's low byte.
+Texture* whereAmI(int width, int height) {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x & 255), static_cast<uint8_t>(x >> 8),
+                               static_cast<uint8_t>(y), 255});
+    }
+  }
+  return Texture::fromPixels(width, height, std::move(rgba), "where");
+}
+
+// The column of the picture a canvas pixel shows, as whereAmI wrote it.
+int columnAt(const SoftwareCanvas& canvas, int x, int y) {
+  Color4 c = canvas.pixel(x, y);
+  return c.r + 256 * c.g;
+}
+
+// The software renderer once drew big textured quads as two triangles that
+// sheared along their diagonal, and crashed on some offsets of a wide picture
+// (the scrolling background): every offset must show the picture whole,
+// each pixel the texel a plain copy puts there.
+TEST(SoftwareCanvas, AWidePictureScrolledAcrossTheScreenShowsEveryOffsetWhole) {
+  testing::StageHarness h;
+  auto canvas = SoftwareCanvas::create(h.stage().designSize());
+  ASSERT_TRUE(canvas);
+  const struct {
+    int texture;  // texels across
+    int shown;    // texels (and points) the quad shows
+    int first;    // the first texel it shows
+  } cases[] = {{1280, 1280, 0}, {1000, 1000, 0}, {960, 960, 0}, {1280, 960, 320}};
+  for (auto c : cases) {
+    const float w = static_cast<float>(c.texture);
+    Rect uv(static_cast<float>(c.first) / w, 0, static_cast<float>(c.shown) / w, 1);
+    Picture* wide =
+        Picture::create(whereAmI(c.texture, 540), {static_cast<float>(c.shown), 540}, uv);
+    h.scene()->addChild(wide);
+    for (float x = static_cast<float>(-c.shown); x <= 960; x += 37.25f) {
+      wide->setPosition(x, 0);
+      canvas->draw(h.stage());
+      int left = static_cast<int>(std::floor(x + 0.5f));
+      // Along both diagonals of the screen, where a shear shows first.
+      for (int px = 0; px < 960; px += 24) {
+        for (int py : {px * 539 / 959, 539 - px * 539 / 959}) {
+          int column = px - left;
+          if (column < 1 || column > c.shown - 2) continue;  // off the picture, or its edge
+          ASSERT_NEAR(columnAt(*canvas, px, py), c.first + column, 1)
+              << c.shown << " of " << c.texture << " at x " << x << ", pixel " << px << "," << py;
+          ASSERT_EQ(canvas->pixel(px, py).b, py & 255) << c.texture << " at x " << x;
+        }
+      }
+    }
+    wide->removeFromParent(true);
+  }
+}
+
 std::string fileBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -280,6 +350,34 @@ TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
   EXPECT_FALSE(canvas->savePng("/nonexistent-folder/x.png"));
   log::setSink({});
   EXPECT_EQ(lines, 1);
+}
+
+// ---------------------------------------------------------------- library noise
+
+// What a library prints on standard error while a device opens becomes debug
+// lines of ours, and standard error is the terminal's again afterwards.
+TEST(StderrCapture, TurnsRawLibraryLinesIntoDebugLinesAndPutsStandardErrorBack) {
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(fstat(STDERR_FILENO, &before), 0);
+  std::vector<std::string> lines;
+  log::setSink([&](LogLevel level, const std::string& tag, const std::string& text) {
+    if (level == LogLevel::Debug) lines.push_back(tag + ": " + text);
+  });
+  log::setMinimumLevel(LogLevel::Debug);
+  {
+    StderrCapture quiet("audio");
+    const char raw[] = "ALSA lib pcm.c:2666: Unknown PCM default\n\n";
+    ASSERT_EQ(::write(STDERR_FILENO, raw, sizeof raw - 1), static_cast<ssize_t>(sizeof raw - 1));
+    std::fputs("libpng error: Read Error\n", stderr);
+  }
+  log::setMinimumLevel(LogLevel::Info);
+  log::setSink({});
+  ASSERT_EQ(fstat(STDERR_FILENO, &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_dev, after.st_dev);
+  EXPECT_EQ(lines, (std::vector<std::string>{"audio: ALSA lib pcm.c:2666: Unknown PCM default",
+                                             "audio: libpng error: Read Error"}));
 }
 
 // ---------------------------------------------------------------- window
@@ -464,6 +562,8 @@ TEST(InputPump, TheHeardHookHearsEveryInputThePumpActsOn) {
   pump.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), window);
   pump.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED), window);
   pump.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), window);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), window);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), window);
   // A recorded key comes back one edge at a time, the back key's release alone reaching listeners.
   pump.keyDown(KeyCode::Back);
   pump.keyUp(KeyCode::Back);
@@ -483,12 +583,45 @@ TEST(InputPump, TheHeardHookHearsEveryInputThePumpActsOn) {
       keyLine(Kind::KeyUp, KeyCode::Space),
       std::to_string(static_cast<int>(Kind::Background)),
       std::to_string(static_cast<int>(Kind::Foreground)),
+      std::to_string(static_cast<int>(Kind::FocusLost)),
       keyLine(Kind::KeyDown, KeyCode::Back),
       keyLine(Kind::KeyUp, KeyCode::Back),
       keyLine(Kind::KeyDown, KeyCode::Down),
   };
   EXPECT_EQ(heard, expected);
   EXPECT_EQ(buttons, (std::vector<KeyCode>{KeyCode::Space, KeyCode::Down}));
+}
+
+TEST(InputPump, ALostFocusIsToldOnceAndTheGainIsNot) {
+  testing::StageHarness h;
+  int lost = 0;
+  PumpHooks hooks;
+  hooks.focusLost = [&] { ++lost; };
+  InputPump pump(h.stage(), hooks);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {960, 540});
+  EXPECT_EQ(lost, 0);
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {960, 540});
+  EXPECT_EQ(lost, 1);
+}
+
+// The cursor goes while the game's keys are played and comes back with the mouse.
+TEST(InputPump, TheCursorHidesWhilePlayingWithTheKeyboard) {
+  testing::StageHarness h;
+  InputPump pump(h.stage(), {});
+  const Size window{960, 540};
+  EXPECT_TRUE(pump.wantsCursor());
+  pump.handle(key(SDL_KEYDOWN, SDLK_q), window);  // not one of the game's keys
+  EXPECT_TRUE(pump.wantsCursor());
+  pump.handle(key(SDL_KEYDOWN, SDLK_SPACE), window);
+  EXPECT_FALSE(pump.wantsCursor());
+  pump.handle(key(SDL_KEYUP, SDLK_SPACE), window);
+  EXPECT_FALSE(pump.wantsCursor());
+  pump.handle(mouseMotion(5, 5), window);
+  EXPECT_TRUE(pump.wantsCursor());
+  pump.handle(key(SDL_KEYDOWN, SDLK_ESCAPE), window);
+  EXPECT_FALSE(pump.wantsCursor());
+  pump.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), window);
+  EXPECT_TRUE(pump.wantsCursor());
 }
 
 TEST(InputPump, MinimiseAndRestoreCallTheAppOnceEachAndCloseQuits) {
@@ -531,6 +664,81 @@ TEST(WindowLoop, StepsTheStageUntilStoppedAndEndsWhenTheWindowCloses) {
   closing.run();
   EXPECT_TRUE(closing.pump().quitRequested());
   EXPECT_EQ(h.stage().frameCount(), 3u);
+}
+
+// Pushes events, then runs a loop on the window for one step: the events go
+// through the loop as a window's would.
+void oneTurn(SdlWindow& window, testing::StageHarness& h, const PumpHooks& hooks,
+             std::initializer_list<SDL_Event> events) {
+  for (SDL_Event e : events) SDL_PushEvent(&e);
+  WindowLoop loop(h.stage(), window, hooks);
+  const uint64_t until = h.stage().frameCount() + 1;
+  loop.setAfterStep([&] {
+    if (h.stage().frameCount() >= until) loop.stop();
+  });
+  loop.run();
+}
+
+struct ClickCase {
+  Size window;  // window units
+  Vec2 click;   // where the mouse goes down, in window units from the top left
+  Vec2 design;  // the design point under it
+};
+
+class ResizedWindow : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(ResizedWindow, AClickLandsOnTheDesignPointUnderIt) {
+  const ClickCase& c = GetParam();
+  testing::StageHarness h;
+  Heard heard;
+  listen(h, heard);
+  auto window = SdlWindow::open({}, h.stage().designSize());
+  ASSERT_TRUE(window);
+  SDL_SetWindowSize(window->window(), static_cast<int>(c.window.width),
+                    static_cast<int>(c.window.height));
+  ASSERT_EQ(window->size(), c.window);
+  const int x = static_cast<int>(c.click.x), y = static_cast<int>(c.click.y);
+  oneTurn(*window, h, {},
+          {mouseButton(SDL_MOUSEBUTTONDOWN, x, y), mouseButton(SDL_MOUSEBUTTONUP, x, y)});
+  ASSERT_EQ(heard.touches.size(), 2u);
+  EXPECT_NEAR(heard.touches[0].second.x, c.design.x, 1e-3);
+  EXPECT_NEAR(heard.touches[0].second.y, c.design.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loop, ResizedWindow,
+                         ::testing::Values(ClickCase{{960, 540}, {480, 270}, {480, 270}},
+                                           ClickCase{{1920, 1080}, {960, 540}, {480, 270}},
+                                           ClickCase{{1280, 540}, {1280, 0}, {960, 540}},
+                                           ClickCase{{800, 600}, {200, 450}, {240, 135}},
+                                           ClickCase{{640, 1080}, {320, 1080}, {480, 0}},
+                                           ClickCase{{333, 777}, {111, 259}, {320, 360}}),
+                         [](const ::testing::TestParamInfo<ClickCase>& c) {
+                           return std::to_string(static_cast<int>(c.param.window.width)) + "x" +
+                                  std::to_string(static_cast<int>(c.param.window.height));
+                         });
+
+SDL_Event withMod(SDL_Event e, Uint16 mod) {
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+TEST(WindowLoop, F11AndAltEnterSwitchFullScreenAndReachNoButton) {
+  testing::StageHarness h;
+  auto window = SdlWindow::open({}, h.stage().designSize());
+  ASSERT_TRUE(window);
+  std::vector<KeyCode> buttons;
+  PumpHooks hooks;
+  hooks.keyToButton = [&](KeyCode k) { buttons.push_back(k); };
+  ASSERT_FALSE(window->isFullscreen());
+  oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_F11), key(SDL_KEYUP, SDLK_F11)});
+  EXPECT_TRUE(window->isFullscreen());
+  oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_F11, true)});  // held: one switch only
+  EXPECT_TRUE(window->isFullscreen());
+  oneTurn(*window, h, hooks, {withMod(key(SDL_KEYDOWN, SDLK_RETURN), KMOD_LALT)});
+  EXPECT_FALSE(window->isFullscreen());
+  oneTurn(*window, h, hooks, {key(SDL_KEYDOWN, SDLK_RETURN)});  // Enter alone is the game's
+  EXPECT_FALSE(window->isFullscreen());
+  EXPECT_EQ(buttons, std::vector<KeyCode>{KeyCode::Enter});
 }
 
 }  // namespace

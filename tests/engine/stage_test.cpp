@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/action/action.h"
 #include "support/log_capture.h"
 #include "support/stage_harness.h"
@@ -238,6 +240,76 @@ TEST(NodeTree, TheLiveCountFollowsEveryNodeUntilItGoes) {
   EXPECT_EQ(Node::liveCount(), before + 1);
   loose->release();
   EXPECT_EQ(Node::liveCount(), before);
+}
+
+// A node that runs a callback when it enters or leaves the running scene.
+struct Meddler : Counted {
+  std::function<void()> entered, exited;
+  void onEnter() override {
+    Node::onEnter();
+    if (entered) entered();
+  }
+  void onExit() override {
+    Node::onExit();
+    if (exited) exited();
+  }
+};
+
+// A chain of depth nodes, each the only child of the one before.
+Node* chainOf(int depth) {
+  Node* top = makeAutoreleased<Counted>();
+  Node* at = top;
+  for (int i = 1; i < depth; ++i) {
+    Node* next = makeAutoreleased<Counted>();
+    at->addChild(next);
+    at = next;
+  }
+  return top;
+}
+
+bool wholeChainRuns(const Node* top) {
+  for (const Node* n = top; n; n = n->children().empty() ? nullptr : n->children()[0]) {
+    if (!n->isRunning()) return false;
+  }
+  return true;
+}
+
+// While a parent walks its children into or out of the scene, a child may
+// take siblings away, itself included, and hang a deep new subtree in: the
+// walk goes on over the children as they were, skipping the ones taken away
+// (they go once the walk lets them go) and missing none of the others.
+TEST(NodeTree, EnterAndExitCallbacksMayReshapeTheSiblings) {
+  StageHarness h;
+  Node* parent = Node::create();
+  Node* early = makeAutoreleased<Counted>();
+  auto* meddler = makeAutoreleased<Meddler>();
+  Node* doomed = makeAutoreleased<Counted>();
+  Node* last = makeAutoreleased<Counted>();
+  for (Node* child : {early, static_cast<Node*>(meddler), doomed, last}) parent->addChild(child);
+  Node* deep = nullptr;
+  meddler->entered = [&] {
+    parent->removeChild(early);
+    parent->removeChild(doomed);
+    deep = chainOf(200);
+    parent->addChild(deep);
+  };
+  h.scene()->addChild(parent);
+  EXPECT_FALSE(early->isRunning());
+  EXPECT_FALSE(doomed->isRunning());
+  EXPECT_TRUE(last->isRunning());
+  EXPECT_TRUE(wholeChainRuns(deep));
+  ASSERT_EQ(parent->children().size(), 3u);
+
+  meddler->entered = nullptr;
+  meddler->exited = [&] { parent->removeChild(meddler); };
+  parent->retain();
+  parent->removeFromParent(false);
+  EXPECT_FALSE(last->isRunning());
+  EXPECT_FALSE(deep->isRunning());
+  EXPECT_EQ(parent->children().size(), 2u);
+  parent->release();
+  h.frames(1);
+  EXPECT_EQ(Counted::alive, 0);
 }
 
 }  // namespace

@@ -2,73 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
 #include <thread>
 #include <vector>
 
-#include "engine/base/log.h"
-#include "support/log_capture.h"
+#include "store_test_support.h"
 
 namespace engine {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kHeader = "flipside-store 1\n";
-
-// A fresh folder per test, removed with everything in it afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "store_test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-using testing::LogCapture;
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The body followed by a correct checksum line, as a well-behaved writer would seal it.
-std::string sealed(const std::string& body) {
-  uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()),
-                    static_cast<uInt>(body.size()));
-  char line[32];
-  std::snprintf(line, sizeof line, "crc32 %08lx\n", crc);
-  return body + line;
-}
-
-// Table cases show up by name in test output, not as a dump of their bytes.
-template <typename Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
+using namespace storetest;
+using storetest::PrintTo;  // found by argument lookup from the cases below
 
 const std::string kGoodBody = std::string(kHeader) + "gamemoney=int:150\nisSoundOn=bool:false\n";
 const std::string kGood = sealed(kGoodBody);
@@ -110,7 +59,7 @@ TEST(KeyValueStore, FirstRunGivesDefaultsAndWritesNothing) {
   KeyValueStore store;
   EXPECT_EQ(store.open(folder.path()), StoreOpen::FirstRun);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].text.find("no store file"), std::string::npos);
+  EXPECT_NE(log.lines[0].find("no store file"), std::string::npos);
   EXPECT_TRUE(store.getBool("isFirstGame", true));
   EXPECT_EQ(store.getInt("gamemoney", 0), 0);
   EXPECT_FALSE(store.has("gamemoney"));
@@ -182,8 +131,8 @@ TEST_P(DamagedStoreFile, GivesDefaultsOneLineAndKeepsTheFileAside) {
   EXPECT_EQ(store.getInt("gamemoney", 7), 7);
   EXPECT_TRUE(store.getBool("isSoundOn", true));
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].text.find(file.string()), std::string::npos) << log.lines[0].text;
-  EXPECT_NE(log.lines[0].text.find(c.reason), std::string::npos) << log.lines[0].text;
+  EXPECT_NE(log.lines[0].find(file.string()), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
 
   // The damaged bytes stay, under another name, even after the next save.
   fs::path aside = folder / "profile.store.corrupt-1";
@@ -268,7 +217,7 @@ TEST_P(StoreBackup, IsUsedWhenTheMainFileIsUnusable) {
   EXPECT_EQ(store.open(folder.path()), c.outcome);
   ASSERT_EQ(log.lines.size(), 1u);
   for (const char* text : c.inLine) {
-    EXPECT_NE(log.lines[0].text.find(text), std::string::npos) << log.lines[0].text;
+    EXPECT_NE(log.lines[0].find(text), std::string::npos) << log.lines[0];
   }
   for (const char* name : c.keptAside) EXPECT_TRUE(fs::exists(folder / name)) << name;
   int expected = c.outcome == StoreOpen::FromBackup ? 150 : -1;
@@ -323,22 +272,26 @@ struct FailedFlushCase {
 
 class FailedFlush : public ::testing::TestWithParam<FailedFlushCase> {};
 
-TEST_P(FailedFlush, ReturnsFalseAndLeavesTheOldFile) {
+TEST_P(FailedFlush, ReturnsFalseSaysSoOnceAndLeavesTheOldFile) {
   const FailedFlushCase& c = GetParam();
   TempFolder folder;
   writeBytes(folder / "profile.store", kGood);
   std::string before = readBytes(folder / "profile.store");
   fs::path target = c.breakFolder(folder);
 
+  LogCapture log;
   KeyValueStore store;
   int saves = 0;
   store.setFlushListener([&] { ++saves; });
   if (c.openFirst) store.open(target);
   store.setInt("gamemoney", 999);
-  LogCapture log;
   EXPECT_FALSE(store.flush());
+  store.setInt("gamemoney", 1000);
+  EXPECT_FALSE(store.flush());
+  // Whether open() or the first save found the fault, it is told once.
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(saves, 0);
+  EXPECT_EQ(store.getInt("gamemoney", 0), 1000);
   EXPECT_EQ(readBytes(folder / "profile.store"), before);
   EXPECT_FALSE(fs::is_regular_file(folder / "profile.store.tmp"));
 }
@@ -362,6 +315,30 @@ INSTANTIATE_TEST_SUITE_P(
                         true},
         FailedFlushCase{"NeverOpened", [](const TempFolder& f) { return f.path(); }, false}),
     caseName<FailedFlushCase>);
+
+// The player mends the folder while the game runs (removes the file in its
+// way, or had deleted the whole folder): the next save makes it again.
+TEST(KeyValueStore, SavesAgainOnceTheFolderCanBeMade) {
+  TempFolder folder;
+  fs::path target = folder / "profile";
+  writeBytes(target, "in the way");
+  LogCapture log;
+  KeyValueStore store;
+  EXPECT_EQ(store.open(target), StoreOpen::NoFolder);
+  store.setInt("gamemoney", 5);
+  EXPECT_FALSE(store.flush());
+  fs::remove(target);
+  EXPECT_TRUE(store.flush());
+  fs::remove_all(target);
+  store.setInt("gamemoney", 6);
+  EXPECT_TRUE(store.flush());
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_NE(log.lines[0].find("not a folder"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[1].find("again"), std::string::npos) << log.lines[1];
+  KeyValueStore reread;
+  EXPECT_EQ(reread.open(target), StoreOpen::Loaded);
+  EXPECT_EQ(reread.getInt("gamemoney", 0), 6);
+}
 
 TEST(KeyValueStore, FlushListenerRunsAfterEachSaveAndMayReadValues) {
   TempFolder folder;
@@ -430,8 +407,8 @@ TEST(KeyValueStore, RefusesUnsafeKeys) {
     EXPECT_FALSE(store.setBool(key, true)) << key;
     EXPECT_FALSE(store.has(key)) << key;
     ASSERT_EQ(log.lines.size(), 2u) << key;
-    EXPECT_NE(log.lines[0].text.find("refused key"), std::string::npos);
-    EXPECT_EQ(log.lines[0].text.find('\n'), std::string::npos) << log.lines[0].text;
+    EXPECT_NE(log.lines[0].find("refused key"), std::string::npos);
+    EXPECT_EQ(log.lines[0].find('\n'), std::string::npos) << log.lines[0];
   }
   for (const std::string& key : {std::string("isFirstGame"), std::string("a.b-c_9"),
                                  std::string(store::kMaxKeyLength, 'k')}) {

@@ -407,6 +407,44 @@ TEST_F(TmxDamage, EveryDamageGivesNothingAndOneLogLine) {
   }
 }
 
+// A map maker's map lies outside the asset tree: it is read from where it
+// is, with the tileset beside it (not the tree's), and what it names must
+// stay in its folder.
+TEST_F(TmxDamage, AMapFromOutsideTheTreeReadsTheTilesetsOfItsOwnFolder) {
+  fs::path outside = root_.string() + "_maker";
+  fs::path folder = outside / "maps";
+  fs::create_directories(folder);
+  std::string tileset = readText(kFixtures / "items.tsx");
+  writeText(folder / "items.tsx", replaced("\"money\"", "\"jianqian\"")(tileset));
+  writeText(folder / "mine.tmx", readText(kFixtures / "xml_external.tmx"));
+  {
+    LogCapture log;
+    auto map = Map::loadFile(folder / "mine.tmx");
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(map->path(), (folder / "mine.tmx").string());
+    const TileLayer* layer = map->requireLayer("itemground");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(map->tileProperties(layer->gid(0, 0)).getString("type"), "jianqian");
+  }
+  writeText(outside / "items.tsx", tileset);
+  fs::remove(folder / "items.tsx");
+  fs::create_symlink(outside / "items.tsx", folder / "items.tsx");
+  const std::string map = readText(kFixtures / "xml_external.tmx");
+  for (auto [name, text] : {std::pair{"up.tmx", replaced("\"items.tsx\"", "\"../items.tsx\"")(map)},
+                            std::pair{"linked.tmx", map}}) {
+    SCOPED_TRACE(name);
+    writeText(folder / name, text);
+    LogCapture log;
+    EXPECT_FALSE(Map::loadFile(folder / name));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].text.find((folder / name).string() + ": "), std::string::npos);
+    EXPECT_NE(log.lines[0].text.find("leaves the map's folder"), std::string::npos)
+        << log.lines[0].text;
+  }
+  fs::remove_all(outside);
+}
+
 // ---------------------------------------------------------------------------
 // Tiled's own renderer opens our fixtures, so they are the real format.
 

@@ -383,6 +383,8 @@ TEST(LayoutSource, ErrorsNameTheJsonPathOfTheBadValue) {
   };
   const std::vector<Case> cases = {
       {"{", "/: not valid JSON"},
+      // Found by fuzzing: the JSON reader throws another kind of error for it.
+      {R"({"type": "panel", "tag": 7777e7777})", "/: not valid JSON"},
       {R"([1, 2])", "/: expected a node object"},
       {R"({"type": "slider"})", "/type:"},
       {R"({"type": "panel", "colour": [1, 2, 3]})", "/colour:"},

@@ -40,6 +40,7 @@ engine::Touch touchAt(Vec2 p) {
 }
 
 struct ZoneCase {
+  const char* name;
   Vec2 at;
   runnerState state;
   float view;  // after the shift
@@ -58,11 +59,13 @@ TEST_P(ScreenZone, TheLeftHalfFlipsAndRaisesTheViewTheRightHalfJumps) {
   EXPECT_EQ(viewY(scene), c.view);
 }
 
-INSTANTIATE_TEST_SUITE_P(Halves, ScreenZone,
-                         ::testing::Values(ZoneCase{{479.9f, 300}, RUNNER_ROTATE_DOWN, 80},
-                                           ZoneCase{{10, 20}, RUNNER_ROTATE_DOWN, 80},
-                                           ZoneCase{{480, 300}, RUNNER_JUMP_UP, 0},
-                                           ZoneCase{{700, 20}, RUNNER_JUMP_UP, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Halves, ScreenZone,
+    ::testing::Values(ZoneCase{"LeftEdgeOfTheMiddle", {479.9f, 300}, RUNNER_ROTATE_DOWN, 80},
+                      ZoneCase{"LeftBottomCorner", {10, 20}, RUNNER_ROTATE_DOWN, 80},
+                      ZoneCase{"TheMiddle", {480, 300}, RUNNER_JUMP_UP, 0},
+                      ZoneCase{"RightLow", {700, 20}, RUNNER_JUMP_UP, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ScreenZone, TheRightHalfOnTheUndersideFlipsBackAndLowersTheView) {
   GameHarness game(pastTheTutorial());

@@ -77,7 +77,8 @@ TEST_P(EachRegularMap, LeavesAWayPastAnArrowWhereverItCrosses) {
   EXPECT_TRUE(verdict.passed) << verdict.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps2To23, EachRegularMap, ::testing::Range(2, kMaps));
+INSTANTIATE_TEST_SUITE_P(Maps2To23, EachRegularMap, ::testing::Range(2, kMaps),
+                         [](const auto& p) { return "Map" + std::to_string(p.param); });
 
 TEST_F(Maps, TheTutorialTeachesEveryMoveInOrder) {
   MapLayout first = read(0, true);

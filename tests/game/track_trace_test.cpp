@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/store/store.h"
+#include "support/traced_run.h"
 #include "track_support.h"
 
 namespace {
@@ -17,11 +18,7 @@ namespace {
 using nlohmann::json;
 using track_testing::TrackTree;
 
-struct TracedRun {
-  int exitCode = -1;
-  std::string text;
-  std::vector<json> lines;
-};
+using engine::testing::TracedRun;
 
 // flipside headless on the fixture tree with a fresh profile (or one past its
 // tutorial); the trace on standard output.
@@ -35,30 +32,13 @@ TracedRun runFlipside(const TrackTree& tree, const std::string& script, const st
   }
   std::string scriptPath = (folder.path() / "input.txt").string();
   std::ofstream(scriptPath) << script;
-  std::string command = std::string(FLIPSIDE_BUILD_DIR) + "/main/flipside --headless --assets " +
-                        tree.root().string() + " --profile-dir " +
-                        (folder.path() / "profile").string() + " --script " + scriptPath +
-                        " --trace - " + extra + " 2>/dev/null";
-  TracedRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[8192];
-  while (fgets(buffer, sizeof buffer, pipe)) {
-    run.text += buffer;
-    run.lines.push_back(json::parse(buffer, nullptr, false));
-  }
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  std::string args = "--headless --assets " + tree.root().string() + " --profile-dir " +
+                     (folder.path() / "profile").string() + " --script " + scriptPath +
+                     " --trace - " + extra;
+  return engine::testing::runFlipside(args);
 }
 
-std::vector<json> linesOf(const TracedRun& run, const std::string& ev) {
-  std::vector<json> out;
-  for (const json& line : run.lines) {
-    if (line.is_object() && line.value("ev", "") == ev) out.push_back(line);
-  }
-  return out;
-}
+std::vector<json> linesOf(const TracedRun& run, const std::string& ev) { return run.events(ev); }
 
 // The tutorial, its prompts answered: a key acts only on a button shown and
 // live, and a prompt shows only the one it asks for.

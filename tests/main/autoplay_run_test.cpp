@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "support/run_command.h"
+#include "support/commands.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using engine::testing::run;
+using engine::testing::runCommand;
 using nlohmann::json;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
@@ -40,7 +40,7 @@ struct Game {
 Game play(const fs::path& dir, const std::string& args) {
   const fs::path trace = dir / "game.trace";
   Game game;
-  auto r = run(kBinary + " --headless --profile-dir '" + (dir / "profile").string() +
+  auto r = runCommand(kBinary + " --headless --profile-dir '" + (dir / "profile").string() +
                "' --trace '" + trace.string() + "' " + args);
   game.exitCode = r.exitCode;
   game.log = r.output;

@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app_entry.h"
 #include "command_line.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "screenshot_schedule.h"
-#include "support/run_command.h"
+#include "support/commands.h"
 #include "support/stage_harness.h"
 
 namespace flipside {
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GoodCase>& c) { return std::string(c.param.name); });
 
 struct BadCase {
+  const char* name;
   std::vector<std::string> args;
   const char* says;  // part of the error line
 };
@@ -96,33 +98,53 @@ TEST_P(BadCommandLine, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, BadCommandLine,
-    ::testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"},
-                      BadCase{{"-x"}, "unknown option '-x'"},
-                      BadCase{{"stray"}, "unexpected argument 'stray'"},
-                      BadCase{{"--seconds"}, "--seconds needs a value (S)"},
-                      BadCase{{"--seconds", "abc"}, "'abc' is not a number"},
-                      BadCase{{"--seconds", "-1"}, "'-1' is not a number"},
-                      BadCase{{"--seconds", "2s"}, "'2s' is not a number"},
-                      BadCase{{"--seconds", "inf"}, "'inf' is not a number"},
-                      BadCase{{"--seconds", "1e300"}, "'1e300' is not a number"},
-                      BadCase{{"--seconds="}, "'' is not a number"},
-                      BadCase{{"--mute=yes"}, "--mute takes no value"},
-                      BadCase{{"--screenshot", "shot.png"}, "is not FILE@SECONDS"},
-                      BadCase{{"--screenshot", "@2"}, "is not FILE@SECONDS"},
-                      BadCase{{"--screenshot", "a.png@soon"}, "'soon' is not a number"},
-                      BadCase{{"--seconds", "1", "--screenshot", "a.png@2"},
-                              "after the end of the run"},
-                      BadCase{{"--assets", "/nonexistent/assets"}, "is not a folder"},
-                      BadCase{{"--profile-dir="}, "the folder name is empty"},
-                      BadCase{{"--record="}, "--record: the file name is empty"},
-                      BadCase{{"--record", "a", "--script", "b"}, "a replay is not recorded"},
-                      BadCase{{"--stats-every", "0"}, "'0' is not a number of seconds"}));
+    ::testing::Values(
+        BadCase{"unknownOption", {"--bogus"}, "unknown option '--bogus'"},
+        BadCase{"shortOption", {"-x"}, "unknown option '-x'"},
+        BadCase{"strayWord", {"stray"}, "unexpected argument 'stray'"},
+        BadCase{"missingValue", {"--seconds"}, "--seconds needs a value (S)"},
+        BadCase{"secondsNotANumber", {"--seconds", "abc"}, "'abc' is not a number"},
+        BadCase{"secondsNegative", {"--seconds", "-1"}, "'-1' is not a number"},
+        BadCase{"secondsWithUnit", {"--seconds", "2s"}, "'2s' is not a number"},
+        BadCase{"secondsInfinite", {"--seconds", "inf"}, "'inf' is not a number"},
+        BadCase{"secondsTooMany", {"--seconds", "1e300"}, "'1e300' is not a number"},
+        BadCase{"secondsEmpty", {"--seconds="}, "'' is not a number"},
+        BadCase{"flagWithValue", {"--mute=yes"}, "--mute takes no value"},
+        BadCase{"screenshotWithoutTime", {"--screenshot", "shot.png"}, "is not FILE@SECONDS"},
+        BadCase{"screenshotWithoutFile", {"--screenshot", "@2"}, "is not FILE@SECONDS"},
+        BadCase{
+            "screenshotTimeNotANumber", {"--screenshot", "a.png@soon"}, "'soon' is not a number"},
+        BadCase{"screenshotAfterTheEnd",
+                {"--seconds", "1", "--screenshot", "a.png@2"},
+                "after the end of the run"},
+        BadCase{"assetsNotAFolder", {"--assets", "/nonexistent/assets"}, "is not a folder"},
+        BadCase{"profileDirEmpty", {"--profile-dir="}, "the folder name is empty"},
+        BadCase{"mapMissing",
+                {"--map", "/nonexistent/mine.tmx"},
+                "--map: '/nonexistent/mine.tmx' is not a map file"},
+        BadCase{"mapIsAFolder", {"--check-map", FLIPSIDE_FIXTURES}, "is not a map file"},
+        BadCase{"mapInTheShowcase",
+                {"--demo", "--map", FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx"},
+                "the showcase lays no maps"},
+        BadCase{"checkMapWithARun",
+                {"--check-map", FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx", "--map",
+                 FLIPSIDE_FIXTURES "/tmx/csv_embedded.tmx"},
+                "it runs nothing else"},
+        BadCase{"recordEmpty", {"--record="}, "--record: the file name is empty"},
+        BadCase{"recordAReplay", {"--record", "a", "--script", "b"}, "a replay is not recorded"},
+        BadCase{"statsEveryZero", {"--stats-every", "0"}, "'0' is not a number of seconds"}),
+    [](const ::testing::TestParamInfo<BadCase>& c) { return std::string(c.param.name); });
 
-TEST(Launcher, HelpNamesEveryOption) {
+TEST(Launcher, HelpNamesEveryOptionAndFitsATerminal) {
   std::string help = usageText();
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (const char* option :
        {"--headless", "--seconds S", "--screenshot FILE@SECONDS", "--profile-dir DIR",
-        "--assets DIR", "--mute", "--fullscreen", "--verbose", "--demo", "--help"}) {
+        "--assets DIR", "--script FILE", "--trace FILE", "--epoch MS", "--set KEY=VALUE",
+        "--show-profile", "--map FILE.tmx", "--check-map FILE.tmx", "--mute", "--fullscreen",
+        "--verbose", "--demo", "--help", "F11 or Alt+Enter", "--autoplay", "--record FILE",
+        "--stats-every S"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
@@ -178,7 +200,7 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
   engine::testing::StageHarness h;
   LaunchOptions options;
   int quits = 0;
-  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }, {}, {}};
+  LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }, {}, {}, {}};
   FakeApp::calls.clear();
   FakeApp::launchResult = true;
   GameHooks hooks = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);
@@ -208,8 +230,8 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
 
 // ---------------------------------------------------------------- the binary
 
-using engine::testing::run;
 using engine::testing::RunResult;
+RunResult run(const std::string& command) { return engine::testing::runCommand(command); }
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 
@@ -242,11 +264,104 @@ TEST_F(Binary, ABadCommandLineExitsWithTwoAndSaysWhy) {
   EXPECT_NE(help.output.find("--screenshot FILE@SECONDS"), std::string::npos);
 }
 
-TEST_F(Binary, AnUnwritablePictureFailsTheRun) {
-  RunResult r = run(kBinary + " --headless --screenshot /nonexistent/x.png@0.1");
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find("/nonexistent/x.png"), std::string::npos) << r.output;
+TEST_F(Binary, APictureThatCannotBeWrittenFailsTheRun) {
+  for (const char* file : {"/nonexistent/x.png", "/dev/full"}) {
+    RunResult r =
+        run(kBinary + " --headless --screenshot " + file + "@0.1 --profile-dir " + dir_.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string(file) + ": cannot write the picture"), std::string::npos)
+        << r.output;
+  }
 }
+
+// Runs that cannot do what they were asked say so and fail, rather than
+// hanging or ending with 0 and a picture missing.
+struct AskedCase {
+  const char* name;
+  const char* script;  // the script's text; "@folder" and "@null" name a folder and /dev/null
+  const char* extra;   // more options
+  int exitCode;
+  const char* says;
+};
+
+class ImpossibleRun : public Binary, public ::testing::WithParamInterface<AskedCase> {};
+
+TEST_P(ImpossibleRun, IsRefusedOrFailsWithAReason) {
+  const AskedCase& c = GetParam();
+  std::string script = (dir_ / "input.txt").string();
+  if (std::string(c.script) == "@folder") {
+    script = dir_.string();
+  } else if (std::string(c.script) == "@null") {
+    script = "/dev/null";
+  } else {
+    std::ofstream(script) << c.script;
+  }
+  std::string extra = c.extra;
+  if (size_t at = extra.find("SHOT"); at != std::string::npos) {
+    extra.replace(at, 4, (dir_ / "shot.png").string());
+  }
+  RunResult r = run("timeout 60 " + kBinary + " --headless --profile-dir " + (dir_ / "p").string() +
+                    " --script " + script + " " + extra);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+  EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, ImpossibleRun,
+    ::testing::Values(AskedCase{"scriptIsAFolder", "@folder", "", 2, "not a script file"},
+                      AskedCase{"scriptIsDevNull", "@null", "", 2, "not a script file"},
+                      AskedCase{"scriptIsEmpty", "# nothing yet\n", "", 2,
+                                "the script has no action"},
+                      AskedCase{"quitBeforeThePicture", "1 quit\n", "--screenshot SHOT@2", 2,
+                                "after the script's quit at 1 s (line 1)"},
+                      // The menu's back key leaves the game before the picture is due.
+                      AskedCase{"gameEndsBeforeThePicture", "0.5 key back\n", "--screenshot SHOT@2",
+                                1, "the run ended at 0.52 s, before the picture was due"},
+                      AskedCase{"tapOnAMissingWidget", "0.1 tap-widget 424242\n0.5 quit\n", "", 1,
+                                "script line 1: no visible widget with tag 424242"}),
+    [](const ::testing::TestParamInfo<AskedCase>& c) { return std::string(c.param.name); });
+
+// The game cannot start without its layouts: a missing or damaged one, or
+// one naming a picture that does not load, ends the run with the file named.
+struct DamageCase {
+  const char* name;
+  const char* file;  // in a copy of the asset tree
+  bool remove;       // else cut to its first bytes
+  const char* says;
+};
+
+class DamagedLayout : public Binary, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedLayout, EndsTheRunNamingTheFile) {
+  const DamageCase& c = GetParam();
+  fs::path tree = dir_ / "assets";
+  fs::copy(FLIPSIDE_BUILD_DIR "/assets", tree, fs::copy_options::recursive);
+  fs::path damaged = tree / c.file;
+  if (c.remove) {
+    fs::remove(damaged);
+  } else {
+    fs::resize_file(damaged, 40);
+  }
+  // The start button leads to the game scene, whose layout is read then.
+  std::ofstream(dir_ / "start.txt") << "0.5 tap-widget 246\n4 quit\n";
+  RunResult r =
+      run("timeout 60 " + kBinary + " --headless --assets " + tree.string() + " --profile-dir " +
+          (dir_ / "p").string() + " --script " + (dir_ / "start.txt").string());
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("libpng"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, DamagedLayout,
+    ::testing::Values(
+        DamageCase{"menuMissing", "layer/menu.csb", true, "cannot run without layer/menu.csb"},
+        DamageCase{"menuTruncated", "layer/menu.csb", false, "cannot run without layer/menu.csb"},
+        DamageCase{"gameSceneTruncated", "layer/gamescene.csb", false,
+                   "cannot run without layer/gamescene.csb"},
+        DamageCase{"pictureTruncated", "ui/common/btn_start_pressed.png", false,
+                   "ui/common/btn_start_pressed.png: not a readable PNG"}),
+    [](const ::testing::TestParamInfo<DamageCase>& c) { return std::string(c.param.name); });
 
 // RGBA pixels of a PNG, with its size.
 struct Pixels {
@@ -297,6 +412,39 @@ TEST_F(Binary, TheShowcasePictureMatchesTheGoldenImage) {
   EXPECT_TRUE(expected.rgba == actual.rgba)
       << "the showcase picture changed (mean difference " << meanDifference(expected, actual)
       << "); if that was meant, run with FLIPSIDE_UPDATE_GOLDEN=1";
+}
+
+// Installed into a prefix of its own, the game finds its assets there and
+// draws what the built one draws; the menu entry and the icon are in place.
+TEST_F(Binary, AnInstallIntoAPrefixRunsFromThere) {
+  fs::path prefix = dir_ / "pre fix";
+  RunResult install = run("'" FLIPSIDE_CMAKE "' --install '" FLIPSIDE_BUILD_DIR "' --prefix '" +
+                          prefix.string() + "'");
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  const fs::path binary = prefix / "bin/flipside";
+  for (const fs::path& file :
+       {binary, prefix / "share/flipside/layer/menu.csb", prefix / "share/flipside/map/map6.tmx",
+        prefix / "share/applications/flipside.desktop",
+        prefix / "share/icons/hicolor/256x256/apps/flipside.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(file)) << file;
+  }
+  std::ifstream entry(prefix / "share/applications/flipside.desktop");
+  std::string text{std::istreambuf_iterator<char>(entry), {}};
+  EXPECT_NE(text.find("Exec=\"" + binary.string() + "\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Icon=flipside\n"), std::string::npos) << text;
+  EXPECT_EQ(readPng(prefix / "share/icons/hicolor/256x256/apps/flipside.png").w, 256);
+
+  fs::path installedShot = dir_ / "installed.png", builtShot = dir_ / "built.png";
+  const std::string args =
+      " --headless --profile-dir '" + (dir_ / "p").string() + "' --screenshot ";
+  RunResult installed = run("'" + binary.string() + "'" + args + installedShot.string() + "@1");
+  ASSERT_EQ(installed.exitCode, 0) << installed.output;
+  EXPECT_EQ(installed.output.find("no asset folder"), std::string::npos) << installed.output;
+  RunResult built = run(kBinary + args + builtShot.string() + "@1");
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  Pixels a = readPng(installedShot), b = readPng(builtShot);
+  ASSERT_EQ(a.w, 960);
+  EXPECT_TRUE(a.rgba == b.rgba) << "mean difference " << meanDifference(a, b);
 }
 
 TEST_F(Binary, AWindowedRunOnTheDummyDriverTakesItsPictureAndEnds) {
@@ -378,6 +526,53 @@ TEST_F(Binary, InAWindowOnlyEscapeLeavesTheMenu) {
   EXPECT_NE(keys.find("\"t\":2.9"), std::string::npos) << "the run went on to its end";
   std::string escape = pressInWindow("escape", "Escape");
   EXPECT_NE(escape.find("\"call\":\"callGameExit\""), std::string::npos) << escape;
+}
+
+// Under a virtual X display: F11 puts the window over the whole screen with
+// the picture stretched over it, and a run in progress pauses when another
+// window takes the focus.
+TEST_F(Binary, InAWindowF11CoversTheScreenAndAnotherWindowPausesTheRun) {
+  if (run("command -v xvfb-run && command -v xdotool").exitCode != 0) {
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (tools/setup.sh installs them)";
+  }
+  fs::path script = dir_ / "window.sh", input = dir_ / "start.txt", trace = dir_ / "run.trace";
+  fs::path shot = dir_ / "full.png";
+  std::ofstream(input) << "0.5 tap-widget 246\n";  // the tutorial run starts by itself
+  std::ofstream(script)
+      << "set -e\n"
+      << "export SDL_VIDEODRIVER=x11\n"
+      << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+      << "B='" << kBinary << "'\n"
+      << "\"$B\" --mute --seconds 9 --profile-dir '" << (dir_ / "p").string() << "' --script '"
+      << input.string() << "' --trace '" << trace.string() << "' --screenshot '" << shot.string()
+      << "@2' > /dev/null 2>&1 &\n"
+      << "pid=$!\n"
+      << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+      << "sleep 0.5\n"
+      << "xdotool windowfocus --sync \"$wid\" key F11\n"
+      // Once the runner runs, another window takes the focus.
+      << "until grep -q RUNNER_RUN '" << trace.string() << "'; do sleep 0.1; done\n"
+      << "\"$B\" --demo --mute --seconds 3 > /dev/null 2>&1 &\n"
+      << "other=$(xdotool search --sync --onlyvisible --name 'flipside showcase' "
+         "| head -n 1)\n"
+      << "xdotool windowfocus --sync \"$other\"\n"
+      << "wait $pid\n";
+  RunResult x = run("timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
+  ASSERT_EQ(x.exitCode, 0) << x.output;
+  Pixels full = readPng(shot);
+  EXPECT_EQ(full.w, 1280);
+  EXPECT_EQ(full.h, 720);
+  std::ifstream in(trace);
+  bool runningBefore = false, pausedAtTheEnd = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"ev\":\"state\"") == std::string::npos) continue;
+    bool paused = line.find("\"panels\":[\"pause\"]") != std::string::npos;
+    if (line.find("\"runner\":\"RUNNER_RUN\"") != std::string::npos && !paused)
+      runningBefore = true;
+    pausedAtTheEnd = paused;
+  }
+  EXPECT_TRUE(runningBefore);
+  EXPECT_TRUE(pausedAtTheEnd);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <string>
 
-#include "support/run_command.h"
+#include "support/commands.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using engine::testing::run;
+using engine::testing::runCommand;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 
@@ -22,7 +22,7 @@ std::string readFile(const fs::path& file) {
 }
 
 TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
-  if (run("command -v xvfb-run && command -v xdotool").exitCode != 0) {
+  if (runCommand("command -v xvfb-run && command -v xdotool").exitCode != 0) {
     GTEST_SKIP() << "xvfb-run or xdotool is missing (tools/setup.sh installs them)";
   }
   engine::testing::TempFolder dir;
@@ -49,7 +49,7 @@ TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
       << "sleep 3\n"
       << "xdotool windowfocus --sync \"$wid\" key --delay 150 space Down Up s p Escape\n"
       << "wait $pid\n";
-  auto x = run("timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
+  auto x = runCommand("timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
   ASSERT_EQ(x.exitCode, 0) << x.output;
   const std::string recorded = readFile(record);
   for (const char* line : {"0 epoch ", " down ", " move ", " up ", " press jump", " release up",
@@ -60,7 +60,7 @@ TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
   EXPECT_NE(window.find("\"ev\":\"save\""), std::string::npos) << "the switch was heard";
   EXPECT_NE(window.find("\"to\":\"game\""), std::string::npos) << "the start was heard";
 
-  auto h = run(kBinary + " --headless --profile-dir '" + (dir.path() / "b").string() +
+  auto h = runCommand(kBinary + " --headless --profile-dir '" + (dir.path() / "b").string() +
                "' --script '" + record.string() + "' --trace '" + replayed.string() + "'");
   ASSERT_EQ(h.exitCode, 0) << h.output;
   EXPECT_TRUE(readFile(replayed) == window) << "the replay's trace differs from the game's";

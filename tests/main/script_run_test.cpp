@@ -13,46 +13,21 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/traced_run.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct TracedRun {
-  int exitCode = -1;
-  std::vector<json> lines;
-  std::string text;
-};
+using engine::testing::TracedRun;
 
 // Runs flipside headless with script as its input; the trace on standard output.
 TracedRun runScript(const std::string& script, const std::string& extra = "") {
   engine::testing::TempFolder folder;
-  std::string scriptPath = (folder.path() / "input.txt").string();
-  std::ofstream(scriptPath) << script;
-  std::string command = std::string(FLIPSIDE_BUILD_DIR) +
-                        "/main/flipside --headless --profile-dir " +
-                        (folder.path() / "profile").string() + " --script " + scriptPath +
-                        " --trace - " + extra + " 2>/dev/null";
-  TracedRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (fgets(buffer, sizeof buffer, pipe)) {
-    run.text += buffer;
-    run.lines.push_back(json::parse(buffer, nullptr, false));
-  }
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return engine::testing::runScript(folder.path() / "profile", script, extra);
 }
 
-std::vector<json> events(const TracedRun& run, const std::string& ev) {
-  std::vector<json> out;
-  for (const json& line : run.lines) {
-    if (line.is_object() && line.value("ev", "") == ev) out.push_back(line);
-  }
-  return out;
-}
+std::vector<json> events(const TracedRun& run, const std::string& ev) { return run.events(ev); }
 
 TEST(ScriptedRun, StartLeadsToTheGameAfterTheLoadingAnimationAndTheFadeAndSavesOnlyAtTheQuit) {
   TracedRun run = runScript("0.5 tap-widget 246\n4 quit\n");
@@ -107,12 +82,13 @@ TEST(ScriptedRun, OnTheMenuOnlyEscapeIsTheBackKey) {
   EXPECT_EQ(events(run, "state").back()["scene"], "menu");
 }
 
-TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineAndTheRunGoesOn) {
+TEST(ScriptedRun, AMissingWidgetIsAClearErrorLineTheRunGoesOnAndFails) {
   TracedRun run = runScript("0.1 tap-widget 424242\n0.5 quit\n");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   auto errors = events(run, "error");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]["line"], 1);
+  EXPECT_NEAR(events(run, "state").back()["t"].get<double>(), 0.5, 0.05);
 }
 
 TEST(ScriptedRun, ABadScriptIsRefusedBeforeTheRun) {
@@ -135,6 +111,24 @@ TEST(ScriptedRun, BackgroundHoldsTheGameAndForegroundContinues) {
   EXPECT_GT(scoreAtBackground, 0);
   EXPECT_EQ(scoreBeforeForeground, scoreAtBackground);
   EXPECT_GT(events(run, "state").back()["score"].get<int>(), scoreAtBackground);
+}
+
+// Turning to another window pauses a run as the pause button does; on the
+// menu, where there is no pause button, nothing happens.
+TEST(ScriptedRun, ALostFocusPausesARunningRunAndLeavesTheMenuBe) {
+  TracedRun run = runScript("0.2 focus-lost\n0.5 tap-widget 246\n4 focus-lost\n5 quit\n");
+  ASSERT_EQ(run.exitCode, 0);
+  bool leftTheMenu = false, pausedBefore = false, pausedAfter = false;
+  for (const json& state : events(run, "state")) {
+    double t = state["t"];
+    bool pause = !state["panels"].empty() && state["panels"][0] == "pause";
+    if (t < 0.5) leftTheMenu = leftTheMenu || state["scene"] != "menu";
+    if (t > 3 && t < 4) pausedBefore = pausedBefore || pause || state["paused"] == true;
+    if (t > 4.1) pausedAfter = pause && state["paused"] == true;
+  }
+  EXPECT_FALSE(leftTheMenu);
+  EXPECT_FALSE(pausedBefore);
+  EXPECT_TRUE(pausedAfter);
 }
 
 TEST(ScriptedRun, TheTraceFollowsTheRunnerDroppingInAndTheView) {

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of a build once and writes bench/REPORT.md: each
+figure beside its goal, all from the one run.
+
+usage: bench_report.py BUILD_DIR REPORT_PATH
+"""
+import datetime
+import json
+import os
+import platform
+import subprocess
+import sys
+
+
+def run(build, name):
+    """The benchmarks of one binary by name, from its JSON output."""
+    binary = os.path.join(build, "bench", name)
+    print(f"== {name}", flush=True)
+    out = subprocess.run([binary, "--benchmark_format=json"], capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit(f"{name} failed with status {out.returncode}:\n{out.stderr[-2000:]}")
+    found = {}
+    for b in json.loads(out.stdout)["benchmarks"]:
+        if b.get("error_occurred"):
+            sys.exit(f"{name}: {b['name']}: {b.get('error_message')}")
+        found[b["name"]] = b
+    return found
+
+
+def one(results, prefix):
+    for name, b in results.items():
+        if name.startswith(prefix):
+            return b
+    sys.exit(f"no benchmark named {prefix}")
+
+
+def us(b):
+    """Real time of one iteration in microseconds."""
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+    return b["real_time"] * scale
+
+
+def main():
+    build, report = sys.argv[1], sys.argv[2]
+    names = sorted(f for f in os.listdir(os.path.join(build, "bench")) if f.endswith("_bench"))
+    results = {name: run(build, name) for name in names}
+
+    node = one(results["node_step_bench"], "BM_StepNodesWithOneActionEach")
+    worst = one(results["track_bench"], "BM_TrackWorstTick")
+    lay = one(results["track_bench"], "BM_LayEveryMap")
+    relay = one(results["track_bench"], "BM_LayOverItsOwnObjects")
+    tick = one(results["track_bench"], "BM_TrackTickDensestMap")
+    loading = one(results["loading_bench"], "BM_LoadingStep")
+    tutorial = one(results["frame_alloc_bench"], "BM_TutorialRunStepAllocations")
+    normal = one(results["frame_alloc_bench"], "BM_NormalRunStepAllocations")
+    contact = one(results["physics_bench"], "BM_PhysicsStepScrollingTrack/bodies:100/trackFrame:1")
+    software = one(results["draw_bench"], "BM_ShowcaseSoftwareCanvas")
+    window = one(results["draw_bench"], "BM_ShowcaseWindow")
+    memory = one(results["headless_memory_bench"], "BM_HeadlessRunPeakMemory")
+
+    frame_us = 16_667
+    rows = [
+        ("Node step (1000 nodes, one action each)", f"{node['per_node_step'] * 1e9:.1f} ns per node per step", "-", None),
+        ("Worst track tick (densest map live, skill, auto-move, blast, arrow wave)",
+         f"{us(worst):.0f} us mean, {worst['slowest_us']:.0f} us slowest", f"< {frame_us / 100:.0f} us (1% of a frame)",
+         us(worst) < frame_us / 100),
+        ("Track tick, densest map live", f"{us(tick):.2f} us", f"< {frame_us / 100:.0f} us", us(tick) < frame_us / 100),
+        ("Loading step with 24 maps, from empty caches", f"{us(loading) / 1000:.1f} ms", "<= 30 ms", us(loading) <= 30_000),
+        ("Allocations per lay (every map)", f"{lay['allocs_per_lay']:g}", "0", lay["allocs_per_lay"] == 0),
+        ("Allocations per lay over its own objects", f"{relay['allocs_per_lay']:g}", "0", relay["allocs_per_lay"] == 0),
+        ("Allocations per step, tutorial run (steps of play, up to 600)", f"{tutorial['allocs_per_step']:g}", "0", tutorial["allocs_per_step"] == 0),
+        ("Allocations per step, normal run (steps of play, up to 600)", f"{normal['allocs_per_step']:g}", "0", normal["allocs_per_step"] == 0),
+        ("Contact detection per step (100 bodies on the track)", f"{us(contact):.1f} us", "<= 50 us", us(contact) <= 50),
+        ("Draw time per frame, offscreen software canvas", f"{us(software) / 1000:.2f} ms", "-", None),
+        ("Draw time per frame, accelerated (offscreen window)", f"{us(window) / 1000:.3f} ms", "-", None),
+        ("Headless real-time factor, normal run (600 steps, the fall and the panel included)", f"{normal['realtime_factor']:.0f}", ">= 3000", normal["realtime_factor"] >= 3000),
+        ("Headless real-time factor, tutorial run", f"{tutorial['realtime_factor']:.0f}", ">= 3000", tutorial["realtime_factor"] >= 3000),
+        ("Peak memory of a headless run (menu, loading, a few seconds of play)", f"{memory['peak_MB']:.1f} MB", "-", None),
+    ]
+    lines = [
+        "# Benchmark report",
+        "",
+        "Written by `make bench` from one run of every benchmark in `bench/`.",
+        f"Run on {datetime.date.today().isoformat()}, {platform.machine()}, "
+        f"{os.cpu_count()} cores shared with other work (timings vary by some 10% from run to run).",
+        "",
+        "| Figure | Measured | Goal | Met |",
+        "|---|---|---|---|",
+    ]
+    for figure, measured, goal, met in rows:
+        mark = "-" if met is None else ("yes" if met else "**no**")
+        lines.append(f"| {figure} | {measured} | {goal} | {mark} |")
+    lines += ["", "## Every benchmark", ""]
+    for name in names:
+        lines.append(f"### {name}")
+        lines.append("")
+        for b in results[name].values():
+            counters = ", ".join(
+                f"{k}={v:.4g}" for k, v in b.items()
+                if isinstance(v, (int, float)) and k not in (
+                    "real_time", "cpu_time", "iterations", "repetitions", "repetition_index",
+                    "threads", "family_index", "per_family_instance_index"))
+            lines.append(f"- `{b['name']}`: {b['real_time']:.4g} {b['time_unit']}"
+                         + (f" ({counters})" if counters else ""))
+        lines.append("")
+    notes = os.path.join(os.path.dirname(report), "REPORT_NOTES.md")
+    if os.path.exists(notes):
+        with open(notes) as f:
+            lines += [f.read().rstrip(), ""]
+    with open(report, "w") as f:
+        f.write("\n".join(lines))
+    print(f"wrote {report}")
+
+
+if __name__ == "__main__":
+    main()
