@@ -44,6 +44,7 @@ const std::vector<Recorded> kGame = {
     {{.kind = Kind::KeyUp, .key = engine::KeyCode::Back}, 4322},
     {{.kind = Kind::Background}, 99999},
     {{.kind = Kind::Foreground}, 99999},
+    {{.kind = Kind::FocusLost}, 99999},
 };
 
 std::string recordGame(const std::filesystem::path& file, int endFrame) {
@@ -80,6 +81,7 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
   };
   target.background = [&] { note("background"); };
   target.foreground = [&] { note("foreground"); };
+  target.focusLost = [&] { note("focus lost"); };
   target.quit = [&] { note("quit"); };
   PendingTaps taps;
   ScriptPlayer player(parsed.actions, target, taps);
@@ -106,7 +108,7 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
   std::vector<std::string> expected = {
       "0 touch",        "1 touch",          "1 touch",          "7 down jump",
       "13 up jump",     "4321 down up",     "4321 down back",   "4322 up back",
-      "99999 background", "99999 foreground", "100002 quit",
+      "99999 background", "99999 foreground", "99999 focus lost", "100002 quit",
   };
   EXPECT_EQ(done, expected);
   ASSERT_EQ(touches.size(), 3u);
