@@ -21,6 +21,12 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   loop.setAfterStep([&] {
     if (session.afterStep()) loop.stop();
   });
+  // A script that sent the game to the background brings it back on the
+  // run's clock, which must go on while the game is away, as it does headless.
+  loop.setClockGoesOn([&] {
+    const GameHooks& hooks = session.hooks();
+    return hooks.mayWakeUp && hooks.mayWakeUp();
+  });
   if (!session.finished()) loop.run();
   session.end();
   return session.exitCode();

@@ -251,6 +251,10 @@ class WindowLoop {
   void setBeforeStep(std::function<void()> beforeStep) { beforeStep_ = std::move(beforeStep); }
   // Called after every stage step, before it is shown (pictures, run limits).
   void setAfterStep(std::function<void()> afterStep) { afterStep_ = std::move(afterStep); }
+  // Asked while the stage's frames are stopped and the window is not
+  // minimised: true keeps the run's clock going, steps and all, so that what
+  // waits on that clock (a script's foreground) still comes.
+  void setClockGoesOn(std::function<bool()> goesOn) { clockGoesOn_ = std::move(goesOn); }
   // Runs until the window is closed or stop() is called.
   void run();
   // Ends run() after the current step.
@@ -267,6 +271,7 @@ class WindowLoop {
   bool cursorShown_ = true;
   std::function<void()> beforeStep_;
   std::function<void()> afterStep_;
+  std::function<bool()> clockGoesOn_;
   bool stopped_ = false;
 };
 

@@ -24,7 +24,8 @@ void WindowLoop::run() {
     }
     followCursorWish();
     if (pump_.quitRequested()) break;
-    if (!stage_.framesRunning() || pump_.inBackground()) {
+    bool clockGoesOn = clockGoesOn_ && clockGoesOn_();
+    if ((!stage_.framesRunning() && !clockGoesOn) || pump_.inBackground()) {
       // Nothing advances or draws; a return must not replay the time away.
       SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
       pacer_.reset();

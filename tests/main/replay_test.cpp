@@ -66,4 +66,24 @@ TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
   EXPECT_TRUE(readFile(replayed) == window) << "the replay's trace differs from the game's";
 }
 
+// A script written for a headless run, the game sent to the background for a
+// while: in a window its clock goes on while the game is away, so the
+// foreground comes and the trace is the headless one.
+TEST(Replay, AScriptWithTimeInTheBackgroundReplaysInAWindowAsHeadless) {
+  engine::testing::TempFolder dir;
+  const fs::path script = dir.path() / "away.script", window = dir.path() / "window.trace",
+                 headless = dir.path() / "headless.trace";
+  std::ofstream(script) << "0.5 key enter\n2.5 background\n3.5 foreground\n4 quit\n";
+  auto w = runCommand("SDL_VIDEODRIVER=dummy timeout 60 " + kBinary + " --mute --profile-dir '" +
+                      (dir.path() / "a").string() + "' --script '" + script.string() +
+                      "' --trace '" + window.string() + "'");
+  ASSERT_EQ(w.exitCode, 0) << w.output;
+  auto h = runCommand(kBinary + " --headless --profile-dir '" + (dir.path() / "b").string() +
+                      "' --script '" + script.string() + "' --trace '" + headless.string() + "'");
+  ASSERT_EQ(h.exitCode, 0) << h.output;
+  const std::string windowTrace = readFile(window);
+  EXPECT_NE(windowTrace.find("\"t\":4.0,"), std::string::npos) << "the run went on to its end";
+  EXPECT_TRUE(windowTrace == readFile(headless));
+}
+
 }  // namespace
