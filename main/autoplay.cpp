@@ -7,11 +7,16 @@ namespace flipside {
 
 std::optional<engine::KeyCode> desktopKey(bot::Key key) {
   switch (key) {
-    case bot::Key::Jump: return engine::KeyCode::Space;
-    case bot::Key::Down: return engine::KeyCode::Down;
-    case bot::Key::Skill: return engine::KeyCode::S;
-    case bot::Key::Start: return engine::KeyCode::Enter;
-    case bot::Key::Revive: return engine::KeyCode::R;
+    case bot::Key::Jump:
+      return engine::KeyCode::Space;
+    case bot::Key::Down:
+      return engine::KeyCode::Down;
+    case bot::Key::Skill:
+      return engine::KeyCode::S;
+    case bot::Key::Start:
+      return engine::KeyCode::Enter;
+    case bot::Key::Revive:
+      return engine::KeyCode::R;
   }
   return std::nullopt;
 }

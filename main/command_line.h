@@ -31,13 +31,13 @@ struct LaunchOptions {
   std::filesystem::path assetsDir;   // empty: the installed or built assets (resolvedAssetsDir)
   bool mute = false;
   bool fullscreen = false;
-  bool verbose = false;  // debug log lines
-  bool demo = false;     // the engine showcase instead of the game
+  bool verbose = false;    // debug log lines
+  bool demo = false;       // the engine showcase instead of the game
   std::string scriptFile;  // input to replay; empty for none
   std::string traceFile;   // JSON Lines trace; "-" for standard output, empty for none
   // Where the game's virtual wall clock starts, milliseconds since the Unix epoch.
   std::optional<int64_t> epochMs;
-  bool autoplay = false;   // the bot plays: an attract mode in a window, a player headless
+  bool autoplay = false;  // the bot plays: an attract mode in a window, a player headless
   // Simulated seconds between two log lines of live nodes and resident memory.
   std::optional<double> statsEvery;
   std::string recordFile;  // the game's input written as a script; empty for none

@@ -88,7 +88,8 @@ bool loadScript(GameRun& run, const LaunchContext& context) {
     if (run.trace) run.trace->write({{"ev", "error"}, {"line", action.line}, {"what", what}});
     failAtEnd(1);
   };
-  run.script = std::make_unique<ScriptPlayer>(std::move(parsed.actions), std::move(target), run.taps);
+  run.script =
+      std::make_unique<ScriptPlayer>(std::move(parsed.actions), std::move(target), run.taps);
   return true;
 }
 
@@ -166,8 +167,8 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
       if (run.trace) run.trace->write({{"ev", "reload"}, {"added", added}, {"removed", removed}});
     };
   }
-  GameHooks hooks = startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage,
-                             context);
+  GameHooks hooks =
+      startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage, context);
   hooks.keyToButton = [&stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
   // A player who turns to another window finds the run paused on return, as
   // if the pause button had been tapped (nothing happens where it is not shown).

@@ -13,17 +13,19 @@ namespace {
 // Nine significant digits carry a float's exact value through the text.
 std::string point(engine::Vec2 p) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.9g %.9g", static_cast<double>(p.x),
-                static_cast<double>(p.y));
+  std::snprintf(text, sizeof text, "%.9g %.9g", static_cast<double>(p.x), static_cast<double>(p.y));
   return text;
 }
 
 std::string touchAction(const engine::HeardInput& input) {
   switch (input.phase) {
-    case engine::TouchPhase::Began: return "down " + point(input.point);
-    case engine::TouchPhase::Moved: return "move " + point(input.point);
+    case engine::TouchPhase::Began:
+      return "down " + point(input.point);
+    case engine::TouchPhase::Moved:
+      return "move " + point(input.point);
     case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Cancelled: return "up " + point(input.point);
+    case engine::TouchPhase::Cancelled:
+      return "up " + point(input.point);
   }
   return {};
 }

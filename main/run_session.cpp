@@ -39,7 +39,9 @@ void RunSession::start(const Game& game, std::function<void()> quit, engine::Inp
   if (!hooks_.willEnterForeground) hooks_.willEnterForeground = [this] { stage_.startFrames(); };
   // Times are counted in the steps the game chose.
   schedule_ = ScreenshotSchedule(options_.screenshots, stage_.frameInterval());
-  if (options_.statsEvery) statsEvery_ = std::max<uint64_t>(1, stepsIn(*options_.statsEvery, stage_.frameInterval()));
+  if (options_.statsEvery) {
+    statsEvery_ = std::max<uint64_t>(1, stepsIn(*options_.statsEvery, stage_.frameInterval()));
+  }
   if (options_.seconds) {
     endFrame_ = stepsIn(*options_.seconds, stage_.frameInterval());
   } else if (!schedule_.empty()) {

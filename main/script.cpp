@@ -41,13 +41,15 @@ constexpr Verb kVerbs[] = {
 };
 
 constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
-    {"jump", engine::KeyCode::Space}, {"down", engine::KeyCode::Down},
-    {"skill", engine::KeyCode::S},    {"pause", engine::KeyCode::P},
+    {"jump", engine::KeyCode::Space},  {"down", engine::KeyCode::Down},
+    {"skill", engine::KeyCode::S},     {"pause", engine::KeyCode::P},
     {"enter", engine::KeyCode::Enter}, {"revive", engine::KeyCode::R},
-    {"back", engine::KeyCode::Back},  {"up", engine::KeyCode::Up},
+    {"back", engine::KeyCode::Back},   {"up", engine::KeyCode::Up},
 };
 
-bool takesKey(Kind kind) { return kind == Kind::Key || kind == Kind::Press || kind == Kind::Release; }
+bool takesKey(Kind kind) {
+  return kind == Kind::Key || kind == Kind::Press || kind == Kind::Release;
+}
 
 std::string keyNames() {
   std::string names;
@@ -209,7 +211,7 @@ void PendingTaps::beforeStep(engine::Stage& stage) {
   // next. Counting steps, not calls, keeps a key pressed between two steps (a
   // window's) and one pressed just before a step (a script's) the same.
   auto down = std::stable_partition(pending_.begin(), pending_.end(),
-                             [&](const Tap& t) { return t.frame == stage.frameCount(); });
+                                    [&](const Tap& t) { return t.frame == stage.frameCount(); });
   for (auto it = down; it != pending_.end(); ++it) {
     stage.queueTouch(engine::TouchPhase::Ended, 0, it->point);
   }

@@ -18,8 +18,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,7 +92,7 @@ class PendingTaps {
 
 // What a script needs of the run it drives.
 struct ScriptTarget {
-  std::function<void(engine::KeyCode)> pressKey;  // jump, down, skill, pause, back
+  std::function<void(engine::KeyCode)> pressKey;            // jump, down, skill, pause, back
   std::function<void(engine::KeyCode, bool down)> moveKey;  // one edge of a key
   std::function<void()> background;
   std::function<void()> foreground;

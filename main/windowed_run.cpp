@@ -14,7 +14,8 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
     return window->savePicture(stage, file);
   });
   engine::WindowLoop loop(session.stage(), *window, {});
-  session.start(game, [&loop] { loop.stop(); }, loop.pump());
+  session.start(
+      game, [&loop] { loop.stop(); }, loop.pump());
   window->setTitle(session.stage().viewName());
   loop.pump().hooks() = session.pumpHooks();
   loop.setBeforeStep([&] { session.beforeStep(); });

@@ -46,8 +46,7 @@ bool SilentAudio::onPreloadEffect(const std::string& path, const std::filesystem
 
 int SilentAudio::onPlayEffect(const std::string& path, const std::filesystem::path&, float pitch,
                               float pan, float gain) {
-  record(
-      {.op = AudioOp::PlayEffect, .path = path, .pitch = pitch, .pan = pan, .gain = gain});
+  record({.op = AudioOp::PlayEffect, .path = path, .pitch = pitch, .pan = pan, .gain = gain});
   return nextEffectId_++;
 }
 

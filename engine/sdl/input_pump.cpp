@@ -8,9 +8,11 @@ namespace {
 // The keys that stand in for the game's on-screen buttons, and Escape for the
 // phone's back key.
 constexpr std::pair<SDL_Keycode, KeyCode> kKeys[] = {
-    {SDLK_ESCAPE, KeyCode::Back}, {SDLK_SPACE, KeyCode::Space}, {SDLK_UP, KeyCode::Up},
-    {SDLK_DOWN, KeyCode::Down},   {SDLK_s, KeyCode::S},         {SDLK_p, KeyCode::P},
-    {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_r, KeyCode::R},
+    {SDLK_ESCAPE, KeyCode::Back},  {SDLK_SPACE, KeyCode::Space},
+    {SDLK_UP, KeyCode::Up},        {SDLK_DOWN, KeyCode::Down},
+    {SDLK_s, KeyCode::S},          {SDLK_p, KeyCode::P},
+    {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter},
+    {SDLK_r, KeyCode::R},
 };
 
 KeyCode keyOf(SDL_Keycode sym) {

@@ -27,8 +27,8 @@ class ArrowWatch {
  private:
   struct Expected {
     engine::Rect launchBox;
-    int framesOn = 0;   // frames the run went on since the countdown was seen
-    bool held = false;  // the run was held since: the launch may be a tick off
+    int framesOn = 0;      // frames the run went on since the countdown was seen
+    bool held = false;     // the run was held since: the launch may be a tick off
     bool inSight = false;  // the arrow itself has been seen: the planner sees it
   };
   // Where an expected arrow is on the screen now (beyond the right edge before its launch).

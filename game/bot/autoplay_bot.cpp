@@ -62,11 +62,16 @@ int hazardsAhead(const Sight& sight) {
 
 const char* keyName(Key key) {
   switch (key) {
-    case Key::Jump: return "jump";
-    case Key::Down: return "down";
-    case Key::Skill: return "skill";
-    case Key::Start: return "start";
-    case Key::Revive: return "revive";
+    case Key::Jump:
+      return "jump";
+    case Key::Down:
+      return "down";
+    case Key::Skill:
+      return "skill";
+    case Key::Start:
+      return "start";
+    case Key::Revive:
+      return "revive";
   }
   return "?";
 }
@@ -103,19 +108,26 @@ std::optional<Key> AutoplayBot::panelKey(Key key) {
 std::optional<Key> AutoplayBot::decide(const Sight& sight,
                                        const std::optional<map_checker::RunnerPose>& pose) {
   switch (sight.screen) {
-    case Screen::Menu: return panelKey(Key::Start);
-    case Screen::Game: break;
+    case Screen::Menu:
+      return panelKey(Key::Start);
+    case Screen::Game:
+      break;
     case Screen::Fading:
-    case Screen::Other: return std::nullopt;
+    case Screen::Other:
+      return std::nullopt;
   }
   if (sight.revivePanel) return panelKey(sight.revives > 0 ? Key::Revive : Key::Start);
   if (sight.pausePanel) return panelKey(Key::Start);
   if (sight.startPanel) return sight.stamina > 0 ? panelKey(Key::Start) : std::nullopt;
   switch (sight.prompt) {
-    case Prompt::Jump: return Key::Jump;
-    case Prompt::Down: return Key::Down;
-    case Prompt::Skill: return Key::Skill;
-    case Prompt::None: break;
+    case Prompt::Jump:
+      return Key::Jump;
+    case Prompt::Down:
+      return Key::Down;
+    case Prompt::Skill:
+      return Key::Skill;
+    case Prompt::None:
+      break;
   }
   if (!pose || !sight.moveButtons) return std::nullopt;
   return play(sight, *pose);
@@ -173,7 +185,8 @@ bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
   // The same walk the planner's search makes, along one sequence.
   for (int frame = 1;; ++frame) {
     float x = runner_tuning::kRunnerX + static_cast<float>(frame) * map_checker::kFrameScroll;
-    if (next < planned_.size() && planned_[next].first == looks_ + static_cast<uint64_t>(frame) - 1) {
+    if (next < planned_.size() &&
+        planned_[next].first == looks_ + static_cast<uint64_t>(frame) - 1) {
       if (!map_checker::applyPress(pose, planned_[next++].second)) return false;
     }
     map_checker::stepFrame(pose);
@@ -185,7 +198,8 @@ bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
       if (box.intersects(body)) return false;
     }
     if (next == planned_.size() && pose.running() && x >= goalX) return true;
-    if (x > goalX + 2 * runner_tuning::kScrollSpeed) return false;  // long past it, still in the air
+    if (x > goalX + 2 * runner_tuning::kScrollSpeed)
+      return false;  // long past it, still in the air
   }
 }
 
@@ -198,8 +212,8 @@ std::optional<Key> AutoplayBot::takePlannedPress() {
 
 map_checker::Plan AutoplayBot::planPast(const map_checker::PlanStart& start,
                                         const std::vector<map_checker::Hazard>& hazards) const {
-  return map_checker::findPlan(
-      start, hazards, {.goalX = goalPast(hazards), .margin = kMargin, .preferTop = true});
+  return map_checker::findPlan(start, hazards,
+                               {.goalX = goalPast(hazards), .margin = kMargin, .preferTop = true});
 }
 
 void AutoplayBot::record(std::chrono::steady_clock::time_point began) {
@@ -232,7 +246,7 @@ std::vector<map_checker::Hazard> AutoplayBot::hazards(const Sight& sight) const 
   for (size_t i = 0; i < sight.hazards.size(); ++i) {
     const SeenHazard& h = sight.hazards[i];
     auto measured = speeds_.find(h.id);
-    float speed = measured != speeds_.end()          ? measured->second
+    float speed = measured != speeds_.end()        ? measured->second
                   : arrows_.isExpectedArrow(h.box) ? arrow_flight::kSpeed
                                                    : 0.0f;
     out.push_back({h.box, speed, static_cast<int>(i)});

@@ -15,7 +15,8 @@ void PlanTimes::record(double micros) {
 
 double PlanTimes::percentile(double p) const {
   if (count_ == 0) return 0;
-  auto wanted = static_cast<uint64_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(count_)));
+  auto wanted =
+      static_cast<uint64_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(count_)));
   uint64_t seen = 0;
   for (int i = 0; i < kBuckets; ++i) {
     seen += buckets_[static_cast<size_t>(i)];

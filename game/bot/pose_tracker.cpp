@@ -29,13 +29,19 @@ bool plannable(const SeenRunner& runner) {
 
 bool looksLike(Motion motion, runnerState state) {
   switch (motion) {
-    case Motion::Run: return state == RUNNER_RUN;
-    case Motion::UnderRun: return state == RUNNER_DOWN_RUN;
-    case Motion::Rise: return state == RUNNER_JUMP_UP;
-    case Motion::DoubleRise: return state == RUNNER_DOUBLE_JUMP_UP;
-    case Motion::Fall: return state == RUNNER_JUMP_DOWN;
+    case Motion::Run:
+      return state == RUNNER_RUN;
+    case Motion::UnderRun:
+      return state == RUNNER_DOWN_RUN;
+    case Motion::Rise:
+      return state == RUNNER_JUMP_UP;
+    case Motion::DoubleRise:
+      return state == RUNNER_DOUBLE_JUMP_UP;
+    case Motion::Fall:
+      return state == RUNNER_JUMP_DOWN;
     case Motion::FlipDown:
-    case Motion::FlipUp: return state == RUNNER_ROTATE_DOWN;
+    case Motion::FlipUp:
+      return state == RUNNER_ROTATE_DOWN;
   }
   return false;
 }

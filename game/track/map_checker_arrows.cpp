@@ -7,8 +7,7 @@
 
 namespace map_checker {
 
-Verdict checkArrows(const MapLayout& layout, const ArrowSweep& sweep,
-                    const CheckOptions& options) {
+Verdict checkArrows(const MapLayout& layout, const ArrowSweep& sweep, const CheckOptions& options) {
   const std::vector<Hazard> hazards = hazardsOf(layout);
   const float startX = -kHandoverLead;
   const float goalX = layout.width - kHandoverLead;
@@ -27,9 +26,8 @@ Verdict checkArrows(const MapLayout& layout, const ArrowSweep& sweep,
       // Where the arrow's front is at the start, so that it meets the runner's centre at place.
       float arrowX = startX + (place - startX) * closing / runner_tuning::kScrollSpeed;
       for (float y = arrow_flight::kLowest; y <= arrow_flight::kHighest; y += sweep.heightStep) {
-        withArrow.back() = {{arrowX, y, sweep.arrow.width, sweep.arrow.height},
-                            arrow_flight::kSpeed,
-                            -1};
+        withArrow.back() = {
+            {arrowX, y, sweep.arrow.width, sweep.arrow.height}, arrow_flight::kSpeed, -1};
         if (findPlan(start, withArrow, {goalX, options.margin}).found) continue;
         char text[200];
         std::snprintf(text, sizeof text,

@@ -102,15 +102,15 @@ TEST_P(PoseTracking, StaysInStepWithTheRealRunner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bot, PoseTracking,
-    ::testing::Values(
-        Moves{"Jump", {{0, Press::Jump}}},
-        Moves{"DoubleJumpRising", {{0, Press::Jump}, {10, Press::Jump}}},
-        Moves{"DoubleJumpFalling", {{0, Press::Jump}, {25, Press::Jump}}},
-        Moves{"ThirdJumpIgnored", {{0, Press::Jump}, {8, Press::Jump}, {14, Press::Jump}}},
-        Moves{"DownInTheAirIgnored", {{0, Press::Jump}, {5, Press::Down}}},
-        Moves{"FlipDownAndUp", {{0, Press::Down}, {20, Press::Jump}}},
-        Moves{"HeldInTheAir", {{0, Press::Jump}, {12, Press::Jump}}, 16},
-        Moves{"PressedWhileHeld", {{0, Press::Jump}, {20, Press::Jump}}, 15}),
+    ::testing::Values(Moves{"Jump", {{0, Press::Jump}}},
+                      Moves{"DoubleJumpRising", {{0, Press::Jump}, {10, Press::Jump}}},
+                      Moves{"DoubleJumpFalling", {{0, Press::Jump}, {25, Press::Jump}}},
+                      Moves{"ThirdJumpIgnored",
+                            {{0, Press::Jump}, {8, Press::Jump}, {14, Press::Jump}}},
+                      Moves{"DownInTheAirIgnored", {{0, Press::Jump}, {5, Press::Down}}},
+                      Moves{"FlipDownAndUp", {{0, Press::Down}, {20, Press::Jump}}},
+                      Moves{"HeldInTheAir", {{0, Press::Jump}, {12, Press::Jump}}, 16},
+                      Moves{"PressedWhileHeld", {{0, Press::Jump}, {20, Press::Jump}}, 15}),
     [](const ::testing::TestParamInfo<Moves>& c) { return std::string(c.param.name); });
 
 // The boxes the bot sees are where the game's contacts happen: the runner,
@@ -205,7 +205,9 @@ void checkTheArrowComesWhereExpected(int holdFrames) {
 
 TEST(ArrowWatchTest, TheArrowComesWhereTheCountdownSaid) { checkTheArrowComesWhereExpected(0); }
 
-TEST(ArrowWatchTest, AfterAHoldTheArrowComesWithinATickOfIt) { checkTheArrowComesWhereExpected(37); }
+TEST(ArrowWatchTest, AfterAHoldTheArrowComesWithinATickOfIt) {
+  checkTheArrowComesWhereExpected(37);
+}
 
 // ---------------------------------------------------------------- decisions
 
@@ -239,8 +241,7 @@ TEST(AutoplayBot, StartsRevivesReplaysAndAnswersPrompts) {
       {"paused", with(game, [](auto& s) { s.pausePanel = true; }), bot::Key::Start},
       {"prompt down", with(game, [](auto& s) { s.prompt = bot::Prompt::Down; }), bot::Key::Down},
       {"prompt jump", with(game, [](auto& s) { s.prompt = bot::Prompt::Jump; }), bot::Key::Jump},
-      {"prompt skill", with(game, [](auto& s) { s.prompt = bot::Prompt::Skill; }),
-       bot::Key::Skill},
+      {"prompt skill", with(game, [](auto& s) { s.prompt = bot::Prompt::Skill; }), bot::Key::Skill},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

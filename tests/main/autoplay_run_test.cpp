@@ -41,7 +41,7 @@ Game play(const fs::path& dir, const std::string& args) {
   const fs::path trace = dir / "game.trace";
   Game game;
   auto r = runCommand(kBinary + " --headless --profile-dir '" + (dir / "profile").string() +
-               "' --trace '" + trace.string() + "' " + args);
+                      "' --trace '" + trace.string() + "' " + args);
   game.exitCode = r.exitCode;
   game.log = r.output;
   std::ifstream in(trace);
@@ -85,8 +85,9 @@ TEST(Autoplay, PlaysTheTutorialToItsEndOnAFreshProfileAndStartsTheRun) {
 // the arrows at their times, and the bot meets them all alive.
 TEST(Autoplay, SurvivesTheFirstThreeMinutesOfANormalRun) {
   engine::testing::TempFolder dir;
-  Game game = play(dir.path(), "--autoplay --set isFirstGame=false --set tiliCount=1 "
-                               "--epoch 1700000123456 --seconds 190");
+  Game game = play(dir.path(),
+                   "--autoplay --set isFirstGame=false --set tiliCount=1 "
+                   "--epoch 1700000123456 --seconds 190");
   ASSERT_EQ(game.exitCode, 0) << game.log;
   auto starts = game.events("start");
   ASSERT_FALSE(starts.empty());
@@ -114,7 +115,8 @@ TEST(Autoplay, AGameItPlayedAndRecordedReplaysToTheSameTrace) {
   const fs::path record = dir.path() / "game.script";
   fs::create_directories(dir.path() / "a");
   fs::create_directories(dir.path() / "b");
-  Game played = play(dir.path() / "a", "--autoplay --seconds 70 --record '" + record.string() + "'");
+  Game played =
+      play(dir.path() / "a", "--autoplay --seconds 70 --record '" + record.string() + "'");
   ASSERT_EQ(played.exitCode, 0) << played.log;
   std::ifstream in(record);
   std::string script{std::istreambuf_iterator<char>(in), {}};

@@ -72,9 +72,7 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
   engine::testing::StageHarness h;
   std::vector<std::string> done;
   int step = 0;
-  auto note = [&](const std::string& what) {
-    done.push_back(std::to_string(step) + " " + what);
-  };
+  auto note = [&](const std::string& what) { done.push_back(std::to_string(step) + " " + what); };
   ScriptTarget target;
   target.moveKey = [&](engine::KeyCode key, bool down) {
     note(std::string(down ? "down " : "up ") + scriptKeyName(key));
@@ -106,8 +104,8 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
     h.frames(1);
   }
   std::vector<std::string> expected = {
-      "0 touch",        "1 touch",          "1 touch",          "7 down jump",
-      "13 up jump",     "4321 down up",     "4321 down back",   "4322 up back",
+      "0 touch",          "1 touch",          "1 touch",          "7 down jump",
+      "13 up jump",       "4321 down up",     "4321 down back",   "4322 up back",
       "99999 background", "99999 foreground", "99999 focus lost", "100002 quit",
   };
   EXPECT_EQ(done, expected);

@@ -61,7 +61,7 @@ TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
   EXPECT_NE(window.find("\"to\":\"game\""), std::string::npos) << "the start was heard";
 
   auto h = runCommand(kBinary + " --headless --profile-dir '" + (dir.path() / "b").string() +
-               "' --script '" + record.string() + "' --trace '" + replayed.string() + "'");
+                      "' --script '" + record.string() + "' --trace '" + replayed.string() + "'");
   ASSERT_EQ(h.exitCode, 0) << h.output;
   EXPECT_TRUE(readFile(replayed) == window) << "the replay's trace differs from the game's";
 }
