@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/commands.h"
+#include "support/map_cells.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -126,6 +127,30 @@ TEST(Autoplay, AGameItPlayedAndRecordedReplaysToTheSameTrace) {
   ASSERT_EQ(replayed.exitCode, 0) << replayed.log;
   EXPECT_TRUE(replayed.traceText == played.traceText) << "the replay's trace differs";
   EXPECT_GT(played.trace.size(), 1000u);
+}
+
+// A practice map with a wall nothing gets past: the bot dies at it each time,
+// revives while it holds a revive, replays when it holds none, and starts
+// again from the start panel.
+TEST(Autoplay, RevivesWhileItCanAndReplaysOtherwise) {
+  engine::testing::TempFolder dir;
+  const fs::path maps = FLIPSIDE_BUILD_DIR "/assets/map";
+  for (const char* file : {"items.tsx", "track.tsx"}) fs::copy(maps / file, dir.path() / file);
+  std::ifstream in(maps / "map6.tmx");
+  std::string map{std::istreambuf_iterator<char>(in), {}};
+  std::ofstream(dir.path() / "walled.tmx")
+      << engine::testing::withCells(map, engine::testing::wallAt(60));
+  Game game = play(dir.path(), "--autoplay --map '" + (dir.path() / "walled.tmx").string() +
+                                   "' --set fuhuocount=1 --seconds 40");
+  ASSERT_EQ(game.exitCode, 0) << game.log;
+  std::vector<std::string> flow;
+  for (const json& line : game.trace) {
+    std::string ev = line.value("ev", "");
+    if (ev == "die" || ev == "revive" || ev == "replay" || ev == "start") flow.push_back(ev);
+  }
+  ASSERT_GE(flow.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(flow.begin(), flow.begin() + 6),
+            (std::vector<std::string>{"start", "die", "revive", "die", "replay", "start"}));
 }
 
 }  // namespace

@@ -10,51 +10,21 @@
 #include <vector>
 
 #include "support/commands.h"
+#include "support/map_cells.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::testing::Background;
+using engine::testing::Cell;
 using engine::testing::runCommand;
+using engine::testing::wallAt;
+using engine::testing::withCells;
 using nlohmann::json;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 const fs::path kBuiltMaps = FLIPSIDE_BUILD_DIR "/assets/map";
-// The built maps' grid: 120 columns of 16 points, 108 rows of 5.
-constexpr int kColumns = 120;
-// GIDs of the built maps' tileset: a low spike, and a spike 110 points tall.
-constexpr int kSpike = 1;
-constexpr int kTallSpike = 3;
-
-struct Cell {
-  int column, row, gid;
-};
-
-// The cells of a map's item layer (its one CSV data block) with some set.
-std::string withCells(std::string map, const std::vector<Cell>& cells) {
-  const size_t begin = map.find('>', map.find("<data")) + 1;
-  const size_t end = map.find("</data>");
-  std::vector<std::string> gids;
-  std::istringstream in(map.substr(begin, end - begin));
-  for (std::string gid; std::getline(in >> std::ws, gid, ',');) gids.push_back(gid);
-  for (const Cell& c : cells)
-    gids.at(static_cast<size_t>(c.row * kColumns + c.column)) = std::to_string(c.gid);
-  std::string csv = "\n";
-  for (size_t i = 0; i < gids.size(); ++i) {
-    csv += gids[i] + (i + 1 == gids.size() ? "\n" : (i + 1) % kColumns ? "," : ",\n");
-  }
-  return map.replace(begin, end - begin, csv);
-}
-
-// A spike 110 points tall in every fifth of the screen's height: no jump,
-// flip or wait gets past the column.
-std::vector<Cell> wallAt(int column) {
-  std::vector<Cell> wall;
-  for (int row : {22, 44, 66, 88, 107}) wall.push_back({column, row, kTallSpike});
-  return wall;
-}
-
 // A map maker's folder: map 6 copied as mine.tmx, the tilesets beside it.
 class MapMaker : public ::testing::Test {
  protected:
@@ -106,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{
                           "spikeAtTheEnd",
                           [](const std::string& m) {
-                            return withCells(m, {{118, 77, kSpike}});
+                            return withCells(m, {{118, 77, engine::testing::kSpikeGid}});
                           },
                           1,
                           {"zhangai \"dici\" at column 118, row 77", "too close to the map's end"}},
@@ -189,7 +159,7 @@ TEST_F(MapMaker, ARunningPractiseReadsTheMapAgainWhenItChangesAndSaysWhatChanged
   const fs::path practiceFolder = store.substr(from, to - from);
   EXPECT_TRUE(fs::is_directory(practiceFolder)) << practiceFolder;
 
-  writeMap(withCells(original_, {{60, 88, kTallSpike}}));
+  writeMap(withCells(original_, {{60, 88, engine::testing::kTallSpikeGid}}));
   std::string line = game.waitFor("changed", 60);
   EXPECT_NE(line.find("mine.tmx changed: 1 added (zhangai \"dici_gao\" at column 60, row 88); "
                       "the next segment lays it"),
