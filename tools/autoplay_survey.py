@@ -12,7 +12,8 @@ time after the tutorial, and reads their traces:
              (the segment under the runner) and the item that killed
   speed      simulated seconds per second of the process's CPU time (the
              headless real-time factor; CPU time, so that other work on the
-             machine does not count against it)
+             machine does not count against it), measured apart: one game
+             at a time, the best of three
   planning   the bot's own account of its plans (p50, p99, worst)
 
 Exits 1 when a run fails (a crash, a bad exit code, a trace that ends early).
@@ -158,7 +159,6 @@ def main():
             print(f'{epoch:>15}  FAILED (exit {run["code"]})\n{run["log"][-2000:]}')
             continue
         result['plan'] = tuple(float(v) for v in plan.groups())
-        result['rtf'] = run['seconds'] / run['cpu'] if run['cpu'] > 0 else float('inf')
         results.append(result)
         first = f'{result["deaths"][0]["t"]:.0f} s' if result['deaths'] else '-'
         where = ', '.join(f'map {d["map"]} x {d["x"]:.0f}' for d in result['deaths'])
@@ -181,8 +181,15 @@ def main():
     for (number, item, arrows), count in sorted(where.items(), key=lambda kv: -kv[1]):
         during = ', arrows in flight' if arrows else ''
         print(f'  {count} death(s) in map {number}, by {item}{during}')
-    rtf = [r['rtf'] for r in results]
-    print(f'speed: {statistics.median(rtf):.0f} simulated s per CPU s (median; lowest {min(rtf):.0f})')
+    # Games played side by side share the machine's caches and clocks: the
+    # speed is measured on its own.
+    with tempfile.TemporaryDirectory(prefix='flipside-speed-') as root:
+        timed = [play(args.build, args.first_epoch, seconds, os.path.join(root, str(i)))
+                 for i in range(3) if not os.makedirs(os.path.join(root, str(i)))]
+    rtf = sorted(run['seconds'] / run['cpu'] for run in timed if run['code'] == 0 and run['cpu'] > 0)
+    if rtf:
+        print(f'speed: {rtf[-1]:.0f} simulated s per CPU s (best of three games on their own; '
+              f'{statistics.median(rtf):.0f} their median)')
     p50 = statistics.median(r['plan'][0] for r in results)
     p99 = max(r['plan'][1] for r in results)
     worst = max(r['plan'][2] for r in results)

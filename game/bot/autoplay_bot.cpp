@@ -177,9 +177,26 @@ bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
                                      const std::vector<map_checker::Hazard>& hazards,
                                      float goalX) const {
   if (!planned_.empty() && planned_.front().first < looks_) return false;  // one was missed
-  std::vector<engine::Rect> grown;
-  grown.reserve(hazards.size());
-  for (const map_checker::Hazard& h : hazards) grown.push_back(map_checker::grownBox(h, kMargin));
+  // Each hazard can meet the runner only in the frames in which the two
+  // overlap along the track; the rest of the walk need not look at it.
+  struct Near {
+    engine::Rect box;
+    float speed;
+    int first, last;  // frames
+  };
+  std::vector<Near> near;
+  near.reserve(hazards.size());
+  const float half = map_checker::kRunWidth / 2;
+  for (const map_checker::Hazard& h : hazards) {
+    engine::Rect box = map_checker::grownBox(h, kMargin);
+    float closing = map_checker::kFrameScroll - h.speed * map_checker::kFrameSeconds;
+    if (closing <= 0) continue;  // it keeps ahead of the runner
+    float first = (box.minX() - runner_tuning::kRunnerX - half) / closing;
+    float last = (box.maxX() - runner_tuning::kRunnerX + half) / closing;
+    if (last < 1) continue;  // behind already
+    near.push_back({box, h.speed, static_cast<int>(std::floor(first)),
+                    static_cast<int>(std::ceil(last))});
+  }
   map_checker::RunnerPose pose = start;
   size_t next = 0;
   // The same walk the planner's search makes, along one sequence.
@@ -192,14 +209,16 @@ bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
     map_checker::stepFrame(pose);
     engine::Rect body = pose.box(x);
     float t = static_cast<float>(frame) * map_checker::kFrameSeconds;
-    for (size_t i = 0; i < grown.size(); ++i) {
-      engine::Rect box = grown[i];
-      box.origin.x += hazards[i].speed * t;
+    for (const Near& h : near) {
+      if (frame < h.first || frame > h.last) continue;
+      engine::Rect box = h.box;
+      box.origin.x += h.speed * t;
       if (box.intersects(body)) return false;
     }
     if (next == planned_.size() && pose.running() && x >= goalX) return true;
-    if (x > goalX + 2 * runner_tuning::kScrollSpeed)
+    if (x > goalX + 2 * runner_tuning::kScrollSpeed) {
       return false;  // long past it, still in the air
+    }
   }
 }
 
