@@ -13,7 +13,7 @@ time after the tutorial, and reads their traces:
   speed      simulated seconds per second of the process's CPU time (the
              headless real-time factor; CPU time, so that other work on the
              machine does not count against it), measured apart: one game
-             at a time, the best of three
+             at a time with no trace, the best of three
   planning   the bot's own account of its plans (p50, p99, worst)
 
 Exits 1 when a run fails (a crash, a bad exit code, a trace that ends early).
@@ -39,11 +39,11 @@ LEAD_SECONDS = 60           # the menu, the tutorial and the first start come be
 PLAN_LINE = re.compile(r'planning p50 ([\d.]+) us, p99 ([\d.]+) us, worst ([\d.]+) us')
 
 
-def play(build, epoch, seconds, folder):
+def play(build, epoch, seconds, folder, traced=True):
     trace = os.path.join(folder, 'trace.jsonl')
     command = [os.path.join(build, 'main', 'flipside'), '--headless', '--autoplay',
                '--profile-dir', os.path.join(folder, 'profile'), '--epoch', str(epoch),
-               '--seconds', str(seconds), '--trace', trace]
+               '--seconds', str(seconds)] + (['--trace', trace] if traced else [])
     started = time.monotonic()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     _, status, usage = os.wait4(process.pid, 0)
@@ -51,8 +51,10 @@ def play(build, epoch, seconds, folder):
     log = process.stderr.read()
     process.stderr.close()
     code = os.waitstatus_to_exitcode(status)
-    with open(trace) as f:
-        lines = [json.loads(line) for line in f]
+    lines = []
+    if traced:
+        with open(trace) as f:
+            lines = [json.loads(line) for line in f]
     return {'code': code, 'log': log, 'lines': lines, 'cpu': usage.ru_utime + usage.ru_stime,
             'wall': wall, 'seconds': seconds}
 
@@ -181,10 +183,10 @@ def main():
     for (number, item, arrows), count in sorted(where.items(), key=lambda kv: -kv[1]):
         during = ', arrows in flight' if arrows else ''
         print(f'  {count} death(s) in map {number}, by {item}{during}')
-    # Games played side by side share the machine's caches and clocks: the
-    # speed is measured on its own.
+    # Games played side by side share the machine's caches and clocks, and a
+    # trace costs its writing: the speed is measured on its own, untraced.
     with tempfile.TemporaryDirectory(prefix='flipside-speed-') as root:
-        timed = [play(args.build, args.first_epoch, seconds, os.path.join(root, str(i)))
+        timed = [play(args.build, args.first_epoch, seconds, os.path.join(root, str(i)), False)
                  for i in range(3) if not os.makedirs(os.path.join(root, str(i)))]
     rtf = sorted(run['seconds'] / run['cpu'] for run in timed if run['code'] == 0 and run['cpu'] > 0)
     if rtf:
