@@ -22,7 +22,6 @@ class Autoplay {
   void beforeStep(engine::Stage& stage);
   // One log line on how the bot played: its decisions and what its plans cost.
   void report() const;
-  const bot::AutoplayBot& bot() const { return bot_; }
 
  private:
   std::function<void(engine::KeyCode)> pressKey_;

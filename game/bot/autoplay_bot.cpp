@@ -60,22 +60,6 @@ int hazardsAhead(const Sight& sight) {
 
 }  // namespace
 
-const char* keyName(Key key) {
-  switch (key) {
-    case Key::Jump:
-      return "jump";
-    case Key::Down:
-      return "down";
-    case Key::Skill:
-      return "skill";
-    case Key::Start:
-      return "start";
-    case Key::Revive:
-      return "revive";
-  }
-  return "?";
-}
-
 std::optional<Key> AutoplayBot::beforeStep(const Sight& sight) {
   // The frame that just ran, seen.
   ++looks_;
@@ -194,8 +178,8 @@ bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
     float first = (box.minX() - runner_tuning::kRunnerX - half) / closing;
     float last = (box.maxX() - runner_tuning::kRunnerX + half) / closing;
     if (last < 1) continue;  // behind already
-    near.push_back({box, h.speed, static_cast<int>(std::floor(first)),
-                    static_cast<int>(std::ceil(last))});
+    near.push_back(
+        {box, h.speed, static_cast<int>(std::floor(first)), static_cast<int>(std::ceil(last))});
   }
   map_checker::RunnerPose pose = start;
   size_t next = 0;

@@ -32,8 +32,6 @@ enum class Key {
   Revive,  // the revive panel's revive
 };
 
-const char* keyName(Key key);
-
 // What a game of the bot looked like, for the tools that measure it.
 struct BotStats {
   uint64_t decisions = 0;  // decisions taken in a run, a plan each

@@ -68,7 +68,7 @@ void lookAtTrack(const GameGround& track, Sight& sight) {
     if (!item->parent() || !item->isVisible() || !item->getCanHurtHero()) continue;
     engine::Rect box = reach(*item, track.position());
     if (box.maxX() < 0 || box.minX() > kScreenWidth) continue;
-    sight.hazards.push_back({reinterpret_cast<uintptr_t>(item), box, item->getItemType()});
+    sight.hazards.push_back({reinterpret_cast<uintptr_t>(item), box});
   }
 }
 

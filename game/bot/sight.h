@@ -25,7 +25,6 @@ enum class Prompt { None, Jump, Down, Skill };
 struct SeenHazard {
   uintptr_t id = 0;  // the same thing from one frame to the next
   engine::Rect box;  // where it can touch the runner; a spinning dart's sweep
-  ITEM_TYPE type = ITEM_NULL;
 };
 
 // A wave's countdown on the screen: an arrow is on its way.

@@ -264,8 +264,7 @@ TEST(AutoplayBot, DecidesOncePerTickAndFiresTheSkillWhenHazardsCrowdIn) {
   // A wall ahead from the bottom of the screen to its top: no move passes it, the skill does.
   for (int i = 0; i < 6; ++i) {
     sight.hazards.push_back({static_cast<uintptr_t>(i + 1),
-                             engine::Rect(400 + 40.0f * static_cast<float>(i), -100, 40, 700),
-                             ITEM_ZHANGAI});
+                             engine::Rect(400 + 40.0f * static_cast<float>(i), -100, 40, 700)});
   }
   bot::AutoplayBot bot;
   EXPECT_EQ(bot.beforeStep(sight), bot::Key::Skill);
