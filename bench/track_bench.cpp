@@ -115,9 +115,8 @@ void BM_LayEveryMap(benchmark::State& state) {
 BENCHMARK(BM_LayEveryMap)->Unit(benchmark::kMicrosecond);
 
 // A map laid again while objects of its last pass are still on the track
-// pulls them off first; what that allocates is the node tree's and the
-// scheduler's (the snapshot of a leaving node's children, the compaction of
-// the updates).
+// pulls them off first: leaving the tree and the scheduler must not allocate
+// either.
 void BM_LayOverItsOwnObjects(benchmark::State& state) {
   GameGround* track = bench().track;
   track->setReplay();
