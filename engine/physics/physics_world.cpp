@@ -352,7 +352,7 @@ void PhysicsWorld::refilter(PhysicsBody* body) {
 // A body that keeps its place sleeps: Box2D then spends nothing on it, and a
 // pair is still looked at while one of its bodies is awake. Sensors do not
 // wake one another, so a sleeping body stays asleep until it moves.
-void PhysicsWorld::step(StepTime dt) {
+void PhysicsWorld::step(StepTime) {
   Transform sceneToFrame = frame_ ? frame_->worldTransform().inverse() : Transform::identity();
   for (PhysicsBody* body : state_->bodies) {
     Vec2 centre;
@@ -369,8 +369,11 @@ void PhysicsWorld::step(StepTime dt) {
     }
     body->wake_ = false;
   }
+  // A step of no time: Box2D still finds and tests the pairs, but skips its
+  // solver, which would only integrate velocities our bodies never have,
+  // one island per awake body, each timed with the system clock.
   state_->stepping = true;
-  state_->world.Step(std::max(dt, 0.0f), 1, 1);
+  state_->world.Step(0, 1, 1);
   state_->stepping = false;
   state_->settleChangedPairs();
   state_->report();
