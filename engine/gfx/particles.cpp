@@ -54,6 +54,7 @@ bool ParticleSystem::init(const std::string& path) {
 void ParticleSystem::setCapacity(int count) {
   auto size = static_cast<size_t>(std::clamp(count, 0, kMaxParticles));
   pool_.resize(size);
+  lives_.resize(size);
   vertices_.resize(size * 6);
   count_ = std::min(count_, static_cast<int>(size));
 }
@@ -83,14 +84,17 @@ Vec2 ParticleSystem::worldOrigin() const { return worldTransform().apply({0, 0})
 
 void ParticleSystem::emitOne(Vec2 origin) {
   const ParticleConfig& c = config_;
-  Particle& p = pool_[static_cast<size_t>(count_++)];
+  auto index = static_cast<size_t>(count_++);
+  Particle& p = pool_[index];
   auto spread = [this](float base, float variance) {
     return base + variance * random_.minusOneToOne();
   };
   float life = std::max(spread(c.life, c.lifeVariance), 0.0f);
   // Per-second rates take the particle from its start to its end values over its life.
   float perSecond = life > 0 ? 1.0f / life : 0.0f;
-  p.life = life;
+  lives_[index] = life;
+  // Born during this step's update, so its look ages in this step too.
+  p.agedThrough = steps_ - 1;
   p.origin = origin;
   Vec2 start{spread(0, c.sourceVariance.x), spread(0, c.sourceVariance.y)};
 
@@ -129,8 +133,7 @@ void ParticleSystem::emitOne(Vec2 origin) {
   }
 }
 
-void ParticleSystem::age(Particle& p, StepTime dt) const {
-  p.life -= dt;
+void ParticleSystem::ageLook(Particle& p, StepTime dt) const {
   if (config_.mode == EmitterMode::Gravity) {
     Vec2 radial;
     float distance = p.position.length();
@@ -153,7 +156,20 @@ void ParticleSystem::age(Particle& p, StepTime dt) const {
   p.spin += p.spinPerSecond * dt;
 }
 
+void ParticleSystem::catchUp() {
+  for (int i = 0; i < count_; ++i) {
+    Particle& p = pool_[static_cast<size_t>(i)];
+    for (; p.agedThrough < steps_; ++p.agedThrough) ageLook(p, lookDt_);
+  }
+}
+
 void ParticleSystem::update(StepTime dt) {
+  // The looks catch up with one step length at a time.
+  if (dt != lookDt_) {
+    catchUp();
+    lookDt_ = dt;
+  }
+  ++steps_;
   int total = capacity();
   if (emitting_) {
     if (config_.life > 0 && count_ < total) {
@@ -170,10 +186,12 @@ void ParticleSystem::update(StepTime dt) {
   }
   // Newborn particles age in the step they are born, like every other.
   for (int i = 0; i < count_;) {
-    Particle& p = pool_[static_cast<size_t>(i)];
-    age(p, dt);
-    if (p.life <= kTimeSlack) {
-      p = pool_[static_cast<size_t>(--count_)];
+    auto at = static_cast<size_t>(i);
+    lives_[at] -= dt;
+    if (lives_[at] <= kTimeSlack) {
+      auto last = static_cast<size_t>(--count_);
+      pool_[at] = pool_[last];
+      lives_[at] = lives_[last];
     } else {
       ++i;
     }
@@ -183,6 +201,7 @@ void ParticleSystem::update(StepTime dt) {
 
 void ParticleSystem::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
   if (count_ == 0 || opacity == 0) return;
+  catchUp();
   Color3 tint = color();
   Vec2 now = world.apply({0, 0});
   bool free = motion_ == ParticleMotion::Free;

@@ -7,6 +7,11 @@
 // is made; emitting allocates nothing. Each particle is a tinted square of the
 // system's texture, drawn through the renderer. Blend functions are not read:
 // every system is drawn with ordinary alpha blending.
+//
+// Only a particle's life is aged every step; its motion, colour, size and spin
+// are only ever drawn, so they catch up, step by step, when the system is
+// drawn. A run that never draws (headless, no picture taken) spends nothing on
+// them, and one that draws sees exactly what ageing every step would give.
 
 #include <cstdint>
 #include <string>
@@ -87,16 +92,22 @@ class ParticleSystem : public Node {
     ColorF color, colorPerSecond;
     float size, sizePerSecond;
     float spin, spinPerSecond;
-    double life;  // seconds left
+    uint64_t agedThrough;  // the last step its look has been aged in
   };
   void emitOne(Vec2 worldOrigin);
-  void age(Particle& p, StepTime dt) const;
+  // Ages what only drawing reads by one step.
+  void ageLook(Particle& p, StepTime dt) const;
+  // Ages every living particle's look up to the last step.
+  void catchUp();
   Vec2 worldOrigin() const;
 
   ParticleConfig config_;
   Texture* texture_ = nullptr;  // retained
   std::vector<Particle> pool_;
+  std::vector<double> lives_;     // seconds left, beside the pool: the one thing aged every step
   std::vector<Vertex> vertices_;  // draw buffer, six per pooled particle
+  uint64_t steps_ = 0;            // updates so far
+  StepTime lookDt_ = 0;           // the step length the looks still have to catch up with
   int count_ = 0;
   double emitCounter_ = 0;
   double elapsed_ = 0;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "gfx_test_support.h"
 #include "support/stage_harness.h"
@@ -245,6 +247,47 @@ TEST_F(ParticlesTest, TheSameSeedMakesTheSameParticlesAndLeavesTheCLibraryAlone)
     EXPECT_NE(run(43).front().position, first.front().position);
     // Unseeded systems each take the next seed of the process.
     EXPECT_NE(run(std::nullopt).front().position, run(std::nullopt).front().position);
+  }
+}
+
+// A system drawn only now and then shows exactly what one drawn every step
+// shows, whatever the step lengths were in between.
+TEST_F(ParticlesTest, ASystemDrawnRarelyShowsWhatOneDrawnEveryStepShows) {
+  struct Case {
+    const char* file;
+    std::vector<std::pair<int, StepTime>> steps;  // runs of (count, length)
+  };
+  const Case cases[] = {
+      {"fx/spray.plist", {{90, 1.0f / 60}}},
+      {"fx/swirl.plist", {{90, 1.0f / 60}}},
+      {"fx/spray.plist", {{30, 1.0f / 60}, {20, 1.0f / 30}, {1, 0}, {30, 1.0f / 60}}},
+      {"fx/swirl.plist", {{30, 1.0f / 60}, {20, 1.0f / 30}, {1, 0}, {30, 1.0f / 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    StageHarness h;
+    ParticleSystem* everyStep = ParticleSystem::create(c.file);
+    ParticleSystem* rarely = ParticleSystem::create(c.file);
+    ASSERT_TRUE(everyStep && rarely);
+    everyStep->setSeed(5);
+    rarely->setSeed(5);
+    int step = 0;
+    for (auto [count, length] : c.steps) {
+      for (int i = 0; i < count; ++i, ++step) {
+        everyStep->update(length);
+        rarely->update(length);
+        drawn(*everyStep);
+        if (step % 37 == 36) drawn(*rarely);
+      }
+    }
+    std::vector<Vertex> expected = drawn(*everyStep);
+    std::vector<Vertex> got = drawn(*rarely);
+    ASSERT_GT(expected.size(), 6u * 10);
+    ASSERT_EQ(expected.size(), got.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(expected[i].position, got[i].position) << "vertex " << i;
+      ASSERT_EQ(expected[i].color, got[i].color) << "vertex " << i;
+    }
   }
 }
 
