@@ -147,7 +147,9 @@ uint8_t Node::displayedOpacity() const {
 
 Transform Node::localTransform() const {
   float radians = -rotation_ * std::numbers::pi_v<float> / 180.0f;
-  float cosr = std::cos(radians), sinr = std::sin(radians);
+  // Most nodes never turn: a zero angle's sine is the (signed) zero itself.
+  float cosr = 1, sinr = radians;
+  if (radians != 0) cosr = std::cos(radians), sinr = std::sin(radians);
   Vec2 pivot{anchor_.x * size_.width, anchor_.y * size_.height};
   Transform t;
   t.a = cosr * scaleX_;
