@@ -244,7 +244,8 @@ bool PhysicsWorld::placementOf(const Node& node, const Transform& sceneToFrame, 
   if (frame_ && above != frame_) t = sceneToFrame * t;
   Size s = node.contentSize();
   centre = t.apply({s.width / 2, s.height / 2});
-  angle = std::atan2(t.b, t.a);
+  // Most bodies never turn, and an unturned angle is the (signed) zero itself.
+  angle = t.b == 0 && t.a > 0 ? t.b : std::atan2(t.b, t.a);
   return std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(angle);
 }
 
