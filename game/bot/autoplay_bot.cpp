@@ -229,18 +229,18 @@ void AutoplayBot::measureSpeeds(const Sight& sight, float groundDx) {
   // A hazard that keeps still on the track moves with the ground; whatever
   // moves otherwise flies. A frame in which it did not move (a pause) says
   // nothing new.
-  std::unordered_map<uintptr_t, float> seenX;
+  seenX_.clear();
   for (const SeenHazard& h : sight.hazards) {
-    seenX[h.id] = h.box.minX();
-    auto last = lastX_.find(h.id);
-    if (last == lastX_.end()) continue;
-    float dx = h.box.minX() - last->second;
+    seenX_.set(h.id, h.box.minX());
+    const float* last = lastX_.find(h.id);
+    if (!last) continue;
+    float dx = h.box.minX() - *last;
     if (dx == 0 || std::fabs(dx) > kTeleport || std::fabs(groundDx) > kTeleport) continue;
     float own = dx - groundDx;
-    speeds_[h.id] = std::fabs(own) < kStillBelow ? 0 : own / static_cast<float>(frameSeconds_);
+    speeds_.set(h.id, std::fabs(own) < kStillBelow ? 0 : own / static_cast<float>(frameSeconds_));
   }
-  lastX_.swap(seenX);
-  std::erase_if(speeds_, [&](const auto& entry) { return !lastX_.count(entry.first); });
+  lastX_.swap(seenX_);
+  speeds_.keepOnly(lastX_);
 }
 
 std::vector<map_checker::Hazard> AutoplayBot::hazards(const Sight& sight) const {
@@ -248,8 +248,8 @@ std::vector<map_checker::Hazard> AutoplayBot::hazards(const Sight& sight) const 
   out.reserve(sight.hazards.size());
   for (size_t i = 0; i < sight.hazards.size(); ++i) {
     const SeenHazard& h = sight.hazards[i];
-    auto measured = speeds_.find(h.id);
-    float speed = measured != speeds_.end()        ? measured->second
+    const float* measured = speeds_.find(h.id);
+    float speed = measured                         ? *measured
                   : arrows_.isExpectedArrow(h.box) ? arrow_flight::kSpeed
                                                    : 0.0f;
     out.push_back({h.box, speed, static_cast<int>(i)});

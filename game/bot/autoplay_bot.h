@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "bot/arrow_watch.h"
+#include "bot/id_table.h"
 #include "bot/plan_times.h"
 #include "bot/pose_tracker.h"
 #include "bot/sight.h"
@@ -88,8 +88,9 @@ class AutoplayBot {
   ArrowWatch arrows_;
   // What was seen a frame ago, for the speeds of what flies.
   float lastGroundX_ = 0;
-  std::unordered_map<uintptr_t, float> lastX_;
-  std::unordered_map<uintptr_t, float> speeds_;  // points per second along the track
+  IdTable lastX_;
+  IdTable seenX_;   // this frame's, before it becomes the last; kept for its room
+  IdTable speeds_;  // points per second along the track
   BotStats stats_;
 };
 
