@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bot/autoplay_bot.h"
+#include "bot/sight.h"
 #include "engine/input/input.h"
 #include "engine/stage/stage.h"
 
@@ -26,6 +27,7 @@ class Autoplay {
  private:
   std::function<void(engine::KeyCode)> pressKey_;
   bot::AutoplayBot bot_;
+  bot::Sight sight_;  // the last look, kept for its lists' room
 };
 
 }  // namespace flipside

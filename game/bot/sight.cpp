@@ -112,6 +112,18 @@ void lookAtGame(const GameScene& game, Sight& sight) {
 
 Sight look(engine::Stage& stage) {
   Sight sight;
+  look(stage, sight);
+  return sight;
+}
+
+void look(engine::Stage& stage, Sight& sight) {
+  std::vector<SeenHazard> hazards = std::move(sight.hazards);
+  std::vector<SeenCountdown> countdowns = std::move(sight.countdowns);
+  hazards.clear();
+  countdowns.clear();
+  sight = Sight{};
+  sight.hazards = std::move(hazards);
+  sight.countdowns = std::move(countdowns);
   engine::Node* layer = firstLayer(stage.runningScene());
   // The game scene is the one to look at most of the time, and its instance says so cheaply.
   GameScene* game = GameScene::getInstance();
@@ -127,7 +139,6 @@ Sight look(engine::Stage& stage) {
   sight.skills = data->getSkillCount();
   sight.revives = data->getFuhuoCount();
   sight.stamina = data->getTiliCount();
-  return sight;
 }
 
 }  // namespace bot
