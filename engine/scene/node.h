@@ -114,6 +114,9 @@ class Node : public RefCounted {
   uint8_t displayedOpacity() const;
   virtual void setColor(Color3 c) { color_ = c; }
   Color3 color() const { return color_; }
+  // Whether touches may reach this node and what it holds: a widget can be
+  // disabled, a plain node cannot.
+  virtual bool isEnabled() const { return true; }
 
   // --- geometry ---
   // Parent space <- node space.

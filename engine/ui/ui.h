@@ -50,7 +50,7 @@ class Widget : public Node {
   // A disabled widget, and everything below it, ignores touches; buttons and
   // check boxes also look disabled.
   void setEnabled(bool enabled) { enabled_ = enabled; }
-  bool isEnabled() const { return enabled_; }
+  bool isEnabled() const override { return enabled_; }
   // Whether this widget claims touches at all (its children decide for themselves).
   void setTouchable(bool enabled) { touchable_ = enabled; }
   bool isTouchable() const { return touchable_; }

@@ -13,8 +13,7 @@ Widget::~Widget() {
 bool Widget::isInert() const {
   if (!isVisibleInTree()) return true;
   for (const Node* n = this; n; n = n->parent()) {
-    auto* widget = dynamic_cast<const Widget*>(n);
-    if (widget && !widget->enabled_) return true;
+    if (!n->isEnabled()) return true;
   }
   return false;
 }
