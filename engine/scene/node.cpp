@@ -145,7 +145,7 @@ uint8_t Node::displayedOpacity() const {
   return static_cast<uint8_t>(value);
 }
 
-Transform Node::localTransform() const {
+void Node::composeLocal() const {
   float radians = -rotation_ * std::numbers::pi_v<float> / 180.0f;
   // Most nodes never turn: a zero angle's sine is the (signed) zero itself.
   float cosr = 1, sinr = radians;
@@ -158,7 +158,8 @@ Transform Node::localTransform() const {
   t.d = cosr * scaleY_;
   t.tx = position_.x - (t.a * pivot.x + t.c * pivot.y);
   t.ty = position_.y - (t.b * pivot.x + t.d * pivot.y);
-  return t;
+  local_ = t;
+  localValid_ = true;
 }
 
 Transform Node::worldTransform() const {

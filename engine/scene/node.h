@@ -84,23 +84,26 @@ class Node : public RefCounted {
   const std::string& name() const { return name_; }
 
   // --- placement ---
-  void setPosition(Vec2 p) { position_ = p; }
-  void setPosition(float x, float y) { position_ = {x, y}; }
+  void setPosition(Vec2 p) { place(position_, p); }
+  void setPosition(float x, float y) { place(position_, {x, y}); }
   Vec2 position() const { return position_; }
-  void setPositionX(float x) { position_.x = x; }
-  void setPositionY(float y) { position_.y = y; }
+  void setPositionX(float x) { place(position_.x, x); }
+  void setPositionY(float y) { place(position_.y, y); }
   // Anchor as a fraction of the content size, (0.5, 0.5) is the centre.
-  void setAnchor(Vec2 a) { anchor_ = a; }
+  void setAnchor(Vec2 a) { place(anchor_, a); }
   Vec2 anchor() const { return anchor_; }
-  virtual void setContentSize(Size s) { size_ = s; }
+  virtual void setContentSize(Size s) { place(size_, s); }
   Size contentSize() const { return size_; }
-  void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScaleX(float s) { scaleX_ = s; }
-  void setScaleY(float s) { scaleY_ = s; }
+  void setScale(float s) {
+    place(scaleX_, s);
+    place(scaleY_, s);
+  }
+  void setScaleX(float s) { place(scaleX_, s); }
+  void setScaleY(float s) { place(scaleY_, s); }
   float scaleX() const { return scaleX_; }
   float scaleY() const { return scaleY_; }
   // Degrees, clockwise.
-  void setRotation(float degrees) { rotation_ = degrees; }
+  void setRotation(float degrees) { place(rotation_, degrees); }
   float rotation() const { return rotation_; }
 
   // --- look ---
@@ -120,7 +123,10 @@ class Node : public RefCounted {
 
   // --- geometry ---
   // Parent space <- node space.
-  Transform localTransform() const;
+  Transform localTransform() const {
+    if (!localValid_) composeLocal();
+    return local_;
+  }
   // World (scene) space <- node space.
   Transform worldTransform() const;
   Vec2 toWorld(Vec2 local) const { return worldTransform().apply(local); }
@@ -185,6 +191,14 @@ class Node : public RefCounted {
   void insertChild(Node* child, int z);
   void forgetInServices();
   void detachChild(size_t index, bool cleanup);
+  // The local transform is composed again only after its placement changed:
+  // the physics, the bot and the particles ask for it every step.
+  template <typename T>
+  void place(T& field, const T& value) {
+    field = value;
+    localValid_ = false;
+  }
+  void composeLocal() const;
 
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
@@ -202,6 +216,8 @@ class Node : public RefCounted {
   uint8_t opacity_ = 255;
   Color3 color_;
   NodeWatcher* watcher_ = nullptr;
+  mutable Transform local_;
+  mutable bool localValid_ = false;
 };
 
 }  // namespace engine

@@ -136,6 +136,48 @@ TEST(NodeTree, OpacityCascadesAndTransformsCompose) {
   EXPECT_NEAR(box.size.height, 20, 1e-4);
 }
 
+// A node's transform follows each change of its placement at once, however
+// often it was asked for before.
+TEST(NodeTree, EveryPlacementChangeMovesTheTransform) {
+  struct Case {
+    const char* name;
+    std::function<void(Node&)> change;
+  };
+  const Case cases[] = {
+      {"position", [](Node& n) { n.setPosition(Vec2{7, -3}); }},
+      {"position x y", [](Node& n) { n.setPosition(-2, 9); }},
+      {"position x", [](Node& n) { n.setPositionX(12); }},
+      {"position y", [](Node& n) { n.setPositionY(-8); }},
+      {"anchor", [](Node& n) { n.setAnchor({0.25f, 1}); }},
+      {"content size", [](Node& n) { n.setContentSize({30, 6}); }},
+      {"scale", [](Node& n) { n.setScale(2); }},
+      {"scale x", [](Node& n) { n.setScaleX(-1); }},
+      {"scale y", [](Node& n) { n.setScaleY(3); }},
+      {"rotation", [](Node& n) { n.setRotation(30); }},
+  };
+  Stage stage;
+  auto placed = [] {
+    Node* n = Node::create();
+    n->setPosition(5, 4);
+    n->setContentSize({10, 20});
+    n->setAnchor({0.5f, 0.5f});
+    n->setRotation(10);
+    return n;
+  };
+  auto same = [](const Transform& a, const Transform& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+  };
+  for (const Case& c : cases) {
+    Node* asked = placed();
+    Transform before = asked->localTransform();
+    c.change(*asked);
+    Node* fresh = placed();
+    c.change(*fresh);
+    EXPECT_FALSE(same(asked->localTransform(), before)) << c.name;
+    EXPECT_TRUE(same(asked->localTransform(), fresh->localTransform())) << c.name;
+  }
+}
+
 // A sprite of a missing file is null; adding it must not bring the game down.
 TEST(NodeTree, ANullChildIsIgnoredWithOneLogLine) {
   StageHarness h;
