@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 
 namespace engine {
@@ -22,7 +23,22 @@ void InputDispatcher::addListener(Listener* listener, Node* node) {
   listener->retain();
   listener->node_ = node;
   listener->removed_ = false;
-  list_.entries().push_back({listener, false});
+  list_.entries().push_back({listener, false, kindOf(listener)});
+}
+
+InputDispatcher::Kind InputDispatcher::kindOf(Listener* listener) {
+  if (dynamic_cast<TouchListener*>(listener)) return Kind::Touch;
+  if (dynamic_cast<KeyListener*>(listener)) return Kind::Key;
+  if (dynamic_cast<ContactListener*>(listener)) return Kind::Contact;
+  return Kind::Other;
+}
+
+template <typename T>
+constexpr InputDispatcher::Kind InputDispatcher::kindOf() {
+  if constexpr (std::is_same_v<T, TouchListener>) return Kind::Touch;
+  if constexpr (std::is_same_v<T, KeyListener>) return Kind::Key;
+  if constexpr (std::is_same_v<T, ContactListener>) return Kind::Contact;
+  return Kind::Other;
 }
 
 // A listener is let go only once the list is consistent again.
@@ -88,7 +104,7 @@ void InputDispatcher::touchBegan(const Touch& touch, Node* sceneRoot) {
   std::vector<TouchListener*> candidates;
   for (const Entry& e : list_.entries()) {
     if (e.dead) continue;
-    if (auto* typed = dynamic_cast<TouchListener*>(e.listener)) candidates.push_back(typed);
+    if (e.kind == Kind::Touch) candidates.push_back(static_cast<TouchListener*>(e.listener));
   }
   orderFrontMostFirst(candidates, sceneRoot);
   for (TouchListener* l : candidates) {
@@ -140,9 +156,8 @@ void InputDispatcher::tellEach(bool evenWhenPaused, Call call) {
   auto& entries = list_.entries();
   size_t count = entries.size();  // listeners added meanwhile hear the next event
   for (size_t i = 0; i < count; ++i) {
-    if (entries[i].dead) continue;
-    auto* l = dynamic_cast<T*>(entries[i].listener);
-    if (!l) continue;
+    if (entries[i].dead || entries[i].kind != kindOf<T>()) continue;
+    auto* l = static_cast<T*>(entries[i].listener);
     Node* node = l->node();
     if (!(evenWhenPaused ? node->isRunning() : node->isActive())) continue;
     RetainScope keepNode(node);

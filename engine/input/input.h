@@ -8,6 +8,7 @@
 // claimer hides the touch from the listeners behind it. Listeners may be
 // added or removed from inside any callback, their own included.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -102,10 +103,17 @@ class InputDispatcher final : public NodeFollower {
   void forgetNode(const Node* node) override { removeListenersFor(node); }
 
  private:
+  // Which kind of listener an entry holds, found once as it is added: an
+  // event then picks out its own kind without a cast per listener.
+  enum class Kind : uint8_t { Touch, Key, Contact, Other };
   struct Entry {
     Listener* listener;
     bool dead;
+    Kind kind;
   };
+  static Kind kindOf(Listener* listener);
+  template <typename T>
+  static constexpr Kind kindOf();
   struct Claim {
     int touchId;
     TouchListener* listener;
