@@ -218,6 +218,9 @@ void Stage::step() {
 }
 
 void Stage::advance(double seconds) {
+  // Time does not run backwards, and a NaN or a negative count cast to an
+  // unsigned one would step for ages.
+  if (!(seconds > 0)) return;
   auto steps = static_cast<uint64_t>(std::llround(seconds / frameInterval_));
   for (uint64_t i = 0; i < steps; ++i) step();
 }

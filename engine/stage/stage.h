@@ -112,7 +112,8 @@ class Stage {
   // --- the loop ---
   // Runs one fixed step.
   void step();
-  // Runs steps for the given simulated seconds (rounded to whole steps).
+  // Runs steps for the given simulated seconds (rounded to whole steps); no
+  // time, negative time or NaN runs none.
   void advance(double seconds);
   // Draws the current picture into renderer (the running scene and any fade).
   void draw(Renderer& renderer);
