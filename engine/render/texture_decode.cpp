@@ -9,6 +9,8 @@
 namespace engine {
 namespace {
 
+constexpr size_t kMostInflatedPerByte = 1032;
+
 struct Source {
   std::string_view bytes;
   size_t offset = 0;
@@ -65,6 +67,14 @@ bool decodeInto(png_structp png, png_infop info, Source& source, int maxSide,
   if (width == 0 || height == 0 || width > side || height > side) {
     std::snprintf(source.message, sizeof source.message, "%u x %u pixels is out of range", width,
                   height);
+    return false;
+  }
+  // Deflate packs at most 1032 bytes into one, so a small damaged file that
+  // claims a huge picture is refused before its pixels are allocated.
+  size_t stored = (png_get_rowbytes(png, info) + 1) * height;
+  if (stored / kMostInflatedPerByte > source.bytes.size()) {
+    std::snprintf(source.message, sizeof source.message,
+                  "%u x %u pixels cannot come from %zu bytes", width, height, source.bytes.size());
     return false;
   }
   requestRgba(png, info);

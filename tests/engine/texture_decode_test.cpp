@@ -183,6 +183,12 @@ std::string bigEndian(uint32_t n) {
           static_cast<char>(n)};
 }
 
+uint32_t headerCrc(const std::string& fields) {
+  const std::string chunk = "IHDR" + fields;
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
+}
+
 // A text chunk before the image data, its CRC damaged.
 std::string withDamagedTextChunk(const GoodFile& file) {
   const std::string chunk("tEXtComment\0hi", 14);
@@ -227,6 +233,11 @@ TEST_F(TextureFileTest, ADamagedPictureIsRefusedWithOneLineNamingItAndWhy) {
       {"cut in the image data", good.bytes.substr(0, good.idat + 20), "the file ends early"},
       {"a damaged byte of image data", flipped(good.idat + 20), "not a readable PNG"},
       {"a damaged size in the header", flipped(18), "not a readable PNG"},
+      {"a huge picture claimed by a small file",
+       good.bytes.substr(0, 16) + bigEndian(4000) + bigEndian(4000) + good.bytes.substr(24, 5) +
+           bigEndian(headerCrc(bigEndian(4000) + bigEndian(4000) + good.bytes.substr(24, 5))) +
+           good.bytes.substr(33),
+       "4000 x 4000 pixels cannot come from"},
       {"wider than any picture of ours",
        encode({}, 8193, {std::vector<png_byte>(8193 * 4)}),
        "8193 x 1 pixels is out of range"},
