@@ -23,7 +23,7 @@ EffectPool::EffectPool() {
   }
   for (size_t i = 0; i < kEffectsAtOnce; ++i) {
     ParticleEffect* made = ParticleEffect::create();
-    if (!made) break;
+    if (!made || !made->buildArmature()) break;
     made->retain();
     effects_.push_back(made);
   }

@@ -63,17 +63,7 @@ bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, Effec
   // the armature or its player has already said why in the log. An effect
   // taken again from the pool plays on the armature it was built with.
   bool playing = false;
-  if (!armature) {
-    armature = engine::Armature::create(kArmatureName);
-    if (armature) {
-      addChild(armature);
-      armature->animation().setEventCallback(
-          [this](engine::Armature*, engine::AnimationEvent event, const std::string&) {
-            onMovementEvent(event);
-          });
-    }
-  }
-  if (armature) playing = armature->animation().play(EFFECT_NAMES[static_cast<size_t>(type)], -1, -1);
+  if (buildArmature()) playing = armature->animation().play(EFFECT_NAMES[static_cast<size_t>(type)], -1, -1);
   setPosition(pos);
   if (parent) parent->addChild(this);
   if (!playing) {
@@ -84,6 +74,25 @@ bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, Effec
   // keep the effect, or the skill pause, for good.
   addTimerOnce(
       "longest", [this](float) { endEffect(); }, kLongestEffect);
+  return true;
+}
+
+bool ParticleEffect::buildArmature() {
+  // An effect kept from before the armature data was loaded again plays the new data.
+  if (armature) {
+    if (engine::armatureFromStage(kArmatureName).get() == &armature->data()) {
+      return true;
+    }
+    armature->removeFromParent(true);
+    armature = nullptr;
+  }
+  armature = engine::Armature::create(kArmatureName);
+  if (!armature) return false;
+  addChild(armature);
+  armature->animation().setEventCallback(
+      [this](engine::Armature*, engine::AnimationEvent event, const std::string&) {
+        onMovementEvent(event);
+      });
   return true;
 }
 
