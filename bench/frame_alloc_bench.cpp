@@ -162,7 +162,6 @@ StepReport playAndCount(engine::testing::StoredProfile profile, bool tutorial, i
     // The step that ended play is the fall's, a panel's or the tutorial's end: not counted.
     if (!inPlay(scene) || (tutorial && !scene->isTeachMode())) {
       allocations = before;
-      fprintf(stderr, "DBG stop at %d: inPlay %d teach %d dead %d paused %d t=%f\n", report.playSteps, inPlay(scene), scene->isTeachMode(), scene->getRunner()->isDead(), scene->isPaused(), game.stage().elapsedSeconds());
       report.tutorialOver = tutorial && !scene->isTeachMode();
       break;
     }

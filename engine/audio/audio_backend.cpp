@@ -83,7 +83,8 @@ void AudioBackend::stopMusic() {
 }
 
 bool AudioBackend::preloadEffect(const std::string& path) {
-  auto file = locate(path);
+  // Found here, the file is not looked for again when the effect first plays.
+  const std::filesystem::path* file = locateEffect(path);
   return file && onPreloadEffect(path, *file);
 }
 
