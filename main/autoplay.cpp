@@ -22,7 +22,8 @@ std::optional<engine::KeyCode> desktopKey(bot::Key key) {
 }
 
 void Autoplay::beforeStep(engine::Stage& stage) {
-  std::optional<bot::Key> key = bot_.beforeStep(bot::look(stage));
+  bot::look(stage, sight_);
+  std::optional<bot::Key> key = bot_.beforeStep(sight_);
   if (!key) return;
   if (std::optional<engine::KeyCode> code = desktopKey(*key)) pressKey_(*code);
 }

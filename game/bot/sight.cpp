@@ -76,8 +76,8 @@ void lookAtTrack(const GameGround& track, Sight& sight) {
 void lookAtCountdowns(const GameScene& game, Sight& sight) {
   const engine::Layer* countdowns = game.getCountdownLayer();
   if (!countdowns || countdowns->children().empty()) return;
-  engine::SheetFrame* arrow =
-      engine::Stage::current()->frames().frame(std::string(arrow_flight::kPicture) + ".png");
+  static const std::string kArrowFrame = std::string(arrow_flight::kPicture) + ".png";
+  engine::SheetFrame* arrow = engine::Stage::current()->frames().frame(kArrowFrame);
   if (!arrow) return;
   // An arrow's body is half its picture's height, as for every spike.
   engine::Size size = arrow->originalSize();
@@ -112,6 +112,18 @@ void lookAtGame(const GameScene& game, Sight& sight) {
 
 Sight look(engine::Stage& stage) {
   Sight sight;
+  look(stage, sight);
+  return sight;
+}
+
+void look(engine::Stage& stage, Sight& sight) {
+  std::vector<SeenHazard> hazards = std::move(sight.hazards);
+  std::vector<SeenCountdown> countdowns = std::move(sight.countdowns);
+  hazards.clear();
+  countdowns.clear();
+  sight = Sight{};
+  sight.hazards = std::move(hazards);
+  sight.countdowns = std::move(countdowns);
   engine::Node* layer = firstLayer(stage.runningScene());
   // The game scene is the one to look at most of the time, and its instance says so cheaply.
   GameScene* game = GameScene::getInstance();
@@ -127,7 +139,6 @@ Sight look(engine::Stage& stage) {
   sight.skills = data->getSkillCount();
   sight.revives = data->getFuhuoCount();
   sight.stamina = data->getTiliCount();
-  return sight;
 }
 
 }  // namespace bot
