@@ -42,6 +42,11 @@ Texture* Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, s
 Texture* Texture::load(const std::string& path) {
   auto bytes = assets::readFile(path);
   if (!bytes) return nullptr;
+  if (bytes->empty()) {
+    // libpng's own word for it is "invalid argument".
+    log::error("gfx", "%s: not a readable PNG (the file is empty)", path.c_str());
+    return nullptr;
+  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) {

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"pictureBackgroundHalf", "background1.png", Damage::Half, Play::Run,
                    "background1.png: not a readable PNG"},
         DamageCase{"pictureGroundEmpty", "diceng.png", Damage::Empty, Play::Run,
-                   "diceng.png: not a readable PNG"},
+                   "diceng.png: not a readable PNG (the file is empty)"},
         DamageCase{"pictureRibbonGarbage", "piaodai.png", Damage::Garbage, Play::Run,
                    "piaodai.png: not a readable PNG"},
         DamageCase{"pictureRunnerPartHalf", "runman/hero_head.png", Damage::Half, Play::Run,
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "music/eff_bomb.mp3: cannot be decoded"},
         // Layouts, and what they name: the game cannot start without them.
         DamageCase{"layoutMenuMissing", "layer/menu.csb", Damage::Missing, Play::Run,
-                   "layer/menu.csb", Outcome::Ends},
+                   "layer/menu.csb: cannot be read (No such file", Outcome::Ends},
         DamageCase{"layoutMenuGarbage", "layer/menu.csb", Damage::Garbage, Play::Run,
                    "layer/menu.csb: not a layout file", Outcome::Ends},
         DamageCase{"layoutGameHalf", "layer/gamescene.csb", Damage::Half, Play::Run,
