@@ -58,9 +58,10 @@ void damage(const fs::path& file, Damage how) {
       fs::remove(file);
       break;
     case Damage::Garbage: {
-      // Bytes of every value, none of them the start of any format we read.
+      // Bytes of every value. The first (0xf9) starts no format we read, and
+      // a parser that quotes it must not print it raw.
       std::string bytes;
-      for (int i = 0; i < 2048; ++i) bytes += static_cast<char>((i * 151 + 7) % 256);
+      for (int i = 0; i < 2048; ++i) bytes += static_cast<char>((i * 151 + 0xf9) % 256);
       std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
       break;
     }
@@ -114,11 +115,15 @@ TEST_P(DamagedAsset, IsNamedOnceAndNeverCrashesTheGame) {
       engine::testing::runCommand("timeout -s KILL 60 " + commandFor(c.play, tree, dir.path()));
   std::vector<std::string> log = linesOf(r.output);
 
-  // Every line is one of ours: no sanitizer report, no library's own noise.
+  // Every line is one of ours (no sanitizer report, no library's own noise),
+  // and a parser's quote of the damaged bytes is written out printable.
   for (const std::string& line : log) {
     EXPECT_TRUE(startsWith(line, "INFO ") || startsWith(line, "WARN ") ||
                 startsWith(line, "ERROR "))
         << "not a line of ours: " << line;
+    EXPECT_TRUE(
+        std::all_of(line.begin(), line.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; }))
+        << "raw bytes in: " << line;
   }
   // Nothing is said twice (a line per frame, per sprite or per map).
   std::map<std::string, int> seen;
@@ -169,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "background1.png: not a readable PNG"},
         DamageCase{"pictureGroundEmpty", "diceng.png", Damage::Empty, Play::Run,
                    "diceng.png: not a readable PNG (the file is empty)"},
+        // The loading scene shows it twice, behind and in front.
+        DamageCase{"pictureLoadingHalf", "loading.png", Damage::Half, Play::Run,
+                   "loading.png: not a readable PNG"},
         DamageCase{"pictureRibbonGarbage", "piaodai.png", Damage::Garbage, Play::Run,
                    "piaodai.png: not a readable PNG"},
         DamageCase{"pictureRunnerPartHalf", "runman/hero_head.png", Damage::Half, Play::Run,
