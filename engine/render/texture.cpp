@@ -52,12 +52,18 @@ Texture* Texture::load(const std::string& path) {
 Texture* TextureStore::get(const std::string& path) {
   auto it = textures_.find(path);
   if (it != textures_.end()) return it->second;
+  if (failed_.contains(path)) return nullptr;
   Texture* texture = Texture::load(path);
-  if (texture) add(path, texture);
+  if (texture) {
+    add(path, texture);
+  } else {
+    failed_.insert(path);
+  }
   return texture;
 }
 
 void TextureStore::add(const std::string& path, Texture* texture) {
+  failed_.erase(path);
   texture->retain();
   auto [it, inserted] = textures_.try_emplace(path, texture);
   if (!inserted) {
@@ -77,6 +83,7 @@ void TextureStore::removeUnused() {
 void TextureStore::clear() {
   for (auto& [path, texture] : textures_) texture->release();
   textures_.clear();
+  failed_.clear();
 }
 
 Texture* textureFromStage(const std::string& path) {

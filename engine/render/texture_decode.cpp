@@ -92,6 +92,11 @@ bool decodeInto(png_structp png, png_infop info, Source& source, int maxSide,
 }  // namespace
 
 std::optional<DecodedPicture> decodePng(std::string_view bytes, int maxSide, std::string& error) {
+  if (bytes.empty()) {
+    // libpng would only say it ran out of data.
+    error = "not a readable PNG (the file is empty)";
+    return std::nullopt;
+  }
   Source source{bytes};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onError, onWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
