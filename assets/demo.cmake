@@ -1,6 +1,5 @@
 # The engine showcase (flipside --demo): pictures drawn from SVG sources, a
 # sprite sheet and a particle burst described by hand, and a bitmap font.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(DEMO_SRC ${CMAKE_CURRENT_SOURCE_DIR}/demo)
 set(DEMO_OUT ${ASSET_OUT}/demo)
 
@@ -8,11 +7,7 @@ file(GLOB DEMO_PICTURES CONFIGURE_DEPENDS ${DEMO_SRC}/*.svg)
 foreach(svg ${DEMO_PICTURES})
   get_filename_component(name ${svg} NAME_WE)
   set(output ${DEMO_OUT}/${name}.png)
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_OUT}
-    COMMAND ${RSVG_CONVERT} --format=png --output=${output} ${svg}
-    DEPENDS ${svg}
-    COMMENT "Drawing demo/${name}.png" VERBATIM)
+  draw_svg(${svg} ${output})
   list(APPEND ASSET_OUTPUTS ${output})
 endforeach()
 

@@ -1,8 +1,8 @@
 # Sprite sheets: every folder assets/sheets/<name>/ of SVG pictures becomes the
 # sheet ${ASSET_OUT}/<name>/<name>.plist with its page <name>.png; a picture
 # <picture>.svg is the frame "<picture>.png". Each SVG is drawn at the size it
-# declares, then our sheetpack packs the folder.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+# declares, then our sheetpack packs the folder (its page in the form the game
+# decodes fastest, so the drawings need no repacking of their own).
 set(SHEET_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/sheets)
 set(SHEET_WORK ${PROJECT_BINARY_DIR}/sheet_pictures)
 

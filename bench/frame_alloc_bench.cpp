@@ -1,7 +1,10 @@
-// Allocations per step of the loaded game scene: a counting allocator counts
-// every heap allocation (C++'s and Box2D's, both end in malloc) of 600 steps
-// of a running track, after the loading and a second of warming up, in the
-// tutorial run and in a normal run. Each run plays in a child process of its
+// Allocations per step of steady play: a counting allocator counts every heap
+// allocation (C++'s and Box2D's, both end in malloc) while the autoplay bot
+// plays the game through the launcher's keys, as `--autoplay` does: the
+// tutorial through its five prompts to its end, and two minutes of a normal
+// run. Counting starts a second into the run and stops before the step that
+// takes the game out of play (a fall, a panel, the tutorial's end and its
+// save), which is not steady play. Each run plays in a child process of its
 // own, as the game's singletons live per process.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -11,8 +14,17 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "autoplay.h"
+#include "engine/sdl/sdl.h"
+#include "game_keys.h"
+#include "panels/layer_fuhuo.h"
+#include "panels/layer_pause.h"
+#include "panels/layer_rank.h"
 #include "profile/game_data.h"
+#include "profile/profile_keys.h"
+#include "runner/runner.h"
 #include "scene/game_scene.h"
+#include "script.h"
 #include "support/game_harness.h"
 #include "support/running_game.h"
 
@@ -48,60 +60,133 @@ void* realloc(void* p, size_t n) {
 
 namespace {
 
-constexpr int kSteps = 600;
+using engine::testing::GameHarness;
 
-// What a child reports of its 600 steps.
+// Two minutes of a normal run: three arrow waves, a few hundred pickups.
+constexpr int kNormalRunSteps = 120 * 60;
+// The tutorial ends well inside this (its last trigger comes at about 17 s).
+constexpr int kLongestTutorialSteps = 60 * 60;
+constexpr double kLongestStartSeconds = 20;
+constexpr double kWarmUpSeconds = 1;
+
+// What a child reports of its run.
 struct StepReport {
   bool started = false;
   long allocations = 0;
-  // Steps counted: up to 600, fewer when the game is held before (the runner
-  // fell, a panel or a tutorial prompt came): what follows is not play.
   int playSteps = 0;
+  // Of those, steps a tutorial prompt held the run until the bot answered it.
+  int heldSteps = 0;
   int scoreGained = 0;
-  // The steps are play only while the game is not held (a fall, a panel, a prompt).
+  int coinsGained = 0;
+  // The run was still in play when the sample ended (else it fell or ended).
   bool stillPlaying = false;
-  bool tutorial = false;
-  // Simulated seconds per second of wall time, over all 600 steps.
+  bool tutorialOver = false;
+  uint64_t decisions = 0;
+  // Simulated seconds per second of wall time over the sample, the bot's planning included.
   double realTimeFactor = 0;
 };
 
-using StartRun = bool (*)(engine::testing::GameHarness&);
+// The game as `--headless --autoplay` runs it: before each step the pending
+// taps come up, then the bot looks and presses its key through the keyboard
+// path of the desktop, whose keys tap the game's buttons.
+class BotAtTheKeys {
+ public:
+  explicit BotAtTheKeys(GameHarness& game)
+      : game_(game), pump_(game.stage(), {}), bot_([this](engine::KeyCode key) { pump_.pressKey(key); }) {
+    pump_.hooks().keyToButton = [this](engine::KeyCode key) {
+      flipside::pressGameKey(game_.stage(), taps_, key);
+    };
+  }
 
-StepReport countSteps(engine::testing::StoredProfile profile, StartRun start) {
+  void step() {
+    taps_.beforeStep(game_.stage());
+    bot_.beforeStep(game_.stage());
+    game_.stage().step();
+  }
+  // Steps until done() or for at most seconds; whether done() came.
+  template <typename Done>
+  bool stepUntil(double seconds, Done done) {
+    for (double t = 0; t < seconds; t += game_.stage().frameInterval()) {
+      if (done()) return true;
+      step();
+    }
+    return done();
+  }
+  const flipside::Autoplay& bot() const { return bot_; }
+
+ private:
+  GameHarness& game_;
+  flipside::PendingTaps taps_;
+  engine::InputPump pump_;
+  flipside::Autoplay bot_;
+};
+
+// The runner is on the track and nothing holds the run but, maybe, a prompt.
+bool inPlay(const GameScene* scene) {
+  if (!scene || scene != GameScene::getInstance()) return false;
+  const Runner* runner = scene->getRunner();
+  if (!runner || runner->isDead()) return false;
+  auto shown = [](const engine::Node* panel) { return panel && panel->isVisibleInTree(); };
+  return !shown(scene->getFuhuoLayer()) && !shown(scene->getRankLayer()) &&
+         !shown(scene->getPauseLayer());
+}
+
+bool runnerRunning(const GameScene* scene) {
+  return inPlay(scene) && scene->getRunner()->getState() == RUNNER_RUN && !scene->isPaused();
+}
+
+StepReport playAndCount(engine::testing::StoredProfile profile, bool tutorial, int longest) {
   StepReport report;
-  engine::testing::GameHarness game(profile);
-  if (!start(game)) return report;
+  GameHarness game(profile);
+  BotAtTheKeys bot(game);
+  // The bot starts the run from the menu (and from the start panel in a normal run).
+  if (!bot.stepUntil(kLongestStartSeconds, [] { return runnerRunning(GameScene::getInstance()); }))
+    return report;
+  GameScene* scene = GameScene::getInstance();
+  if (scene->isTeachMode() != tutorial) return report;
+  bot.stepUntil(kWarmUpSeconds, [] { return false; });
+  if (!inPlay(scene)) return report;
   report.started = true;
-  game.seconds(1);
-  int scoreBefore = GameData::getInstance()->getScore();
+  GameData* data = GameData::getInstance();
+  const int scoreBefore = data->getScore();
+  const int coinsBefore = data->getMoney();
+  const uint64_t decisionsBefore = bot.bot().stats().decisions;
   allocations = 0;
   auto begin = std::chrono::steady_clock::now();
-  counting = true;
-  while (report.playSteps < kSteps && GameScene::getInstance() &&
-         !GameScene::getInstance()->isPaused()) {
-    game.frames(1);
+  while (report.playSteps < longest) {
+    const long before = allocations;
+    const bool held = scene->isPaused();
+    counting = true;
+    bot.step();
+    counting = false;
+    // The step that ended play is the fall's, a panel's or the tutorial's end: not counted.
+    if (!inPlay(scene) || (tutorial && !scene->isTeachMode())) {
+      allocations = before;
+      report.tutorialOver = tutorial && !scene->isTeachMode();
+      break;
+    }
     ++report.playSteps;
+    report.heldSteps += held;
   }
-  counting = false;
-  // The headless run goes on stepping whatever the game shows: the factor is of all 600 steps.
-  game.frames(kSteps - report.playSteps);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  report.realTimeFactor = wall > 0 ? kSteps / 60.0 / wall : 0;
+  report.realTimeFactor = wall > 0 ? report.playSteps / 60.0 / wall : 0;
   report.allocations = allocations;
-  report.scoreGained = GameData::getInstance()->getScore() - scoreBefore;
-  report.stillPlaying = GameScene::getInstance() && !GameScene::getInstance()->isPaused();
-  report.tutorial = GameScene::getInstance() && GameScene::getInstance()->isTeachMode();
+  report.stillPlaying = inPlay(scene) && scene->isTeachMode() == tutorial;
+  report.scoreGained = data->getScore() - scoreBefore;
+  report.coinsGained = data->getMoney() - coinsBefore;
+  report.decisions = bot.bot().stats().decisions - decisionsBefore;
   return report;
 }
 
-// Runs countSteps in a child process and hands back its report.
-bool countInChild(engine::testing::StoredProfile profile, StartRun start, StepReport& report) {
+// Runs playAndCount in a child process and hands back its report.
+bool countInChild(engine::testing::StoredProfile profile, bool tutorial, int longest,
+                  StepReport& report) {
   int channel[2];
   if (pipe(channel) != 0) return false;
   pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    StepReport mine = countSteps(profile, start);
+    StepReport mine = playAndCount(profile, tutorial, longest);
     ssize_t written = write(channel[1], &mine, sizeof mine);
     _exit(written == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
   }
@@ -114,46 +199,41 @@ bool countInChild(engine::testing::StoredProfile profile, StartRun start, StepRe
          WEXITSTATUS(status) == 0;
 }
 
-void measure(benchmark::State& state, engine::testing::StoredProfile profile, StartRun start) {
+void measure(benchmark::State& state, engine::testing::StoredProfile profile, bool tutorial,
+             int longest) {
   StepReport report;
   for (auto _ : state) {
-    if (!countInChild(profile, start, report) || !report.started) {
-      state.SkipWithError("the run did not start");
+    if (!countInChild(profile, tutorial, longest, report) || !report.started) {
+      state.SkipWithError("the bot did not get the run going");
       return;
     }
   }
   state.counters["allocs_per_step"] =
       report.playSteps ? static_cast<double>(report.allocations) / report.playSteps : 0;
+  state.counters["allocations"] = static_cast<double>(report.allocations);
   state.counters["play_steps"] = report.playSteps;
-  // The score label changes on every track tick: its refresh is part of each step.
+  state.counters["held_steps"] = report.heldSteps;
+  state.counters["decisions"] = static_cast<double>(report.decisions);
+  // The score label changes on every track tick, the coin label on every coin.
   state.counters["score_gained"] = report.scoreGained;
+  state.counters["coins_gained"] = report.coinsGained;
   state.counters["still_playing"] = report.stillPlaying;
-  state.counters["tutorial"] = report.tutorial;
-  // A headless run without a picture to take steps as this does.
+  state.counters["tutorial_over"] = report.tutorialOver;
   state.counters["realtime_factor"] = report.realTimeFactor;
 }
 
-// The tutorial run starts at once on a fresh profile.
-bool startTutorial(engine::testing::GameHarness& game) {
-  game.frames(1);
-  game.tapWidget(246);  // start: loading, then the fade to the game scene
-  game.seconds(3);
-  return GameScene::getInstance() != nullptr;
+// A fresh profile: the menu's start leads into the tutorial.
+void BM_TutorialPlayStepAllocations(benchmark::State& state) {
+  measure(state, {.firstGame = true, .soundOn = true}, true, kLongestTutorialSteps);
 }
+BENCHMARK(BM_TutorialPlayStepAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A player past the tutorial: the shuffled maps, started as the start panel starts a run.
-bool startNormalRun(engine::testing::GameHarness& game) {
-  return engine::testing::startRunningGame(game) != nullptr;
+// A player past the tutorial, with stamina to start and skills to fire.
+void BM_NormalRunPlayStepAllocations(benchmark::State& state) {
+  engine::testing::StoredProfile profile = engine::testing::pastTheTutorial();
+  profile.ints = {{profile_keys::kTili, 3}, {profile_keys::kSkill, 3}};
+  measure(state, profile, false, kNormalRunSteps);
 }
-
-void BM_TutorialRunStepAllocations(benchmark::State& state) {
-  measure(state, {.firstGame = true, .soundOn = true}, startTutorial);
-}
-BENCHMARK(BM_TutorialRunStepAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_NormalRunStepAllocations(benchmark::State& state) {
-  measure(state, engine::testing::pastTheTutorial(), startNormalRun);
-}
-BENCHMARK(BM_NormalRunStepAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalRunPlayStepAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

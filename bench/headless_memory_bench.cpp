@@ -1,25 +1,27 @@
-// Peak memory of a headless run of the game: the menu, the loading and a few
-// seconds of the run, measured as the child process's largest resident size.
+// Peak memory of a 10-minute autoplay run: the binary run headless with the
+// bot at the keys for 600 simulated seconds (the menu, the loading, the
+// tutorial on the bot's throwaway profile, then its runs), measured as the
+// child process's largest resident size.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <string>
 
 extern char** environ;
 
 namespace {
 
-void BM_HeadlessRunPeakMemory(benchmark::State& state) {
+constexpr const char* kRunSeconds = "600";
+
+void BM_AutoplayTenMinutesPeakMemory(benchmark::State& state) {
   const std::string binary = FLIPSIDE_BUILD_DIR "/main/flipside";
-  const std::string script = std::filesystem::path(FLIPSIDE_BUILD_DIR).parent_path() /
-                             "tools/headless_tour.txt";
-  const std::string profile = FLIPSIDE_BUILD_DIR "/bench-profile";
   long peakKb = 0;
   for (auto _ : state) {
-    const char* argv[] = {binary.c_str(), "--headless",        "--script", script.c_str(),
-                          "--profile-dir", profile.c_str(), nullptr};
+    const char* argv[] = {binary.c_str(), "--headless", "--autoplay", "--seconds", kRunSeconds,
+                          nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       state.SkipWithError("cannot start flipside");
@@ -35,7 +37,8 @@ void BM_HeadlessRunPeakMemory(benchmark::State& state) {
     peakKb = std::max(peakKb, usage.ru_maxrss);
   }
   state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["run_seconds"] = std::stod(kRunSeconds);
 }
-BENCHMARK(BM_HeadlessRunPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayTenMinutesPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "bot/autoplay_bot.h"
-#include "bot/sight.h"
 #include "engine/input/input.h"
 #include "engine/stage/stage.h"
 
@@ -23,11 +22,12 @@ class Autoplay {
   void beforeStep(engine::Stage& stage);
   // One log line on how the bot played: its decisions and what its plans cost.
   void report() const;
+  const bot::BotStats& stats() const { return bot_.stats(); }
 
  private:
   std::function<void(engine::KeyCode)> pressKey_;
   bot::AutoplayBot bot_;
-  bot::Sight sight_;  // the last look, kept for its lists' room
+  bot::Sight sight_;  // kept, so that looking allocates nothing
 };
 
 }  // namespace flipside

@@ -210,12 +210,16 @@ void PendingTaps::beforeStep(engine::Stage& stage) {
   // A tap went down in the first step after it was queued; it comes up in the
   // next. Counting steps, not calls, keeps a key pressed between two steps (a
   // window's) and one pressed just before a step (a script's) the same.
-  auto down = std::stable_partition(pending_.begin(), pending_.end(),
-                                    [&](const Tap& t) { return t.frame == stage.frameCount(); });
-  for (auto it = down; it != pending_.end(); ++it) {
-    stage.queueTouch(engine::TouchPhase::Ended, 0, it->point);
+  // In place and in order, so that a tap allocates nothing.
+  size_t kept = 0;
+  for (const Tap& t : pending_) {
+    if (t.frame == stage.frameCount()) {
+      pending_[kept++] = t;
+    } else {
+      stage.queueTouch(engine::TouchPhase::Ended, 0, t.point);
+    }
   }
-  pending_.erase(down, pending_.end());
+  pending_.resize(kept);
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, ScriptTarget target,

@@ -51,12 +51,12 @@ def main():
     relay = one(results["track_bench"], "BM_LayOverItsOwnObjects")
     tick = one(results["track_bench"], "BM_TrackTickDensestMap")
     loading = one(results["loading_bench"], "BM_LoadingStep")
-    tutorial = one(results["frame_alloc_bench"], "BM_TutorialRunStepAllocations")
-    normal = one(results["frame_alloc_bench"], "BM_NormalRunStepAllocations")
+    tutorial = one(results["frame_alloc_bench"], "BM_TutorialPlayStepAllocations")
+    normal = one(results["frame_alloc_bench"], "BM_NormalRunPlayStepAllocations")
     contact = one(results["physics_bench"], "BM_PhysicsStepScrollingTrack/bodies:100/trackFrame:1")
     software = one(results["draw_bench"], "BM_ShowcaseSoftwareCanvas")
     window = one(results["draw_bench"], "BM_ShowcaseWindow")
-    memory = one(results["headless_memory_bench"], "BM_HeadlessRunPeakMemory")
+    memory = one(results["headless_memory_bench"], "BM_AutoplayTenMinutesPeakMemory")
 
     frame_us = 16_667
     rows = [
@@ -68,14 +68,16 @@ def main():
         ("Loading step with 24 maps, from empty caches", f"{us(loading) / 1000:.1f} ms", "<= 30 ms", us(loading) <= 30_000),
         ("Allocations per lay (every map)", f"{lay['allocs_per_lay']:g}", "0", lay["allocs_per_lay"] == 0),
         ("Allocations per lay over its own objects", f"{relay['allocs_per_lay']:g}", "0", relay["allocs_per_lay"] == 0),
-        ("Allocations per step, tutorial run (steps of play, up to 600)", f"{tutorial['allocs_per_step']:g}", "0", tutorial["allocs_per_step"] == 0),
-        ("Allocations per step, normal run (steps of play, up to 600)", f"{normal['allocs_per_step']:g}", "0", normal["allocs_per_step"] == 0),
+        (f"Allocations per step of steady play, tutorial played by the bot to its end ({tutorial['play_steps']:.0f} steps, its five prompts)",
+         f"{tutorial['allocs_per_step']:.3g} ({tutorial['allocations']:.0f} in all)", "0", tutorial["allocs_per_step"] == 0),
+        (f"Allocations per step of steady play, normal run played by the bot ({normal['play_steps']:.0f} steps, {normal['play_steps'] / 3600:.0f} minutes)",
+         f"{normal['allocs_per_step']:.3g} ({normal['allocations']:.0f} in all)", "0", normal["allocs_per_step"] == 0),
         ("Contact detection per step (100 bodies on the track)", f"{us(contact):.1f} us", "<= 50 us", us(contact) <= 50),
         ("Draw time per frame, offscreen software canvas", f"{us(software) / 1000:.2f} ms", "-", None),
         ("Draw time per frame, accelerated (offscreen window)", f"{us(window) / 1000:.3f} ms", "-", None),
-        ("Headless real-time factor, normal run (600 steps, the fall and the panel included)", f"{normal['realtime_factor']:.0f}", ">= 3000", normal["realtime_factor"] >= 3000),
-        ("Headless real-time factor, tutorial run", f"{tutorial['realtime_factor']:.0f}", ">= 3000", tutorial["realtime_factor"] >= 3000),
-        ("Peak memory of a headless run (menu, loading, a few seconds of play)", f"{memory['peak_MB']:.1f} MB", "-", None),
+        ("Headless real-time factor, normal run played by the bot (its planning included)", f"{normal['realtime_factor']:.0f}", ">= 3000", normal["realtime_factor"] >= 3000),
+        ("Headless real-time factor, tutorial played by the bot", f"{tutorial['realtime_factor']:.0f}", ">= 3000", tutorial["realtime_factor"] >= 3000),
+        (f"Peak memory of a {memory['run_seconds'] / 60:.0f}-minute autoplay run (headless)", f"{memory['peak_MB']:.1f} MB", "-", None),
     ]
     lines = [
         "# Benchmark report",

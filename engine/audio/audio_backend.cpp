@@ -15,8 +15,10 @@ std::unique_ptr<AudioBackend>& current() {
   return backend;
 }
 
+bool observed() { return static_cast<bool>(observer()); }
+
 void tell(const AudioEvent& event) {
-  if (observer()) observer()(event);
+  if (observed()) observer()(event);
 }
 
 }  // namespace
@@ -81,12 +83,16 @@ void AudioBackend::stopMusic() {
 }
 
 bool AudioBackend::preloadEffect(const std::string& path) {
-  auto file = locate(path);
+  // Found here, the file is not looked for again when the effect first plays.
+  const std::filesystem::path* file = locateEffect(path);
   return file && onPreloadEffect(path, *file);
 }
 
 int AudioBackend::playEffect(const std::string& path, float pitch, float pan, float gain) {
-  tell({.op = AudioOp::PlayEffect, .path = path, .pitch = pitch, .pan = pan, .gain = gain});
+  // Unheard, the event is not built: its path is a copy, and effects come often.
+  if (observed()) {
+    tell({.op = AudioOp::PlayEffect, .path = path, .pitch = pitch, .pan = pan, .gain = gain});
+  }
   const std::filesystem::path* file = locateEffect(path);
   return file ? onPlayEffect(path, *file, pitch, pan, gain) : -1;
 }

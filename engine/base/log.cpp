@@ -42,6 +42,22 @@ const char* levelName(LogLevel level) {
   return "?";
 }
 
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
 void write(LogLevel level, const char* tag, const std::string& text) {
   std::lock_guard<std::mutex> lock(logMutex());
   if (level < minLevel()) return;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -29,6 +30,10 @@ using Sink = std::function<void(LogLevel, const std::string& tag, const std::str
 void setSink(Sink sink);
 
 const char* levelName(LogLevel level);
+
+// text with every byte outside printable ASCII written as \xNN, for lines
+// that quote outside input (a parser's view of a damaged file's bytes).
+std::string printable(std::string_view text);
 
 }  // namespace log
 }  // namespace engine

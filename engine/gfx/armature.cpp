@@ -5,6 +5,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/base/services.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
@@ -38,7 +39,7 @@ Armature::~Armature() {
 bool Armature::init(const std::string& name) {
   data_ = armatureFromStage(name);
   if (!data_) {
-    log::error("armature", "%s: no armature of that name is loaded", name.c_str());
+    if (services().armatures) services().armatures->reportMissing(name);
     return false;
   }
   for (const std::string& picture : data_->pictures) {

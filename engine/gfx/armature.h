@@ -42,6 +42,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/missing_names.h"
 #include "engine/gfx/armature_data.h"
 #include "engine/scene/node.h"
 
@@ -61,12 +62,18 @@ class ArmatureDataStore {
   bool load(const std::string& path);
   // The armature data of that name, or null; shared with the armatures built from it.
   std::shared_ptr<const ArmatureData> find(const std::string& name) const;
+  // Logs that no armature of that name is loaded, once per name (at debug
+  // level once an export has failed to load: its own line said why).
+  void reportMissing(const std::string& name);
   // Forgets every file and armature; armatures already built keep their data.
   void clear();
 
  private:
   std::unordered_set<std::string> files_;
+  // Exports that failed, by full path: said once, not read again.
+  std::unordered_set<std::string> failedFiles_;
   std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> armatures_;
+  MissingNames missing_;
 };
 
 enum class AnimationEvent {

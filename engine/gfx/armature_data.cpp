@@ -243,7 +243,8 @@ std::optional<std::vector<ArmatureData>> parseArmatureExport(const std::string& 
     for (auto& [name, value] : armatures.items()) out.push_back(readArmature(name, value, file));
     return out;
   } catch (const json::exception& e) {
-    log::error("armature", "%s: not valid JSON (%s)", file.c_str(), e.what());
+    log::error("armature", "%s: not valid JSON (%s)", file.c_str(),
+               log::printable(e.what()).c_str());
   } catch (const ParseError& e) {
     log::error("armature", "%s: %s", file.c_str(), e.reason.c_str());
   }

@@ -14,15 +14,21 @@ bool ArmatureDataStore::load(const std::string& path) {
   auto full = assets::resolve(path);
   std::string key = full ? full->string() : path;
   if (files_.contains(key)) return true;
+  if (failedFiles_.contains(key)) return false;
+  auto fail = [&] {
+    failedFiles_.insert(key);
+    missing_.fileFailed();
+    return false;
+  };
   auto text = assets::readFile(path, kMaxExportBytes);
-  if (!text) return false;
+  if (!text) return fail();
   auto armatures = parseArmatureExport(*text, path);
-  if (!armatures) return false;
+  if (!armatures) return fail();
   for (const ArmatureData& armature : *armatures) {
     if (auto known = armatures_.find(armature.name); known != armatures_.end()) {
       log::error("armature", "%s: armature \"%s\" is already loaded from %s", path.c_str(),
                  armature.name.c_str(), known->second->sourceFile.c_str());
-      return false;
+      return fail();
     }
   }
   for (ArmatureData& armature : *armatures) {
@@ -38,9 +44,15 @@ std::shared_ptr<const ArmatureData> ArmatureDataStore::find(const std::string& n
   return it == armatures_.end() ? nullptr : it->second;
 }
 
+void ArmatureDataStore::reportMissing(const std::string& name) {
+  missing_.report("armature", name, "no armature of that name is loaded");
+}
+
 void ArmatureDataStore::clear() {
   files_.clear();
+  failedFiles_.clear();
   armatures_.clear();
+  missing_.clear();
 }
 
 std::shared_ptr<const ArmatureData> armatureFromStage(const std::string& name) {

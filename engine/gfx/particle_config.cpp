@@ -178,10 +178,9 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
 }
 
 const ParticleConfig* ParticleConfigStore::get(const std::string& path) {
-  if (auto it = configs_.find(path); it != configs_.end()) return &it->second;
-  auto config = loadParticleConfig(path);
-  if (!config) return nullptr;
-  return &configs_.emplace(path, std::move(*config)).first->second;
+  auto it = configs_.find(path);
+  if (it == configs_.end()) it = configs_.emplace(path, loadParticleConfig(path)).first;
+  return it->second ? &*it->second : nullptr;
 }
 
 }  // namespace engine

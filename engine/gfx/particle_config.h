@@ -55,7 +55,8 @@ struct ParticleConfig {
 std::optional<ParticleConfig> loadParticleConfig(const std::string& path);
 
 // Definitions by asset path, each read and checked once (bullets make a
-// system each); one store belongs to the stage.
+// system each, so a damaged file is said once too, not per bullet); one store
+// belongs to the stage.
 class ParticleConfigStore {
  public:
   // The definition at path, loaded on first use; null when it cannot be loaded.
@@ -63,7 +64,8 @@ class ParticleConfigStore {
   void clear() { configs_.clear(); }
 
  private:
-  std::unordered_map<std::string, ParticleConfig> configs_;
+  // Nothing for a file that failed.
+  std::unordered_map<std::string, std::optional<ParticleConfig>> configs_;
 };
 
 }  // namespace engine

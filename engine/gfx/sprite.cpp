@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "engine/base/log.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
@@ -15,12 +14,7 @@ Sprite* Sprite::create(const std::string& path) {
 }
 
 Sprite* Sprite::fromFrameName(const std::string& name) {
-  SheetFrame* frame = frameFromStage(name);
-  if (!frame) {
-    log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
-    return nullptr;
-  }
-  return fromFrame(frame);
+  return fromFrame(requiredFrameFromStage(name));
 }
 
 Sprite* Sprite::fromFrame(SheetFrame* frame) {
@@ -51,11 +45,8 @@ void Sprite::setFrame(SheetFrame* frame) {
 }
 
 bool Sprite::setFrameName(const std::string& name) {
-  SheetFrame* frame = frameFromStage(name);
-  if (!frame) {
-    log::error("gfx", "%s: no sprite frame of that name is loaded", name.c_str());
-    return false;
-  }
+  SheetFrame* frame = requiredFrameFromStage(name);
+  if (!frame) return false;
   setFrame(frame);
   return true;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <type_traits>
-#include <unordered_map>
 
 namespace engine {
 TouchListener* TouchListener::create() { return makeAutoreleased<TouchListener>(); }
@@ -77,31 +76,43 @@ size_t InputDispatcher::listenerCount(const Node* node) const {
 }
 
 void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners,
-                                          Node* sceneRoot) const {
-  // Rank every node of the scene by draw order: children with negative z
-  // first, then the node, then the rest of its children.
-  std::unordered_map<const Node*, int> rank;
+                                          Node* sceneRoot) {
+  // Rank every listener's node by draw order: children with negative z
+  // first, then the node, then the rest of its children. A scene has hundreds
+  // of nodes and a few listeners, so each node is looked for among them.
+  ranks_.assign(listeners.size(), -1);
   int next = 0;
   auto walk = [&](auto&& self, const Node* node) -> void {
     const auto& children = node->children();
     size_t i = 0;
     for (; i < children.size() && children[i]->zOrder() < 0; ++i) self(self, children[i]);
-    rank[node] = next++;
+    for (size_t k = 0; k < listeners.size(); ++k) {
+      if (listeners[k]->node() == node) ranks_[k] = next;
+    }
+    ++next;
     for (; i < children.size(); ++i) self(self, children[i]);
   };
   if (sceneRoot) walk(walk, sceneRoot);
-  auto rankOf = [&](const TouchListener* l) {
-    auto it = rank.find(l->node());
-    return it == rank.end() ? -1 : it->second;
-  };
-  std::stable_sort(listeners.begin(), listeners.end(),
-                   [&](auto* a, auto* b) { return rankOf(a) > rankOf(b); });
+  // Front-most first, ties in the order the listeners were added: an
+  // insertion sort, stable and in place, on a list this short.
+  for (size_t i = 1; i < listeners.size(); ++i) {
+    TouchListener* listener = listeners[i];
+    int rank = ranks_[i];
+    size_t j = i;
+    for (; j > 0 && ranks_[j - 1] < rank; --j) {
+      listeners[j] = listeners[j - 1];
+      ranks_[j] = ranks_[j - 1];
+    }
+    listeners[j] = listener;
+    ranks_[j] = rank;
+  }
 }
 
 // The listeners are held by the list for the whole pass (removal only marks
 // them), so the candidates stay alive while they are asked.
 void InputDispatcher::touchBegan(const Touch& touch, Node* sceneRoot) {
-  std::vector<TouchListener*> candidates;
+  std::vector<TouchListener*> candidates = std::move(candidates_);
+  candidates.clear();
   for (const Entry& e : list_.entries()) {
     if (e.dead) continue;
     if (e.kind == Kind::Touch) candidates.push_back(static_cast<TouchListener*>(e.listener));
@@ -115,11 +126,13 @@ void InputDispatcher::touchBegan(const Touch& touch, Node* sceneRoot) {
     l->retain();
     if (l->swallow) break;
   }
+  candidates_ = std::move(candidates);
 }
 
 void InputDispatcher::touchGoesOn(TouchPhase phase, const Touch& touch) {
   // Taken out first: a callback may start new claims (a nested dispatch).
-  std::vector<Claim> mine;
+  std::vector<Claim> mine = std::move(goingOn_);
+  mine.clear();
   for (const Claim& c : claims_) {
     if (c.touchId == touch.id) mine.push_back(c);
   }
@@ -138,6 +151,7 @@ void InputDispatcher::touchGoesOn(TouchPhase phase, const Touch& touch) {
     }
     if (finished) l->release();
   }
+  goingOn_ = std::move(mine);
 }
 
 void InputDispatcher::dispatchTouch(TouchPhase phase, const Touch& touch, Node* sceneRoot) {

@@ -127,10 +127,15 @@ class InputDispatcher final : public NodeFollower {
   void tellEach(bool evenWhenPaused, Call call);
   void touchBegan(const Touch& touch, Node* sceneRoot);
   void touchGoesOn(TouchPhase phase, const Touch& touch);
-  void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) const;
+  void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot);
 
   PassList<Entry> list_;
   std::vector<Claim> claims_;
+  // Room kept from one touch to the next, so that a touch allocates nothing.
+  // A dispatch nested in a callback takes the room away and finds none.
+  std::vector<TouchListener*> candidates_;
+  std::vector<Claim> goingOn_;
+  std::vector<int> ranks_;
 };
 
 }  // namespace engine

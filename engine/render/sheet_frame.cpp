@@ -48,7 +48,10 @@ bool FrameCache::addSheet(const std::string& plistPath) { return addSheet(plistP
 bool FrameCache::addSheet(const std::string& plistPath, const std::string& texturePath) {
   if (hasSheet(plistPath)) return true;
   auto frames = readSpriteSheet(plistPath, texturePath);
-  if (!frames) return false;
+  if (!frames) {
+    missing_.fileFailed();
+    return false;
+  }
   for (auto& [name, frame] : *frames) addFrame(name, frame);
   sheets_.insert(plistPath);
   return true;
@@ -76,10 +79,17 @@ void FrameCache::removeAll() {
   for (auto& [name, frame] : frames_) frame->release();
   frames_.clear();
   sheets_.clear();
+  missing_.clear();
 }
 
 SheetFrame* frameFromStage(const std::string& name) {
   return haveStage("a sheet frame") ? services().frames->frame(name) : nullptr;
+}
+
+SheetFrame* requiredFrameFromStage(const std::string& name) {
+  SheetFrame* frame = frameFromStage(name);
+  if (!frame && services().frames) services().frames->reportMissing(name);
+  return frame;
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/base/geometry.h"
+#include "engine/base/missing_names.h"
 #include "engine/base/ref.h"
 
 namespace engine {
@@ -75,6 +76,11 @@ class FrameCache {
   // The frame with that name, or null. A later sheet's frame replaces an
   // earlier one of the same name.
   SheetFrame* frame(const std::string& name) const;
+  // Logs that no frame of that name is loaded, once per name (at debug level
+  // once a sheet has failed to load: its own line said why).
+  void reportMissing(const std::string& name) {
+    missing_.report("gfx", name, "no sprite frame of that name is loaded");
+  }
   // Adds (and retains) one frame under name, replacing any of that name.
   void addFrame(const std::string& name, SheetFrame* frame);
   size_t frameCount() const { return frames_.size(); }
@@ -84,9 +90,12 @@ class FrameCache {
  private:
   std::unordered_map<std::string, SheetFrame*> frames_;
   std::unordered_set<std::string> sheets_;
+  MissingNames missing_;
 };
 
 // The stage's frame of that name (FrameCache::frame); null without a stage.
 SheetFrame* frameFromStage(const std::string& name);
+// The stage's frame of that name, or null after FrameCache::reportMissing.
+SheetFrame* requiredFrameFromStage(const std::string& name);
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/render/texture.h"
 
-#include <png.h>
-
 #include <atomic>
+#include <optional>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/base/services.h"
+#include "engine/render/texture_decode.h"
 
 namespace engine {
 namespace {
@@ -37,43 +37,33 @@ Texture* Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, s
   return autoreleased(new Texture(width, height, std::move(rgba), std::move(name)));
 }
 
-// libpng's simplified reader: any PNG (palette, grey, 16-bit, with or without
-// alpha) comes out as 8-bit RGBA.
 Texture* Texture::load(const std::string& path) {
   auto bytes = assets::readFile(path);
   if (!bytes) return nullptr;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) {
-    log::error("gfx", "%s: not a readable PNG (%s)", path.c_str(), image.message);
+  std::string error;
+  std::optional<DecodedPicture> picture = decodePng(*bytes, kMaxSide, error);
+  if (!picture) {
+    log::error("gfx", "%s: %s", path.c_str(), error.c_str());
     return nullptr;
   }
-  auto width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-    log::error("gfx", "%s: %u x %u pixels is out of range", path.c_str(), image.width,
-               image.height);
-    png_image_free(&image);
-    return nullptr;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    log::error("gfx", "%s: not a readable PNG (%s)", path.c_str(), image.message);
-    png_image_free(&image);
-    return nullptr;
-  }
-  return fromPixels(width, height, std::move(pixels), path);
+  return fromPixels(picture->width, picture->height, std::move(picture->rgba), path);
 }
 
 Texture* TextureStore::get(const std::string& path) {
   auto it = textures_.find(path);
   if (it != textures_.end()) return it->second;
+  if (failed_.contains(path)) return nullptr;
   Texture* texture = Texture::load(path);
-  if (texture) add(path, texture);
+  if (texture) {
+    add(path, texture);
+  } else {
+    failed_.insert(path);
+  }
   return texture;
 }
 
 void TextureStore::add(const std::string& path, Texture* texture) {
+  failed_.erase(path);
   texture->retain();
   auto [it, inserted] = textures_.try_emplace(path, texture);
   if (!inserted) {
@@ -93,6 +83,7 @@ void TextureStore::removeUnused() {
 void TextureStore::clear() {
   for (auto& [path, texture] : textures_) texture->release();
   textures_.clear();
+  failed_.clear();
 }
 
 Texture* textureFromStage(const std::string& path) {

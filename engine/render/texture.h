@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -60,6 +61,8 @@ class TextureStore {
 
  private:
   std::unordered_map<std::string, Texture*> textures_;
+  // Paths that did not load: said once, not read again.
+  std::unordered_set<std::string> failed_;
 };
 
 // The stage's texture for path (TextureStore::get); null without a stage.

@@ -1,13 +1,17 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <unordered_map>
 
 #include "engine/base/log.h"
+#include "engine/sdl/midi_check.h"
 #include "engine/sdl/mixer_device.h"
 #include "engine/sdl/sdl.h"
+#include "engine/sdl/stderr_capture.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -16,6 +20,8 @@ namespace {
 // Effects are decoded whole into memory; a few seconds of sound is all an
 // effect needs, and the cap keeps a misplaced long file from eating memory.
 constexpr std::uintmax_t kMaxEffectBytes = 4u << 20;
+// A MIDI tune is a few kilobytes of notes.
+constexpr std::uintmax_t kMaxTuneBytes = 4u << 20;
 
 // value clamped to [low, high]; a NaN becomes fallback.
 float clampedOr(float value, float fallback, float low, float high) {
@@ -51,8 +57,18 @@ struct MixerAudio::Device {
     } else if (bytes > kMaxEffectBytes) {
       log::error("audio", "%s: %ju bytes is more than the %ju an effect may have", path.c_str(),
                  bytes, kMaxEffectBytes);
-    } else if (!(entry->second = Mix_LoadWAV(file.c_str()))) {
-      log::error("audio", "%s: cannot be decoded (%s)", path.c_str(), Mix_GetError());
+    } else {
+      // Decoders print their complaints about a damaged file (an MP3 cut
+      // short) and decode what they can; ours is the one line shown.
+      StderrCapture decoder("audio");
+      entry->second = Mix_LoadWAV(file.c_str());
+      std::string complaint = decoder.finish();
+      if (!entry->second) {
+        log::error("audio", "%s: cannot be decoded (%s)", path.c_str(), Mix_GetError());
+      } else if (!complaint.empty()) {
+        log::warning("audio", "%s: damaged, the decoder says (%s); playing what decodes",
+                     path.c_str(), complaint.c_str());
+      }
     }
     return entry->second;
   }
@@ -60,10 +76,31 @@ struct MixerAudio::Device {
   Mix_Music* tune(const std::string& path, const fs::path& file) {
     auto [entry, fresh] = tunes.try_emplace(file.string(), nullptr);
     if (!fresh) return entry->second;
-    if (!(entry->second = Mix_LoadMUS(file.c_str()))) {
+    if (std::string fault = midiFault(file); !fault.empty()) {
+      log::error("audio", "%s: %s", path.c_str(), fault.c_str());
+    } else if (!(entry->second = Mix_LoadMUS(file.c_str()))) {
       log::error("audio", "%s: cannot be decoded (%s)", path.c_str(), Mix_GetError());
     }
     return entry->second;
+  }
+
+  // Why a MIDI tune must not reach the synthesiser; empty for a sound MIDI
+  // file and for other kinds of tune.
+  static std::string midiFault(const fs::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".mid" && extension != ".midi") return {};
+    std::error_code ec;
+    std::uintmax_t bytes = fs::file_size(file, ec);
+    if (ec) return "cannot be read (" + ec.message() + ")";
+    if (bytes > kMaxTuneBytes) return std::to_string(bytes) + " bytes is too large for a MIDI tune";
+    std::string content(static_cast<size_t>(bytes), '\0');
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(content.data(), static_cast<std::streamsize>(content.size()))) {
+      return "cannot be read";
+    }
+    return mixer::midiFault(content);
   }
 };
 

@@ -84,6 +84,9 @@ bool openDevice(DeviceInfo& info) {
     info.fellBackToDummy = true;
   }
   Mix_AllocateChannels(kEffectChannels);
+  // A WAV effect cut short would otherwise play its first part without a
+  // word; refused, it is named in the log with SDL's reason.
+  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
   reportMissingDecoders();
   deviceOpen = true;
   return true;

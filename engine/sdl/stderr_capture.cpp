@@ -24,20 +24,28 @@ StderrCapture::StderrCapture(const char* tag) : tag_(tag) {
   }
 }
 
-StderrCapture::~StderrCapture() {
+StderrCapture::~StderrCapture() { finish(); }
+
+std::string StderrCapture::finish() {
+  std::string first;
   if (saved_ >= 0) {
     std::fflush(stderr);
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
+    saved_ = -1;
     std::string text(kMaxCaught, '\0');
     ssize_t n = ::pread(::fileno(captured_), text.data(), text.size(), 0);
     text.resize(n > 0 ? static_cast<size_t>(n) : 0);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-      if (!line.empty()) log::debug(tag_, "%s", line.c_str());
+      if (line.empty()) continue;
+      log::debug(tag_, "%s", line.c_str());
+      if (first.empty()) first = log::printable(line);
     }
   }
   if (captured_) std::fclose(captured_);
+  captured_ = nullptr;
+  return first;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // goes to the log's debug level: --verbose still shows it.
 
 #include <cstdio>
+#include <string>
 
 namespace engine {
 
@@ -14,6 +15,8 @@ class StderrCapture {
   explicit StderrCapture(const char* tag);
   // Puts standard error back and logs what was caught, line by line.
   ~StderrCapture();
+  // The same now; the first line caught, empty when nothing was.
+  std::string finish();
   StderrCapture(const StderrCapture&) = delete;
   StderrCapture& operator=(const StderrCapture&) = delete;
 

@@ -179,15 +179,19 @@ void Stage::queueKeyReleased(KeyCode key) {
 }
 
 void Stage::deliverInput() {
-  while (!queued_.empty()) {
-    QueuedInput in = queued_.front();
-    queued_.pop_front();
+  // Input queued while this is delivered (from a callback) is delivered too.
+  // The lists keep their room, so that a touch allocates nothing.
+  for (size_t i = 0; i < queued_.size(); ++i) {
+    QueuedInput in = queued_[i];
     if (isFading() || !running_) continue;  // nothing is heard through a fade
     if (in.isKey) {
       input_->dispatchKeyReleased(in.key);
       continue;
     }
-    Touch& touch = touches_[in.id];
+    auto held = std::find_if(touches_.begin(), touches_.end(),
+                             [&](const Touch& t) { return t.id == in.id; });
+    if (held == touches_.end()) held = touches_.insert(touches_.end(), Touch{});
+    Touch& touch = *held;
     touch.id = in.id;
     if (in.phase == TouchPhase::Began) {
       touch.startLocation = touch.previous = touch.location = in.point;
@@ -196,9 +200,10 @@ void Stage::deliverInput() {
       touch.location = in.point;
     }
     Touch copy = touch;
-    if (in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled) touches_.erase(in.id);
+    if (in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled) touches_.erase(held);
     input_->dispatchTouch(in.phase, copy, running_);
   }
+  queued_.clear();
 }
 
 void Stage::step() {
@@ -218,6 +223,9 @@ void Stage::step() {
 }
 
 void Stage::advance(double seconds) {
+  // Time does not run backwards, and a NaN or a negative count cast to an
+  // unsigned one would step for ages.
+  if (!(seconds > 0)) return;
   auto steps = static_cast<uint64_t>(std::llround(seconds / frameInterval_));
   for (uint64_t i = 0; i < steps; ++i) step();
 }

@@ -14,11 +14,10 @@
 // during the first half and is released at the midpoint; the new scene enters
 // at the midpoint and runs from then on. No input is delivered during a fade.
 
-#include <deque>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "engine/base/geometry.h"
 #include "engine/base/services.h"
@@ -112,7 +111,8 @@ class Stage {
   // --- the loop ---
   // Runs one fixed step.
   void step();
-  // Runs steps for the given simulated seconds (rounded to whole steps).
+  // Runs steps for the given simulated seconds (rounded to whole steps); no
+  // time, negative time or NaN runs none.
   void advance(double seconds);
   // Draws the current picture into renderer (the running scene and any fade).
   void draw(Renderer& renderer);
@@ -157,8 +157,8 @@ class Stage {
   float fadeLength_ = 0;
   double fadeElapsed_ = 0;
   bool switched_ = false;
-  std::deque<QueuedInput> queued_;
-  std::unordered_map<int, Touch> touches_;
+  std::vector<QueuedInput> queued_;
+  std::vector<Touch> touches_;  // the touches down, a few at most
   std::function<void(Scene*)> sceneObserver_;
 };
 

@@ -16,6 +16,14 @@ namespace engine::tmx {
 class LoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // alreadySaid: an earlier load logged this very failure (a tileset that
+  // many maps share), so this one is worth a debug line only.
+  LoadError(const std::string& reason, bool alreadySaid)
+      : std::runtime_error(reason), alreadySaid_(alreadySaid) {}
+  bool alreadySaid() const { return alreadySaid_; }
+
+ private:
+  bool alreadySaid_ = false;
 };
 
 // Throws LoadError with a printf-formatted reason.

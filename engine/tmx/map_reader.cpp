@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <string_view>
+#include <tuple>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
@@ -16,6 +19,25 @@ constexpr size_t kMaxMapBytes = 16u << 20;
 constexpr size_t kMaxTilesetBytes = 4u << 20;
 // The largest GID the bits below the flip bits can hold.
 constexpr int64_t kMaxGid = (int64_t{1} << 29) - 1;
+
+// True the first time a tileset file in this state fails. Every map shares
+// the game's tilesets, and one damaged tileset would otherwise be reported
+// once per map; a file changed since is judged afresh, as a map maker fixes
+// it and loads again.
+bool firstFailureOf(const std::filesystem::path& file) {
+  static std::mutex mutex;
+  static std::set<std::tuple<std::string, std::uintmax_t, std::filesystem::file_time_type>> said;
+  std::error_code ec;
+  auto key = std::make_tuple(file.string(), std::filesystem::file_size(file, ec),
+                             std::filesystem::last_write_time(file, ec));
+  std::lock_guard<std::mutex> lock(mutex);
+  return said.insert(std::move(key)).second;
+}
+
+void logFailure(const std::string& file, const LoadError& error) {
+  log::write(error.alreadySaid() ? LogLevel::Debug : LogLevel::Error, "tmx",
+             file + ": " + error.what());
+}
 
 }  // namespace
 
@@ -80,7 +102,8 @@ class MapReader {
       pugi::xml_node root = parseDocument(text, doc, "tileset");
       map_.tilesets_.push_back(TilesetReader::read(root, firstGid, *path));
     } catch (const LoadError& error) {
-      fail("tileset %s: %s", path->c_str(), error.what());
+      auto file = assets::resolveIn(root_, *path);
+      throw LoadError("tileset " + *path + ": " + error.what(), file && !firstFailureOf(*file));
     }
   }
 
@@ -144,7 +167,7 @@ std::optional<Map> Map::load(const std::string& path) {
   try {
     return MapReader(assets::root(), path, path, "the asset tree").read();
   } catch (const LoadError& error) {
-    log::error("tmx", "%s: %s", path.c_str(), error.what());
+    logFailure(path, error);
     return std::nullopt;
   }
 }
@@ -155,7 +178,7 @@ std::optional<Map> Map::loadFile(const std::filesystem::path& file) {
                      file.filename().string(), file.string(), "the map's folder")
         .read();
   } catch (const LoadError& error) {
-    log::error("tmx", "%s: %s", file.c_str(), error.what());
+    logFailure(file.string(), error);
     return std::nullopt;
   }
 }

@@ -15,6 +15,7 @@
 // picture is stretched over the widget.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/input/input.h"
@@ -59,7 +60,9 @@ class Widget : public Node {
   // Whether a scene-space point (design points) lies inside the content rectangle.
   bool hitTest(Vec2 point) const;
   // Replaces the touch callback; an empty function removes it.
-  void setTouchHandler(TouchHandler callback) { callback_ = std::move(callback); }
+  void setTouchHandler(TouchHandler callback) {
+    callback_ = callback ? std::make_shared<TouchHandler>(std::move(callback)) : nullptr;
+  }
   // True while a touch this widget claimed is down inside it.
   bool isHighlighted() const { return highlighted_; }
 
@@ -78,7 +81,8 @@ class Widget : public Node {
   void attachListener();
 
   TouchListener* listener_ = nullptr;  // retained
-  TouchHandler callback_;
+  // Shared, so that a touch keeps the running handler alive without a copy of it.
+  std::shared_ptr<TouchHandler> callback_;
   bool enabled_ = true;
   bool touchable_ = false;
   bool highlighted_ = false;

@@ -79,10 +79,10 @@ void Widget::touchFinished(const Touch& touch, bool cancelledByDispatcher) {
 }
 
 void Widget::notify(TouchPhase phase) {
-  // The callback may replace itself; run a copy so the running one stays alive.
+  // The callback may replace itself: the running one stays alive meanwhile.
   if (!callback_) return;
-  TouchHandler callback = callback_;
-  callback(this, phase);
+  std::shared_ptr<TouchHandler> callback = callback_;
+  (*callback)(this, phase);
 }
 
 Widget* findWidgetByTag(Node* root, int tag) {

@@ -129,14 +129,15 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
   start.tickClock = static_cast<float>(clock_);
   start.decideFirst = true;
   auto began = std::chrono::steady_clock::now();
-  std::vector<map_checker::Hazard> seen = hazards(sight);
+  gatherHazards(sight);
   // From the underside a new search may find the way back on top that the old plan did not take.
   if (pose.motion != map_checker::Motion::UnderRun &&
-      plannedStillPasses(pose, seen, goalPast(seen))) {
+      plannedStillPasses(pose, seen_, goalPast(seen_))) {
     record(began);
     return takePlannedPress();
   }
-  map_checker::Plan plan = planPast(start, seen);
+  planPast(start, seen_);
+  const map_checker::Plan& plan = plan_;
   record(began);
   planned_.clear();
   for (size_t i = 0; plan.found && i < plan.presses.size(); ++i) {
@@ -159,17 +160,12 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
 
 bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
                                      const std::vector<map_checker::Hazard>& hazards,
-                                     float goalX) const {
+                                     float goalX) {
   if (!planned_.empty() && planned_.front().first < looks_) return false;  // one was missed
   // Each hazard can meet the runner only in the frames in which the two
   // overlap along the track; the rest of the walk need not look at it.
-  struct Near {
-    engine::Rect box;
-    float speed;
-    int first, last;  // frames
-  };
-  std::vector<Near> near;
-  near.reserve(hazards.size());
+  std::vector<Near>& near = near_;
+  near.clear();
   const float half = map_checker::kRunWidth / 2;
   for (const map_checker::Hazard& h : hazards) {
     engine::Rect box = map_checker::grownBox(h, kMargin);
@@ -213,10 +209,10 @@ std::optional<Key> AutoplayBot::takePlannedPress() {
   return keyOf(press);
 }
 
-map_checker::Plan AutoplayBot::planPast(const map_checker::PlanStart& start,
-                                        const std::vector<map_checker::Hazard>& hazards) const {
-  return map_checker::findPlan(start, hazards,
-                               {.goalX = goalPast(hazards), .margin = kMargin, .preferTop = true});
+void AutoplayBot::planPast(const map_checker::PlanStart& start,
+                           const std::vector<map_checker::Hazard>& hazards) {
+  planner_.find(start, hazards, {.goalX = goalPast(hazards), .margin = kMargin, .preferTop = true},
+                plan_);
 }
 
 void AutoplayBot::record(std::chrono::steady_clock::time_point began) {
@@ -229,33 +225,40 @@ void AutoplayBot::measureSpeeds(const Sight& sight, float groundDx) {
   // A hazard that keeps still on the track moves with the ground; whatever
   // moves otherwise flies. A frame in which it did not move (a pause) says
   // nothing new.
-  seenX_.clear();
+  // What is out of sight is forgotten, its speed with it. A screen holds a
+  // few dozen hazards: a walk of the last frame's list beats hashing them.
+  trackedBefore_.swap(tracked_);
+  tracked_.clear();
   for (const SeenHazard& h : sight.hazards) {
-    seenX_.set(h.id, h.box.minX());
-    const float* last = lastX_.find(h.id);
-    if (!last) continue;
-    float dx = h.box.minX() - *last;
-    if (dx == 0 || std::fabs(dx) > kTeleport || std::fabs(groundDx) > kTeleport) continue;
-    float own = dx - groundDx;
-    speeds_.set(h.id, std::fabs(own) < kStillBelow ? 0 : own / static_cast<float>(frameSeconds_));
+    Tracked now{h.id, h.box.minX(), 0, false};
+    auto last = std::find_if(trackedBefore_.begin(), trackedBefore_.end(),
+                             [&](const Tracked& t) { return t.id == h.id; });
+    if (last != trackedBefore_.end()) {
+      now.speed = last->speed;
+      now.measured = last->measured;
+      float dx = h.box.minX() - last->x;
+      if (dx != 0 && std::fabs(dx) <= kTeleport && std::fabs(groundDx) <= kTeleport) {
+        float own = dx - groundDx;
+        now.speed = std::fabs(own) < kStillBelow ? 0 : own / static_cast<float>(frameSeconds_);
+        now.measured = true;
+      }
+    }
+    tracked_.push_back(now);
   }
-  lastX_.swap(seenX_);
-  speeds_.keepOnly(lastX_);
 }
 
-std::vector<map_checker::Hazard> AutoplayBot::hazards(const Sight& sight) const {
-  std::vector<map_checker::Hazard> out;
-  out.reserve(sight.hazards.size());
+void AutoplayBot::gatherHazards(const Sight& sight) {
+  seen_.clear();
   for (size_t i = 0; i < sight.hazards.size(); ++i) {
     const SeenHazard& h = sight.hazards[i];
-    const float* measured = speeds_.find(h.id);
-    float speed = measured                         ? *measured
+    // tracked_ follows this sight's hazards one for one.
+    const Tracked& t = tracked_[i];
+    float speed = t.measured                      ? t.speed
                   : arrows_.isExpectedArrow(h.box) ? arrow_flight::kSpeed
                                                    : 0.0f;
-    out.push_back({h.box, speed, static_cast<int>(i)});
+    seen_.push_back({h.box, speed, static_cast<int>(i)});
   }
-  arrows_.addExpected(out);
-  return out;
+  arrows_.addExpected(seen_);
 }
 
 }  // namespace bot

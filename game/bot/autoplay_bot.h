@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "bot/arrow_watch.h"
-#include "bot/id_table.h"
 #include "bot/plan_times.h"
 #include "bot/pose_tracker.h"
 #include "bot/sight.h"
@@ -61,18 +60,19 @@ class AutoplayBot {
   std::optional<Key> panelKey(Key key);
   // From the frame that just ran: how far the ground went, and each hazard against it.
   void measureSpeeds(const Sight& sight, float groundDx);
-  // A plan past everything in hazards.
-  map_checker::Plan planPast(const map_checker::PlanStart& start,
-                             const std::vector<map_checker::Hazard>& hazards) const;
+  // A plan past everything in hazards, into plan_.
+  void planPast(const map_checker::PlanStart& start,
+                const std::vector<map_checker::Hazard>& hazards);
   // Whether the presses planned before still carry the runner from pose past
   // hazards to goalX, running (waiting once they are used up).
   bool plannedStillPasses(const map_checker::RunnerPose& pose,
-                          const std::vector<map_checker::Hazard>& hazards, float goalX) const;
+                          const std::vector<map_checker::Hazard>& hazards, float goalX);
   // The planned press due now, if any, taken off the plan.
   std::optional<Key> takePlannedPress();
   // One decision's planning, and what it cost since began.
   void record(std::chrono::steady_clock::time_point began);
-  std::vector<map_checker::Hazard> hazards(const Sight& sight) const;
+  // The hazards in sight and on their way, into seen_.
+  void gatherHazards(const Sight& sight);
 
   double frameSeconds_;
   uint64_t looks_ = 0;  // calls of beforeStep: the frame the next step is
@@ -88,10 +88,26 @@ class AutoplayBot {
   ArrowWatch arrows_;
   // What was seen a frame ago, for the speeds of what flies.
   float lastGroundX_ = 0;
-  IdTable lastX_;
-  IdTable seenX_;   // this frame's, before it becomes the last; kept for its room
-  IdTable speeds_;  // points per second along the track
+  struct Tracked {
+    uintptr_t id;
+    float x;          // left edge of its box
+    float speed;      // points per second along the track, once measured
+    bool measured;
+  };
+  // In the order of the last sight's hazards; the one before it beside it.
+  std::vector<Tracked> tracked_;
+  std::vector<Tracked> trackedBefore_;
   BotStats stats_;
+  // The working lists of a decision, kept so that deciding allocates nothing.
+  struct Near {
+    engine::Rect box;
+    float speed;
+    int first, last;  // frames
+  };
+  std::vector<map_checker::Hazard> seen_;
+  std::vector<Near> near_;
+  map_checker::Planner planner_;
+  map_checker::Plan plan_;
 };
 
 }  // namespace bot

@@ -76,8 +76,8 @@ void lookAtTrack(const GameGround& track, Sight& sight) {
 void lookAtCountdowns(const GameScene& game, Sight& sight) {
   const engine::Layer* countdowns = game.getCountdownLayer();
   if (!countdowns || countdowns->children().empty()) return;
-  engine::SheetFrame* arrow =
-      engine::Stage::current()->frames().frame(std::string(arrow_flight::kPicture) + ".png");
+  static const std::string kArrowFrame = std::string(arrow_flight::kPicture) + ".png";
+  engine::SheetFrame* arrow = engine::Stage::current()->frames().frame(kArrowFrame);
   if (!arrow) return;
   // An arrow's body is half its picture's height, as for every spike.
   engine::Size size = arrow->originalSize();

@@ -65,8 +65,8 @@ struct Sight {
 
 // The stage's running scene as a player sees it.
 Sight look(engine::Stage& stage);
-// The same into a sight seen before, whose lists keep their room: a look
-// every frame then allocates nothing.
+// The same into a sight kept from frame to frame, whose lists keep their room:
+// a bot that looks before every step allocates nothing for it.
 void look(engine::Stage& stage, Sight& sight);
 
 }  // namespace bot

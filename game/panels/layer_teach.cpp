@@ -1,6 +1,5 @@
 #include "panels/layer_teach.h"
 
-#include "engine/base/log.h"
 #include "engine/gfx/sprite.h"
 #include "panels/layer_pause.h"
 #include "panels/panel_layout.h"
@@ -73,18 +72,16 @@ void LayerTeach::showPrompt(const Prompt& prompt) {
   scene->setAllButtonEnable(false);
   scene->setAllButtonVisable(false);
   scene->setGamePauseByTeach(true);
-  // Without its picture the prompt still holds the run and still shows its
-  // button, so it can always be ended.
+  // Without its picture (the sheet or the frame lookup has said why) the
+  // prompt still holds the run and still shows its button, so it can always
+  // be ended.
   engine::Node* picture = engine::Sprite::fromFrameName(prompt.frame);
-  if (!picture) {
-    engine::log::error("teach", "no tutorial picture %s in teach/teach.plist", prompt.frame);
-    picture = engine::Node::create();
-  }
+  if (!picture) picture = engine::Node::create();
   picture->setName(prompt.name);
   addChild(picture);
   if (engine::ui::Widget* button = (scene->*prompt.button)()) {
-    engine::Vec2 at = button->parent() ? button->parent()->toWorld(button->position())
-                                       : button->position();
+    engine::Vec2 at =
+        button->parent() ? button->parent()->toWorld(button->position()) : button->position();
     picture->setPosition(toLocal(at) + prompt.offset);
     setShown(button, true);
   }

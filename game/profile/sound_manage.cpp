@@ -1,5 +1,8 @@
 #include "profile/sound_manage.h"
 
+#include <array>
+#include <string>
+
 #include "engine/audio/audio.h"
 #include "profile/game_data.h"
 
@@ -31,5 +34,11 @@ void SoundManage::playBackground(bool play) {
 
 void SoundManage::playEffect(SoundID id) {
   if (!GameData::getInstance()->getSoundOn()) return;
-  engine::audio().playEffect(SOUND_FILES[id], 1.0f, 0.0f, 1.0f);
+  // The paths as strings once: a coin's sound would build its path each time.
+  static const auto kPaths = [] {
+    std::array<std::string, SOUND_FILES.size()> paths;
+    for (size_t i = 0; i < paths.size(); ++i) paths[i] = SOUND_FILES[i];
+    return paths;
+  }();
+  engine::audio().playEffect(kPaths[static_cast<size_t>(id)], 1.0f, 0.0f, 1.0f);
 }

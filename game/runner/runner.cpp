@@ -1,6 +1,7 @@
 #include "runner/runner.h"
 
 #include "engine/action/action.h"
+#include "engine/action/armed_move.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particles.h"
@@ -19,6 +20,8 @@ constexpr float kDeathFallY = -200.0f;
 constexpr int kSkillParticleZ = 10;
 // Every body of a run shares one category, so any pair may be told.
 constexpr uint32_t kContactBits = 1;
+// The tag of the runner's move among its actions.
+constexpr int kMoveTag = 1;
 
 // Seconds a move of that many points takes at that many seconds per 100 points.
 float moveSeconds(float points, float secondsPer100) { return points / 100.0f * secondsPer100; }
@@ -37,7 +40,15 @@ const char* runnerStateName(runnerState state) {
 
 Runner* Runner::create() { return engine::makeAutoreleased<Runner>(); }
 
+Runner::~Runner() {
+  if (move) move->release();
+}
+
 bool Runner::init() {
+  move = engine::ArmedMove::create([this] { moveLanded(); });
+  if (!move) return false;
+  move->retain();
+  move->setTag(kMoveTag);
   jumpUpTime = runner_tuning::kJumpUpTime;
   fallTime = runner_tuning::kFallTime;
   jumpHeight = runner_tuning::kJumpHeight;
@@ -89,8 +100,18 @@ void Runner::initBody() {
   engine::setPhysicsBody(this, body);
 }
 
-void Runner::runMove(engine::Action* move, void (Runner::*next)()) {
-  run(engine::sequence({move, engine::call([this, next] { (this->*next)(); })}));
+void Runner::runMove(float seconds, engine::Vec2 to, float (*curve)(float),
+                     void (Runner::*next)()) {
+  afterMove = next;
+  move->arm(seconds, to, curve);
+  // Armed from its own landing it is still running; after a stop it runs again.
+  if (taggedAction(kMoveTag) != move) run(move);
+}
+
+void Runner::moveLanded() {
+  void (Runner::*next)() = afterMove;
+  afterMove = nullptr;
+  if (next) (this->*next)();
 }
 
 void Runner::setMirrored(bool mirrored) {
@@ -104,7 +125,7 @@ bool Runner::callJumpUp() {
     case RUNNER_DOWN_RUN:
       stopActions();
       setState(RUNNER_ROTATE_DOWN);
-      runMove(engine::moveTo(runner_tuning::kFlipTime, basePosition), &Runner::callDwom_To_Up_Run);
+      runMove(runner_tuning::kFlipTime, basePosition, nullptr, &Runner::callDwom_To_Up_Run);
       SoundManage::getInstance()->playEffect(SOUND_JUMP);
       return true;
     case RUNNER_JUMP_UP:
@@ -113,17 +134,15 @@ bool Runner::callJumpUp() {
       stopActions();
       setState(RUNNER_DOUBLE_JUMP_UP);
       doubleJumped = true;
-      runMove(engine::sineOut(engine::moveTo(moveSeconds(doubleJumpHeight, jumpUpTime),
-                                             {at.x, at.y + doubleJumpHeight})),
-              &Runner::callJunmDowm);
+      runMove(moveSeconds(doubleJumpHeight, jumpUpTime), {at.x, at.y + doubleJumpHeight},
+              engine::easing::sineOut, &Runner::callJunmDowm);
       SoundManage::getInstance()->playEffect(SOUND_JUMP);
       return false;
     case RUNNER_RUN:
       stopActions();
       setState(RUNNER_JUMP_UP);
-      runMove(engine::sineOut(
-                  engine::moveTo(moveSeconds(jumpHeight, jumpUpTime), {at.x, at.y + jumpHeight})),
-              &Runner::callJunmDowm);
+      runMove(moveSeconds(jumpHeight, jumpUpTime), {at.x, at.y + jumpHeight},
+              engine::easing::sineOut, &Runner::callJunmDowm);
       SoundManage::getInstance()->playEffect(SOUND_JUMP);
       return false;
     default:
@@ -135,7 +154,7 @@ void Runner::callJunmDowm() {
   setState(RUNNER_JUMP_DOWN);
   engine::Vec2 at = position();
   float seconds = moveSeconds(at.y - basePosition.y, fallTime);
-  runMove(engine::sineIn(engine::moveTo(seconds, {at.x, basePosition.y})), &Runner::callRun);
+  runMove(seconds, {at.x, basePosition.y}, engine::easing::sineIn, &Runner::callRun);
 }
 
 void Runner::callRun() {
@@ -147,7 +166,7 @@ bool Runner::callFanzhuan() {
   if (dead || state != RUNNER_RUN) return false;
   setState(RUNNER_ROTATE_DOWN);
   engine::Vec2 underside{position().x, basePosition.y - runSize.height - 10};
-  runMove(engine::moveTo(runner_tuning::kFlipTime, underside), &Runner::callDwomRun);
+  runMove(runner_tuning::kFlipTime, underside, nullptr, &Runner::callDwomRun);
   SoundManage::getInstance()->playEffect(SOUND_DOWN);
   return true;
 }
@@ -169,8 +188,7 @@ void Runner::setDropFromAir() {
   stopActions();
   setPositionY(runner_tuning::kDropInY);
   setState(RUNNER_DROP_FROM_AIR);
-  runMove(engine::sineIn(engine::moveTo(runner_tuning::kDropInTime, basePosition)),
-          &Runner::callRun);
+  runMove(runner_tuning::kDropInTime, basePosition, engine::easing::sineIn, &Runner::callRun);
 }
 
 void Runner::setDropToLand() {
@@ -181,7 +199,7 @@ void Runner::setDropToLand() {
   setState(Tools::getRandomWithTime(0, 1) ? RUNNER_DROP_TO_LAND : RUNNER_ROTATE_DOWN);
   engine::Vec2 at = position();
   float seconds = moveSeconds(at.y - kDeathFallY, kDeathFallTime);
-  runMove(engine::sineIn(engine::moveTo(seconds, {at.x, kDeathFallY})), &Runner::callGameOver);
+  runMove(seconds, {at.x, kDeathFallY}, engine::easing::sineIn, &Runner::callGameOver);
 }
 
 void Runner::callGameOver() {

@@ -7,7 +7,7 @@
 #include "track/game_defs.h"
 
 namespace engine {
-class Action;
+class ArmedMove;
 class Armature;
 class ArmaturePlayer;
 class ParticleSystem;
@@ -23,6 +23,7 @@ class Runner : public engine::Node {
   // Needs the armature "hero" loaded; without it the runner still moves and
   // collides (boxes from the tuning's hero size) but shows no character.
   static Runner* create();
+  ~Runner() override;
   bool init() override;
 
   // The scene whose revive panel opens at the end of the death fall; not owned.
@@ -72,13 +73,19 @@ class Runner : public engine::Node {
   engine::Vec2 basePosition;
 
  private:
-  // Runs move, then the call-back that enters the next state.
-  void runMove(engine::Action* move, void (Runner::*next)());
+  // Moves to `to` in seconds along curve (null: steadily), then calls next,
+  // which enters the next state.
+  void runMove(float seconds, engine::Vec2 to, float (*curve)(float), void (Runner::*next)());
+  void moveLanded();
   // Mirrors the character for the underside run (-1) or not (1).
   void setMirrored(bool mirrored);
 
   bool dead = false;
   GameScene* curScene = nullptr;
+  // The one move of the runner's life (retained), armed anew for each jump,
+  // fall, flip and drop, and what its landing calls.
+  engine::ArmedMove* move = nullptr;
+  void (Runner::*afterMove)() = nullptr;
   engine::Armature* armature = nullptr;  // child
   engine::ArmaturePlayer* armatureAnimation = nullptr;
   engine::ParticleSystem* skillParticle = nullptr;  // child

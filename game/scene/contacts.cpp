@@ -147,10 +147,12 @@ const char* GameScene::hitObstacle(ItemObj* item) {
     item->setHurt();
     return "hurt";
   }
+  // In a normal run one invincibility covers every hazard met before its
+  // blast; the tutorial spends one on each while it has one, to show what
+  // they do. The last one spent still covers the runner until its blast goes
+  // off: the count is already 0 then, and that must not kill.
+  if (ground->isUseIngWudi() && (!teachMode || data->getWudiCount() == 0)) return "shielded";
   if (data->getWudiCount() > 0 && ground->CanUseWudi()) {
-    // In a normal run one invincibility covers every hazard met before its
-    // blast; the tutorial spends one on each, to show what they do.
-    if (!teachMode && ground->isUseIngWudi()) return "shielded";
     addEffection(runner, {0, 0}, EFFECT_WUDI);
     ground->setDoWudiLogic();
     data->addWudiCount(-1);

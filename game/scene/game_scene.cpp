@@ -1,5 +1,7 @@
 #include "scene/game_scene.h"
 
+#include "track/effect_pool.h"
+
 #include "engine/action/action.h"
 #include "engine/base/log.h"
 #include "engine/stage/stage.h"
@@ -12,6 +14,7 @@
 #include "profile/game_data.h"
 #include "profile/sound_manage.h"
 #include "runner/runner.h"
+#include "track/effect_pool.h"
 #include "track/game_ground.h"
 #include "track/layer_background.h"
 #include "track/particle_effect.h"
@@ -51,6 +54,9 @@ bool GameScene::init() {
   teachMode = GameData::getInstance()->getIsFirstGame();
   teachButtonsDone = !teachMode;
   engine::log::debug("game", "11111111111111111111111111");
+
+  // Before anything that may show an effect.
+  effectPool = std::make_unique<EffectPool>();
 
   gameLayer = engine::Layer::create();
   gameLayer->setPosition(0, 0);

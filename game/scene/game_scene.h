@@ -4,6 +4,7 @@
 // run from start to pause, death, revive and replay.
 
 #include <functional>
+#include <memory>
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -22,6 +23,7 @@ class LayerRank;
 class LayerPause;
 class LayerTeach;
 class ItemObj;
+class EffectPool;
 
 class GameScene : public engine::Layer {
  public:
@@ -121,6 +123,8 @@ class GameScene : public engine::Layer {
   LayerRank* getRankLayer() const { return rankLayer; }
   LayerPause* getPauseLayer() const { return pauseLayer; }
   LayerTeach* getTeachLayer() const { return teachLayer; }
+  // The run's effects, kept for reuse (built with the scene, in the loading step).
+  EffectPool* getEffectPool() const { return effectPool.get(); }
 
   // The screen-zone handler: the touch-began callback of the scene's listener.
   bool onTouchBegan(const engine::Touch& touch);
@@ -164,6 +168,7 @@ class GameScene : public engine::Layer {
   LayerPause* pauseLayer = nullptr;
   engine::Layer* topLayer = nullptr;
   LayerTeach* teachLayer = nullptr;
+  std::unique_ptr<EffectPool> effectPool;
   Runner* runner = nullptr;
   GameGround* ground = nullptr;
 };

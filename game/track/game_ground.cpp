@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/action/action.h"
+#include "engine/action/armed_move.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
 #include "engine/stage/stage.h"
@@ -13,7 +14,6 @@
 #include "track/item_obj.h"
 #include "track/map_manager.h"
 #include "track/particle_effect.h"
-#include "track/scroll_move.h"
 #include "track/timers.h"
 #include "track/track_events.h"
 
@@ -78,7 +78,7 @@ bool GameGround::init() {
   for (auto* list : {&liveItems, &attackTargets, &onScreenHazards, &deadItems}) list->reserve(room);
   reserveChildren(room + kChildRoom);
   order = static_cast<int*>(DArray::array_new(sizeof(int), kRegularMaps));
-  scrollMove = ScrollMove::create([this] { updateGroundMove(); });
+  scrollMove = engine::ArmedMove::create([this] { updateGroundMove(); });
   if (!scrollMove) return false;
   scrollMove->retain();
   scrollMove->setTag(kScrollTag);
@@ -115,7 +115,7 @@ void GameGround::placeTiles(float lift) {
 void GameGround::startScrollMove() {
   if (!scrollMove) return;
   float seconds = static_cast<float>(segmentWidth) * kSecondsPerScreen / kScreenWidth;
-  scrollMove->arm(seconds, position().x - static_cast<float>(segmentWidth));
+  scrollMove->arm(seconds, {position().x - static_cast<float>(segmentWidth), 0});
   // Armed from its own landing it is still running; after a stop it runs again.
   if (taggedAction(kScrollTag) != scrollMove) run(scrollMove);
   placeTiles(kTileLiftWhenScrolling);

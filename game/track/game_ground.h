@@ -16,9 +16,12 @@
 #include "engine/gfx/streak.h"
 #include "engine/scene/node.h"
 
+namespace engine {
+class ArmedMove;
+}  // namespace engine
+
 class GameScene;
 class ItemObj;
-class ScrollMove;
 
 class GameGround : public engine::Node {
  public:
@@ -144,7 +147,7 @@ class GameGround : public engine::Node {
   int segmentWidth = 0;
   int segmentDistance = 0;
   // The one scroll action of the track's life (retained), armed anew per segment.
-  ScrollMove* scrollMove = nullptr;
+  engine::ArmedMove* scrollMove = nullptr;
   engine::Streak* streak = nullptr;
   bool transitToggle = false;
   engine::RefList<ItemObj> liveItems;

@@ -14,6 +14,7 @@
 // in the track's frame (a flying arrow with its own speed) and asks nextPress
 // in each tick, with the runner's track x and a goal a screen or so ahead.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,6 +70,22 @@ engine::Rect grownBox(const Hazard& hazard, float margin);
 // A sequence of presses from start that touches no hazard and reaches the
 // goal running; the first one found prefers waiting over pressing.
 Plan findPlan(const PlanStart& start, std::span<const Hazard> hazards, const PlanOptions& options);
+// The planner of findPlan with its working lists kept from one search to the
+// next: a bot that plans every tick allocates nothing once they have grown.
+class Planner {
+ public:
+  Planner();
+  ~Planner();
+  Planner(const Planner&) = delete;
+  Planner& operator=(const Planner&) = delete;
+  // As findPlan, into plan, whose lists keep their room too.
+  void find(const PlanStart& start, std::span<const Hazard> hazards, const PlanOptions& options,
+            Plan& plan);
+
+ private:
+  std::unique_ptr<class Search> search_;
+};
+
 // The press to make now (start.decideFirst is taken as true), or Press::None
 // when no sequence passes.
 Press nextPress(PlanStart start, std::span<const Hazard> hazards, const PlanOptions& options);

@@ -1,8 +1,9 @@
 // The planner: a depth-first search over one press per decision, remembering
 // the (decision, pose) pairs from which nothing passes, so each is tried once.
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <unordered_set>
+#include <limits>
 
 #include "track/map_checker.h"
 
@@ -15,8 +16,8 @@ constexpr int kLandingFrames = 120;
 // The frames (from 1) whose step a decision's press starts. The game's tick
 // timer adds each frame's time and fires when it holds a tick; a press made
 // in the tick of frame n takes effect from the step of frame n + 1.
-std::vector<int> decisionFrames(const PlanStart& start, int lastFrame) {
-  std::vector<int> frames;
+void decisionFrames(const PlanStart& start, int lastFrame, std::vector<int>& frames) {
+  frames.clear();
   if (start.decideFirst) frames.push_back(1);
   double clock = start.tickClock;
   for (int n = 1; n < lastFrame; ++n) {
@@ -26,7 +27,6 @@ std::vector<int> decisionFrames(const PlanStart& start, int lastFrame) {
       frames.push_back(n + 1);
     }
   }
-  return frames;
 }
 
 struct Grown {
@@ -35,10 +35,69 @@ struct Grown {
   int index;
 };
 
+// The keys of the (decision, pose) pairs from which nothing passes: open
+// addressing over a table that keeps its room between searches and is
+// emptied slot by slot, so that a search allocates only to grow it.
+class DeadEnds {
+ public:
+  bool contains(uint64_t key) const {
+    if (table_.empty()) return false;
+    for (size_t i = slot(key);; i = (i + 1) & (table_.size() - 1)) {
+      if (table_[i] == key) return true;
+      if (table_[i] == kEmpty) return false;
+    }
+  }
+  void insert(uint64_t key) {
+    if (2 * (used_.size() + 1) > table_.size()) grow();
+    size_t i = slot(key);
+    while (table_[i] != kEmpty && table_[i] != key) i = (i + 1) & (table_.size() - 1);
+    if (table_[i] == key) return;
+    table_[i] = key;
+    used_.push_back(i);
+  }
+  void clear() {
+    for (size_t i : used_) table_[i] = kEmpty;
+    used_.clear();
+  }
+
+ private:
+  // No key has every bit set: a decision index never reaches 2^32 - 1.
+  static constexpr uint64_t kEmpty = std::numeric_limits<uint64_t>::max();
+  size_t slot(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void grow() {
+    std::vector<uint64_t> keys;
+    keys.reserve(used_.size());
+    for (size_t i : used_) keys.push_back(table_[i]);
+    size_t size = std::max<size_t>(256, 2 * table_.size());
+    table_.assign(size, kEmpty);
+    shift_ = 64 - std::countr_zero(size);
+    used_.clear();
+    used_.reserve(size / 2);
+    for (uint64_t key : keys) insert(key);
+  }
+  std::vector<uint64_t> table_;
+  std::vector<size_t> used_;  // the slots in use
+  int shift_ = 64;
+};
+
+}  // namespace
+
 class Search {
  public:
-  Search(const PlanStart& start, std::span<const Hazard> hazards, const PlanOptions& options)
-      : start_(start), goalX_(options.goalX), preferTop_(options.preferTop) {
+  void reset(const PlanStart& start, std::span<const Hazard> hazards, const PlanOptions& options) {
+    start_ = start;
+    goalX_ = options.goalX;
+    preferTop_ = options.preferTop;
+    still_.clear();
+    moving_.clear();
+    widest_ = 0;
+    dead_.clear();
+    path_.clear();
+    deathX_ = -1e30f;
+    blocker_ = -1;
+    doneFrame_ = 0;
     for (size_t i = 0; i < hazards.size(); ++i) {
       const Hazard& h = hazards[i];
       Grown g{grownBox(h, options.margin), h.speed, static_cast<int>(i)};
@@ -48,21 +107,22 @@ class Search {
               [](const Grown& a, const Grown& b) { return a.box.minX() < b.box.minX(); });
     for (const Grown& g : still_) widest_ = std::max(widest_, g.box.size.width);
     int lastFrame = static_cast<int>(std::ceil((goalX_ - start.x) / kFrameScroll)) + kLandingFrames;
-    frames_ = decisionFrames(start, std::max(lastFrame, 2));
+    decisionFrames(start, std::max(lastFrame, 2), frames_);
     reachedX_ = start.x;
   }
 
-  Plan run() {
-    Plan plan;
+  void run(Plan& plan) {
     plan.found = solve(0, start_.pose);
     plan.reachedX = reachedX_;
     plan.blocker = blocker_;
+    plan.doneFrame = 0;
+    plan.presses.clear();
+    plan.frames.clear();
     if (plan.found) {
       plan.doneFrame = doneFrame_;
       plan.presses.assign(path_.rbegin(), path_.rend());
       plan.frames.assign(frames_.begin(), frames_.begin() + static_cast<long>(plan.presses.size()));
     }
-    return plan;
   }
 
  private:
@@ -103,7 +163,7 @@ class Search {
       doneFrame_ = first - 1;
       return true;
     }
-    if (dead_.count(key(k, pose))) return false;
+    if (dead_.contains(key(k, pose))) return false;
     int next = k + 1 < frames_.size() ? frames_[k + 1] : first + 1;
     constexpr Press kLazy[] = {Press::None, Press::Jump, Press::Down};
     constexpr Press kUp[] = {Press::Jump, Press::None, Press::Down};
@@ -138,21 +198,19 @@ class Search {
   }
 
   PlanStart start_;
-  float goalX_;
-  bool preferTop_;
+  float goalX_ = 0;
+  bool preferTop_ = false;
   std::vector<Grown> still_;
   std::vector<Grown> moving_;
   float widest_ = 0;
   std::vector<int> frames_;
-  std::unordered_set<uint64_t> dead_;
+  DeadEnds dead_;
   std::vector<Press> path_;
   float reachedX_ = 0;
   float deathX_ = -1e30f;
   int blocker_ = -1;
   int doneFrame_ = 0;
 };
-
-}  // namespace
 
 engine::Rect grownBox(const Hazard& hazard, float margin) {
   float closing = kFrameScroll - hazard.speed * kFrameSeconds;
@@ -163,8 +221,19 @@ engine::Rect grownBox(const Hazard& hazard, float margin) {
   return box;
 }
 
+Planner::Planner() : search_(std::make_unique<Search>()) {}
+Planner::~Planner() = default;
+
+void Planner::find(const PlanStart& start, std::span<const Hazard> hazards,
+                   const PlanOptions& options, Plan& plan) {
+  search_->reset(start, hazards, options);
+  search_->run(plan);
+}
+
 Plan findPlan(const PlanStart& start, std::span<const Hazard> hazards, const PlanOptions& options) {
-  return Search(start, hazards, options).run();
+  Plan plan;
+  Planner().find(start, hazards, options, plan);
+  return plan;
 }
 
 Press nextPress(PlanStart start, std::span<const Hazard> hazards, const PlanOptions& options) {

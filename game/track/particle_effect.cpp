@@ -6,6 +6,7 @@
 #include "profile/sound_manage.h"
 #include "profile/tools.h"
 #include "scene/game_scene.h"
+#include "track/effect_pool.h"
 #include "track/game_ground.h"
 
 namespace {
@@ -16,6 +17,12 @@ constexpr float kFlightSecondsPerPoint = 0.1f / 100.0f;
 std::function<void(EffectType)>& spawnObserver() {
   static auto* observer = new std::function<void(EffectType)>();
   return *observer;
+}
+
+// The pool of the game scene being played; none outside one (a test's bare stage).
+EffectPool* pool() {
+  GameScene* scene = GameScene::getInstance();
+  return scene ? scene->getEffectPool() : nullptr;
 }
 
 bool hasAnimation(EffectType type) {
@@ -40,7 +47,9 @@ ParticleEffect* ParticleEffect::creatEffectWithLayer(engine::Node* parent, engin
                          static_cast<int>(type));
     return nullptr;
   }
-  auto* effect = engine::makeAutoreleased<ParticleEffect>();
+  // An effect with no parent stays out of the pool: nothing would tell when it is free.
+  EffectPool* effects = parent ? pool() : nullptr;
+  auto* effect = effects ? effects->armatureEffect() : create();
   if (!effect) return nullptr;
   if (spawnObserver()) spawnObserver()(type);
   effect->initWithLayer(parent, pos, type);
@@ -49,19 +58,12 @@ ParticleEffect* ParticleEffect::creatEffectWithLayer(engine::Node* parent, engin
 
 bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, EffectType type) {
   effectType = type;
+  ended = false;
   // Without the armature data or the animation the effect still ends, at once:
-  // the armature or its player has already said why in the log.
+  // the armature or its player has already said why in the log. An effect
+  // taken again from the pool plays on the armature it was built with.
   bool playing = false;
-  armature = engine::Armature::create(kArmatureName);
-  if (armature) {
-    addChild(armature);
-    engine::ArmaturePlayer& animation = armature->animation();
-    animation.setEventCallback(
-        [this](engine::Armature*, engine::AnimationEvent event, const std::string&) {
-          onMovementEvent(event);
-        });
-    playing = animation.play(EFFECT_NAMES[static_cast<size_t>(type)], -1, -1);
-  }
+  if (buildArmature()) playing = armature->animation().play(EFFECT_NAMES[static_cast<size_t>(type)], -1, -1);
   setPosition(pos);
   if (parent) parent->addChild(this);
   if (!playing) {
@@ -72,6 +74,25 @@ bool ParticleEffect::initWithLayer(engine::Node* parent, engine::Vec2 pos, Effec
   // keep the effect, or the skill pause, for good.
   addTimerOnce(
       "longest", [this](float) { endEffect(); }, kLongestEffect);
+  return true;
+}
+
+bool ParticleEffect::buildArmature() {
+  // An effect kept from before the armature data was loaded again plays the new data.
+  if (armature) {
+    if (engine::armatureFromStage(kArmatureName).get() == &armature->data()) {
+      return true;
+    }
+    armature->removeFromParent(true);
+    armature = nullptr;
+  }
+  armature = engine::Armature::create(kArmatureName);
+  if (!armature) return false;
+  addChild(armature);
+  armature->animation().setEventCallback(
+      [this](engine::Armature*, engine::AnimationEvent event, const std::string&) {
+        onMovementEvent(event);
+      });
   return true;
 }
 
@@ -96,32 +117,9 @@ void ParticleEffect::endEffect() {
 void ParticleEffect::showStarParticleEffect(engine::Node* parent, engine::Vec2 pos,
                                             EffectType type) {
   if (!parent) return;
-  engine::ParticleSystem* burst = nullptr;
-  switch (type) {
-    case EFFECT_BULLET:
-      burst = engine::ParticleSystem::create("particle/bullet.plist");
-      if (burst) burst->setCapacity(5);
-      break;
-    case EFFECT_DEAD:
-      burst = engine::ParticleSystem::create("particle/dead.plist");
-      break;
-    case EFFECT_TIPS:
-      burst = engine::ParticleSystem::create("particle/tips.plist");
-      if (burst) {
-        burst->setCapacity(3);
-        burst->setLife(0.2f);
-        burst->setDuration(0.2f);
-      }
-      break;
-    case EFFECT_FIRE:
-      burst = engine::ParticleSystem::create("particle/fire.plist");
-      if (burst) burst->setMotion(engine::ParticleMotion::Grouped);
-      break;
-    default:
-      return;
-  }
+  EffectPool* effects = pool();
+  engine::ParticleSystem* burst = effects ? effects->burst(type) : EffectPool::makeBurst(type);
   if (!burst) return;
-  burst->setRemoveWhenDone(true);
   burst->setPosition(pos);
   parent->addChild(burst, kBurstZOrder);
 }

@@ -46,6 +46,9 @@ class ParticleEffect : public engine::Node {
 
   // Armature effect: plays the animation of type and joins parent at pos.
   bool initWithLayer(engine::Node* parent, engine::Vec2 pos, EffectType type);
+  // Builds the armature an armature effect plays on, once (the pool builds
+  // its effects' in the loading step); false without the armature data.
+  bool buildArmature();
   // Bullet: carries the bullet particles and starts flying from start to target.
   bool initAutoAttWithLayer(GameGround* layer, engine::Node* target, engine::Vec2 start);
   // The bullet's random curved flight over duration seconds, ending in bulletMoveEnd.

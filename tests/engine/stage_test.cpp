@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/action/action.h"
@@ -87,6 +88,15 @@ TEST(Stage, StoppedFramesFreezeEverythingAndStartingContinues) {
   h.frames(30);
   EXPECT_EQ(node->position().x, 60);
   EXPECT_EQ(ticks, 25);
+}
+
+TEST(Stage, AdvanceRunsWholeStepsAndNeverBackwards) {
+  StageHarness h;
+  const uint64_t start = h.stage().frameCount();
+  for (double seconds : {-1.0, -1e300, 0.0, std::nan("")}) h.stage().advance(seconds);
+  EXPECT_EQ(h.stage().frameCount(), start);
+  h.stage().advance(0.5);
+  EXPECT_EQ(h.stage().frameCount(), start + 30);
 }
 
 TEST(Stage, DesignSizeAndWindowMapping) {

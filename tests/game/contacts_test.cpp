@@ -194,9 +194,12 @@ TEST(ContactCoin, BurstsItsStarBesideTheRunner) {
 }
 
 // One invincibility covers every hazard met before its blast in a normal run;
-// the tutorial spends one on each.
+// the tutorial spends one on each while it has one. The last one held shields
+// to its blast in both: the hazard met next is about to be blown up.
 struct ShieldCase {
+  const char* name;
   bool teach;
+  int wudiBefore;
   int wudiLeft;
   const char* secondRule;
 };
@@ -204,7 +207,7 @@ struct ShieldCase {
 class ContactShield : public ::testing::TestWithParam<ShieldCase> {};
 
 TEST_P(ContactShield, ASecondHazardBeforeTheBlast) {
-  ContactRun run(GetParam().teach, 3, 0);
+  ContactRun run(GetParam().teach, GetParam().wudiBefore, 0);
   ASSERT_NE(run.scene, nullptr);
   run.touch(run.item(ITEM_ZHANGAI));
   run.touch(run.item(ITEM_ZHANGAI_JIAN));
@@ -214,9 +217,11 @@ TEST_P(ContactShield, ASecondHazardBeforeTheBlast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ContactShield,
-                         ::testing::Values(ShieldCase{false, 2, "shielded"},
-                                           ShieldCase{true, 1, "wudi"}),
-                         [](const auto& p) { return p.param.teach ? "Tutorial" : "Normal"; });
+                         ::testing::Values(ShieldCase{"Normal", false, 3, 2, "shielded"},
+                                           ShieldCase{"Tutorial", true, 3, 1, "wudi"},
+                                           ShieldCase{"NormalLastOne", false, 1, 0, "shielded"},
+                                           ShieldCase{"TutorialLastOne", true, 1, 0, "shielded"}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST(ContactShield, RightAfterABlastAHazardKills) {
   ContactRun run(false, 3, 0);

@@ -22,10 +22,8 @@ std::vector<TrackEvent> launches(const TrackGame& run) {
 class Arrows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(run.start(), nullptr);
-    run.holdTrack();
-    track = run.ground();
-    track->setReplay();
+    track = run.startHeldFresh();
+    ASSERT_NE(track, nullptr);
   }
   void TearDown() override { wall_clock::setSource(nullptr); }
 

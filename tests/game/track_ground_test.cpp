@@ -118,10 +118,8 @@ ItemObj* lastPickup(GameGround* track) {
 
 TEST(TrackItems, AnItemJoinsTheTrack200PointsBeforeTheScreenAndLeaves200PointsAfter) {
   TrackGame run;
-  ASSERT_NE(run.start(), nullptr);
-  run.holdTrack();
-  GameGround* track = run.ground();
-  track->setReplay();
+  GameGround* track = run.startHeldFresh();
+  ASSERT_NE(track, nullptr);
   ItemObj* magnet = lastPickup(track);
   const float x = magnet->position().x;
   ASSERT_EQ(x, 1856 + 960);  // its centre, at the screen's right edge
@@ -149,10 +147,8 @@ TEST(TrackItems, AnItemJoinsTheTrack200PointsBeforeTheScreenAndLeaves200PointsAf
 
 TEST(TrackItems, ACollectedCoinLeavesOnTheNextTickWherever) {
   TrackGame run;
-  ASSERT_NE(run.start(), nullptr);
-  run.holdTrack();
-  GameGround* track = run.ground();
-  track->setReplay();
+  GameGround* track = run.startHeldFresh();
+  ASSERT_NE(track, nullptr);
   run.tick();
   ItemObj* coin = objectsOf(track->getCurrentMap(), ITEM_MONEY).at(0);
   ASSERT_EQ(coin->parent(), track);
@@ -166,10 +162,8 @@ TEST(TrackItems, ACollectedCoinLeavesOnTheNextTickWherever) {
 
 TEST(TrackItems, LayingAMapAgainPullsItsObjectsOffAndListsEachOnce) {
   TrackGame run;
-  ASSERT_NE(run.start(), nullptr);
-  run.holdTrack();
-  GameGround* track = run.ground();
-  track->setReplay();
+  GameGround* track = run.startHeldFresh();
+  ASSERT_NE(track, nullptr);
   const int map = track->getCurrentMap();
   run.tick();
   const auto& objects = MapManager::getInstance()->getItemObjs(map);
@@ -186,10 +180,8 @@ TEST(TrackItems, LayingAMapAgainPullsItsObjectsOffAndListsEachOnce) {
 
 TEST(TrackItems, WhileAutoMoveIsOnCoinsWithin400PointsOfTheRunnerFly) {
   TrackGame run;
-  ASSERT_NE(run.start(), nullptr);
-  run.holdTrack();
-  GameGround* track = run.ground();
-  track->setReplay();
+  GameGround* track = run.startHeldFresh();
+  ASSERT_NE(track, nullptr);
   run.tick();
   std::vector<ItemObj*> coins = objectsOf(track->getCurrentMap(), ITEM_MONEY);
   ASSERT_GE(coins.size(), 3u);

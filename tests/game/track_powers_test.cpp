@@ -18,10 +18,8 @@ using namespace track_testing;
 class Powers : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(run.start(), nullptr);
-    run.holdTrack();
-    track = run.ground();
-    track->setReplay();
+    track = run.startHeldFresh();
+    ASSERT_NE(track, nullptr);
     // The tests place the view on the layout every fixture map but the densest shares.
     ASSERT_NE(track->getCurrentMap(), 23);
   }

@@ -104,6 +104,14 @@ class TrackGame {
     scene_->removeTimer("update");
     ground()->stopActions();
   }
+  // A started run whose track is held still and laid afresh from its first
+  // map, for tests that move and tick it by hand. Null when the run did not start.
+  GameGround* startHeldFresh() {
+    if (!start()) return nullptr;
+    holdTrack();
+    ground()->setReplay();
+    return ground();
+  }
   // One track tick of 0.04 s, as the scene gives it.
   void tick(int n = 1) {
     for (int i = 0; i < n; ++i) ground()->update(0.04f);

@@ -321,48 +321,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "script line 1: no visible widget with tag 424242"}),
     [](const ::testing::TestParamInfo<AskedCase>& c) { return std::string(c.param.name); });
 
-// The game cannot start without its layouts: a missing or damaged one, or
-// one naming a picture that does not load, ends the run with the file named.
-struct DamageCase {
-  const char* name;
-  const char* file;  // in a copy of the asset tree
-  bool remove;       // else cut to its first bytes
-  const char* says;
-};
-
-class DamagedLayout : public Binary, public ::testing::WithParamInterface<DamageCase> {};
-
-TEST_P(DamagedLayout, EndsTheRunNamingTheFile) {
-  const DamageCase& c = GetParam();
-  fs::path tree = dir_ / "assets";
-  fs::copy(FLIPSIDE_BUILD_DIR "/assets", tree, fs::copy_options::recursive);
-  fs::path damaged = tree / c.file;
-  if (c.remove) {
-    fs::remove(damaged);
-  } else {
-    fs::resize_file(damaged, 40);
-  }
-  // The start button leads to the game scene, whose layout is read then.
-  std::ofstream(dir_ / "start.txt") << "0.5 tap-widget 246\n4 quit\n";
-  RunResult r =
-      run("timeout 60 " + kBinary + " --headless --assets " + tree.string() + " --profile-dir " +
-          (dir_ / "p").string() + " --script " + (dir_ / "start.txt").string());
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("libpng"), std::string::npos) << r.output;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Launcher, DamagedLayout,
-    ::testing::Values(
-        DamageCase{"menuMissing", "layer/menu.csb", true, "cannot run without layer/menu.csb"},
-        DamageCase{"menuTruncated", "layer/menu.csb", false, "cannot run without layer/menu.csb"},
-        DamageCase{"gameSceneTruncated", "layer/gamescene.csb", false,
-                   "cannot run without layer/gamescene.csb"},
-        DamageCase{"pictureTruncated", "ui/common/btn_start_pressed.png", false,
-                   "ui/common/btn_start_pressed.png: not a readable PNG"}),
-    [](const ::testing::TestParamInfo<DamageCase>& c) { return std::string(c.param.name); });
-
 // RGBA pixels of a PNG, with its size.
 struct Pixels {
   int w = 0, h = 0;

@@ -3,10 +3,10 @@
 //
 //   fontmaker FONT.ttf SIZE OUTLINE FILL_RRGGBB OUTLINE_RRGGBB CHARS OUT.fnt
 //
-// The page is written next to OUT.fnt with the same name and ".png".
+// The page is written next to OUT.fnt with the same name and ".png", in the
+// form the game decodes fastest (tools/quickpng).
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "quick_png.h"
 
 namespace {
 
@@ -97,8 +99,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out.parent_path());
   std::filesystem::path pagePath = out;
   pagePath.replace_extension(".png");
-  if (IMG_SavePNG(page, pagePath.c_str()) != 0) {
-    std::fprintf(stderr, "fontmaker: %s: %s\n", pagePath.c_str(), IMG_GetError());
+  std::string error;
+  if (!quickpng::write(pagePath, page->w, page->h, static_cast<const uint8_t*>(page->pixels),
+                       static_cast<size_t>(page->pitch), error)) {
+    std::fprintf(stderr, "fontmaker: %s\n", error.c_str());
     return 1;
   }
   std::ofstream fnt(out);

@@ -89,6 +89,7 @@ TARGETS = {
     "armature": (["*.ExportJson"], plain),
     "store": (["store/*"], plain),
     "script": (["headless_tour.txt", "script/*.txt"], plain),
+    "png": (["*.png"], plain),
 }
 
 

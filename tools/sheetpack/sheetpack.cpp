@@ -4,9 +4,10 @@
 //   sheetpack OUT.plist PICTURE.png...
 //
 // Each frame is named after its picture's file name ("coin.png"). The page is
-// written next to OUT.plist with the same name and ".png". Pictures are placed
-// in shelves, tallest first, with a 2-pixel gap so that filtering never
-// bleeds a neighbour into a frame.
+// written next to OUT.plist with the same name and ".png", in the form the
+// game decodes fastest (tools/quickpng). Pictures are placed in shelves,
+// tallest first, with a 2-pixel gap so that filtering never bleeds a
+// neighbour into a frame.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -17,6 +18,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "quick_png.h"
 
 namespace {
 
@@ -146,8 +149,10 @@ int main(int argc, char** argv) {
     SDL_BlitSurface(p.surface, nullptr, page, &target);
   }
   int status = 0;
-  if (IMG_SavePNG(page, pagePath.c_str()) != 0) {
-    std::fprintf(stderr, "sheetpack: %s: %s\n", pagePath.c_str(), IMG_GetError());
+  std::string error;
+  if (!quickpng::write(pagePath, page->w, page->h, static_cast<const uint8_t*>(page->pixels),
+                       static_cast<size_t>(page->pitch), error)) {
+    std::fprintf(stderr, "sheetpack: %s\n", error.c_str());
     status = 1;
   } else if (!writePlist(plistPath, pictures, pagePath.filename().string(), width, height)) {
     std::fprintf(stderr, "sheetpack: cannot write %s\n", plistPath.c_str());

@@ -1,0 +1,43 @@
+#pragma once
+// The effects of a run kept for reuse. Each particle burst and armature effect
+// is made once, most of them while the game scene is built (the loading
+// step), and taken again once it has ended and left the tree: coins, pickups,
+// hits and blasts in steady play allocate nothing. The pool grows, once, when
+// more of a kind are on screen at a time than it holds.
+
+#include <array>
+#include <vector>
+
+#include "engine/gfx/particles.h"
+#include "track/game_defs.h"
+
+class ParticleEffect;
+
+class EffectPool {
+ public:
+  // Makes the bursts and armature effects a run has on screen at once.
+  EffectPool();
+  ~EffectPool();
+  EffectPool(const EffectPool&) = delete;
+  EffectPool& operator=(const EffectPool&) = delete;
+
+  // A burst of type (EFFECT_BULLET, EFFECT_DEAD, EFFECT_TIPS or EFFECT_FIRE),
+  // emitting from the start, in no tree, that removes itself when it is done;
+  // null for other types or when its definition cannot be used.
+  engine::ParticleSystem* burst(EffectType type);
+  // An armature effect that has ended and left the tree, or a new one; the
+  // caller starts it. Null when none can be made.
+  // An armature effect out of the tree (ended, or never started), or a new
+  // one; the caller starts it in a parent. Null when none can be made.
+  ParticleEffect* armatureEffect();
+
+  // A new burst of type as the pool keeps it; null for types without one.
+  static engine::ParticleSystem* makeBurst(EffectType type);
+
+ private:
+  static constexpr std::array<EffectType, 4> kBurstTypes = {EFFECT_BULLET, EFFECT_DEAD, EFFECT_TIPS,
+                                                           EFFECT_FIRE};
+  // Retained, whether in the tree or not.
+  std::array<std::vector<engine::ParticleSystem*>, kBurstTypes.size()> bursts_;
+  std::vector<ParticleEffect*> effects_;
+};
