@@ -92,6 +92,12 @@ void Runner::setState(runnerState newState) {
 
 void Runner::initBody() {
   engine::Size size = isRunning() ? runSize : jumpSize;
+  // The box changes at every jump and landing: the one body takes the new
+  // size, and what it overlaps then is told again as for a new body.
+  if (engine::PhysicsBody* body = engine::physicsBodyOf(this)) {
+    body->reshape(size);
+    return;
+  }
   engine::PhysicsBody* body = engine::PhysicsBody::box(size);
   if (!body) return;
   body->setCategories(kContactBits);
