@@ -515,9 +515,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      2, 1},
         ListenerCase{"ReshapesItsOwnBody",
-                     [](auto&, Node* a, auto...) { physicsBodyOf(a)->reshape({24, 24}); }, 2, 1},
+                     [](auto&, Node* a, auto...) {
+                       physicsBodyOf(a)->reshape({24, 24});
+                     },
+                     2, 1},
         ListenerCase{"ReshapesTheOtherPairsBody",
-                     [](auto&, auto, auto, auto, Node* d) { physicsBodyOf(d)->reshape({24, 24}); },
+                     [](auto&, auto, auto, auto, Node* d) {
+                       physicsBodyOf(d)->reshape({24, 24});
+                     },
                      1, 1},
         ListenerCase{"ReplacesItsOwnBodyTwiceAndTheOtherNodesToo",
                      [](auto&, Node* a, Node* b, auto...) {
