@@ -20,6 +20,7 @@ void outlineParts(Size size, float border, std::vector<Rect>& parts) {
   float w = size.width, h = size.height;
   float b = std::min(border, std::min(w, h) / 2);
   parts.clear();
+  parts.reserve(4);
   parts.emplace_back(-w / 2, -h / 2, w, b);
   parts.emplace_back(-w / 2, h / 2 - b, w, b);
   float sideHeight = h - 2 * b;
