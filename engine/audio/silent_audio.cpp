@@ -1,9 +1,20 @@
 #include "engine/audio/audio.h"
 
 namespace engine {
+namespace {
 
-// The room of both halves up front: the record then never grows in play.
-SilentAudio::SilentAudio() { kept_.reserve(2 * kKeptCalls); }
+// More different sounds than a game plays.
+constexpr size_t kPathRoom = 64;
+
+}  // namespace
+
+// Room up front for both halves of the record and for the paths of a game's
+// sounds: the record then never grows in play.
+SilentAudio::SilentAudio() {
+  kept_.reserve(2 * kKeptCalls);
+  pathNumbers_.reserve(kPathRoom);
+  paths_.reserve(kPathRoom);
+}
 
 bool SilentAudio::isMusicPlaying() const { return music_ == Music::Playing; }
 

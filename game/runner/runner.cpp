@@ -22,6 +22,10 @@ constexpr int kSkillParticleZ = 10;
 constexpr uint32_t kContactBits = 1;
 // The tag of the runner's move among its actions.
 constexpr int kMoveTag = 1;
+// Children at once: the character and its aura, and the effects that play on
+// the runner (the sparkle of each coin taken in the last half second, the
+// skill's hero effect, the invincibility), so a run never grows the list.
+constexpr size_t kChildRoom = 16;
 
 // Seconds a move of that many points takes at that many seconds per 100 points.
 float moveSeconds(float points, float secondsPer100) { return points / 100.0f * secondsPer100; }
@@ -45,6 +49,7 @@ Runner::~Runner() {
 }
 
 bool Runner::init() {
+  reserveChildren(kChildRoom);
   move = engine::ArmedMove::create([this] { moveLanded(); });
   if (!move) return false;
   move->retain();
