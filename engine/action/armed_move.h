@@ -1,9 +1,9 @@
 #pragma once
 // A move that is armed again for its next leg rather than built anew: a node
 // that moves all the time (the track's scroll, the runner's jumps and falls,
-// a skill's bullets) builds its one move action once. The leg that lands calls landed(), which
-// may arm the next leg from inside the landing; that leg starts with the next
-// step, as a move run from a call-back would.
+// a skill's bullets) builds its one move action once. The leg that lands
+// calls landed(), which may arm the next leg from inside the landing; that
+// leg starts with the next step, as a move run from a call-back would.
 
 #include <functional>
 
