@@ -65,6 +65,8 @@ struct BezierPath {
   Vec2 control1;
   Vec2 control2;
   Vec2 end;
+  // The point at progress t in 0..1, relative to the start; exactly end at 1.
+  Vec2 at(float t) const;
 };
 
 // --- factories: each returns an autoreleased action ---

@@ -16,15 +16,23 @@ void ArmedMove::arm(float seconds, Vec2 to, Curve curve) {
   seconds_ = std::max(seconds, 0.0f);
   to_ = to;
   curve_ = curve;
+  curved_ = false;
   fresh_ = true;
   done_ = false;
   stopped_ = false;
+}
+
+void ArmedMove::arm(float seconds, const BezierPath& path) {
+  arm(seconds, {}, nullptr);
+  curved_ = true;
+  path_ = path;
 }
 
 StepTime ArmedMove::step(StepTime dt) {
   if (done_ || !target_) return dt;
   if (fresh_) {
     from_ = target_->position();
+    if (curved_) to_ = from_ + path_.end;
     elapsed_ = 0;
     fresh_ = false;
   }
@@ -35,6 +43,8 @@ StepTime ArmedMove::step(StepTime dt) {
     // A curve may reach 1 before the time is up: the leg is then where it lands.
     if (t >= 1.0f) {
       target_->setPosition(to_);
+    } else if (curved_) {
+      target_->setPosition(from_ + path_.at(t));
     } else {
       target_->setPosition(from_.x + (to_.x - from_.x) * t, from_.y + (to_.y - from_.y) * t);
     }

@@ -1,9 +1,9 @@
 #pragma once
 // A move that is armed again for its next leg rather than built anew: a node
-// that moves all the time (the track's scroll, the runner's jumps and falls)
-// builds its one move action once. The leg that lands calls landed(), which
-// may arm the next leg from inside the landing; that leg starts with the next
-// step, as a move run from a call-back would.
+// that moves all the time (the track's scroll, the runner's jumps and falls,
+// a skill's bullets) builds its one move action once. The leg that lands
+// calls landed(), which may arm the next leg from inside the landing; that
+// leg starts with the next step, as a move run from a call-back would.
 
 #include <functional>
 
@@ -25,6 +25,9 @@ class ArmedMove : public Action {
   // landing is not carried into a leg armed from it. The move must still be
   // run on its node if it is not running there.
   void arm(float seconds, Vec2 to, Curve curve = nullptr);
+  // The next leg along a curved path, relative to wherever the node stands
+  // when the move next steps, step for step where a bezierBy puts it.
+  void arm(float seconds, const BezierPath& path);
   StepTime step(StepTime dt) override;
   float duration() const override { return seconds_; }
 
@@ -33,6 +36,9 @@ class ArmedMove : public Action {
   Curve curve_ = nullptr;
   float seconds_ = 0;
   Vec2 from_, to_;
+  // A curved leg follows path_ from from_; a straight one goes to to_.
+  bool curved_ = false;
+  BezierPath path_;
   double elapsed_ = 0;
   bool fresh_ = false;
 };

@@ -36,15 +36,7 @@ class BezierBy : public TimedAction {
     TimedAction::start(target);
     from_ = target->position();
   }
-  void update(float t) override {
-    if (t >= 1.0f) {
-      target_->setPosition(from_ + path_.end);
-      return;
-    }
-    float x = bezierAt(0, path_.control1.x, path_.control2.x, path_.end.x, t);
-    float y = bezierAt(0, path_.control1.y, path_.control2.y, path_.end.y, t);
-    target_->setPosition(from_.x + x, from_.y + y);
-  }
+  void update(float t) override { target_->setPosition(from_ + path_.at(t)); }
 
  private:
   BezierPath path_;
@@ -104,6 +96,12 @@ class Delay : public TimedAction {
 };
 
 }  // namespace
+
+Vec2 BezierPath::at(float t) const {
+  if (t >= 1.0f) return end;
+  return {bezierAt(0, control1.x, control2.x, end.x, t),
+          bezierAt(0, control1.y, control2.y, end.y, t)};
+}
 
 TimedAction* moveTo(float seconds, Vec2 target) { return autoreleased(new MoveTo(seconds, target)); }
 TimedAction* bezierBy(float seconds, const BezierPath& path) {

@@ -9,6 +9,7 @@
 // decode. Nothing here throws or reports failure to the caller beyond the
 // return values below. Main thread only.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -104,28 +105,41 @@ class AudioBackend {
 // Plays nothing; records the calls it carries out and keeps the music state
 // as a device would, so game logic that asks isMusicPlaying behaves the same.
 // A tune never ends on its own here: it has no length. A headless soak plays
-// sounds for hours, so the record keeps only the most recent calls.
+// sounds for hours, so the record keeps only the most recent calls. Recording
+// a call allocates nothing once its path has been heard: every headless run
+// plays on this backend, and a step of play allocates nothing.
 class SilentAudio final : public AudioBackend {
  public:
   // At least this many of the latest calls are kept, at most twice as many.
   static constexpr size_t kKeptCalls = 4096;
 
-  SilentAudio() = default;
+  SilentAudio();
 
   bool isMusicPlaying() const override;
 
   // The accepted calls in order, the oldest dropped once there are too many
-  // (refused paths are not recorded).
-  const std::vector<AudioEvent>& calls() const { return calls_; }
+  // (refused paths are not recorded). Built anew on each call: for tests and
+  // tools looking at what was played, not for a step of play.
+  std::vector<AudioEvent> calls() const;
   // Calls dropped from the front of calls() so far.
   size_t droppedCalls() const { return dropped_; }
   void clearCalls() {
-    calls_.clear();
+    kept_.clear();
     dropped_ = 0;
   }
 
  private:
   enum class Music { Stopped, Playing, Paused };
+
+  // A call as kept: its path by number, so that keeping it copies no string.
+  struct KeptCall {
+    AudioOp op = AudioOp::PlayEffect;
+    uint32_t path = 0;  // index into paths_
+    float pitch = 1.0f;
+    float pan = 0.0f;
+    float gain = 1.0f;
+    bool loop = false;
+  };
 
   bool onPreloadMusic(const std::string& path, const std::filesystem::path& file) override;
   void onPlayMusic(const std::string& path, const std::filesystem::path& file, bool loop) override;
@@ -136,9 +150,14 @@ class SilentAudio final : public AudioBackend {
   int onPlayEffect(const std::string& path, const std::filesystem::path& file, float pitch,
                    float pan, float gain) override;
 
-  void record(AudioEvent event);
+  // Keeps call with path's number filled in.
+  void record(KeptCall call, const std::string& path);
 
-  std::vector<AudioEvent> calls_;
+  std::vector<KeptCall> kept_;
+  // Every path heard, numbered in the order first heard; the keys of
+  // pathNumbers_ stay where they are, so paths_ can point at them.
+  std::unordered_map<std::string, uint32_t> pathNumbers_;
+  std::vector<const std::string*> paths_;
   size_t dropped_ = 0;
   Music music_ = Music::Stopped;
   int nextEffectId_ = 0;

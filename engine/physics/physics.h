@@ -56,6 +56,13 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   ~PhysicsBody() override;
   // Runs once from the factories; border 0 means a solid box.
   bool init(Size size, float border);
+  // Gives the body a new size, an outline keeping its border: to the world
+  // it is then a new body with the same id, whose contacts end without a
+  // report and whose overlaps begin afresh (told again, as for a replaced
+  // body). A body that changes shape often (a runner's box at each jump and
+  // landing) allocates nothing this way. False, and nothing changes, unless
+  // both sides are positive.
+  bool reshape(Size size);
 
   // The categories this body belongs to; all by default.
   void setCategories(uint32_t bits);
@@ -92,6 +99,7 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   friend class PhysicsWorld;
   friend void setPhysicsBody(Node* node, PhysicsBody* body);
 
+  void setShape(Size size, float border);
   void attach(Node* node);
   void detach();
   void joinWorldOfScene();

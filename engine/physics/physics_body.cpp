@@ -14,17 +14,20 @@ uint64_t nextBodyId = 1;
 bool positive(float value) { return std::isfinite(value) && value > 0; }
 
 // Four strips inside the rectangle: top and bottom span the whole width, the
-// sides fill the height between them, so no two strips overlap.
-std::vector<Rect> outlineParts(Size size, float border) {
+// sides fill the height between them, so no two strips overlap. Written into
+// parts, whose room is reused.
+void outlineParts(Size size, float border, std::vector<Rect>& parts) {
   float w = size.width, h = size.height;
   float b = std::min(border, std::min(w, h) / 2);
-  std::vector<Rect> parts = {Rect(-w / 2, -h / 2, w, b), Rect(-w / 2, h / 2 - b, w, b)};
+  parts.clear();
+  parts.reserve(4);
+  parts.emplace_back(-w / 2, -h / 2, w, b);
+  parts.emplace_back(-w / 2, h / 2 - b, w, b);
   float sideHeight = h - 2 * b;
   if (sideHeight > 0) {
     parts.emplace_back(-w / 2, -h / 2 + b, b, sideHeight);
     parts.emplace_back(w / 2 - b, -h / 2 + b, b, sideHeight);
   }
-  return parts;
 }
 
 }  // namespace
@@ -39,14 +42,30 @@ PhysicsBody* PhysicsBody::outline(Size size, float border) {
 bool PhysicsBody::init(Size size, float border) {
   if (!positive(size.width) || !positive(size.height)) return false;
   id_ = nextBodyId++;
+  setShape(size, border);
+  return true;
+}
+
+bool PhysicsBody::reshape(Size size) {
+  if (!positive(size.width) || !positive(size.height)) return false;
+  // Leaving the node and coming back takes the body out of its world and
+  // into it again, with the deferral a contact pass needs.
+  Node* node = node_;
+  RetainScope keep(this);
+  if (node) detach();
+  setShape(size, border_);
+  if (node) attach(node);
+  return true;
+}
+
+void PhysicsBody::setShape(Size size, float border) {
   size_ = size;
   border_ = border;
   if (border > 0) {
-    parts_ = outlineParts(size, border);
+    outlineParts(size, border, parts_);
   } else {
-    parts_ = {Rect(-size.width / 2, -size.height / 2, size.width, size.height)};
+    parts_.assign(1, Rect(-size.width / 2, -size.height / 2, size.width, size.height));
   }
-  return true;
 }
 
 PhysicsBody::~PhysicsBody() {

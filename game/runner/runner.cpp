@@ -22,6 +22,10 @@ constexpr int kSkillParticleZ = 10;
 constexpr uint32_t kContactBits = 1;
 // The tag of the runner's move among its actions.
 constexpr int kMoveTag = 1;
+// Children at once: the character and its aura, and the effects that play on
+// the runner (the sparkle of each coin taken in the last half second, the
+// skill's hero effect, the invincibility), so a run never grows the list.
+constexpr size_t kChildRoom = 16;
 
 // Seconds a move of that many points takes at that many seconds per 100 points.
 float moveSeconds(float points, float secondsPer100) { return points / 100.0f * secondsPer100; }
@@ -45,6 +49,7 @@ Runner::~Runner() {
 }
 
 bool Runner::init() {
+  reserveChildren(kChildRoom);
   move = engine::ArmedMove::create([this] { moveLanded(); });
   if (!move) return false;
   move->retain();
@@ -92,6 +97,12 @@ void Runner::setState(runnerState newState) {
 
 void Runner::initBody() {
   engine::Size size = isRunning() ? runSize : jumpSize;
+  // The box changes at every jump and landing: the one body takes the new
+  // size, and what it overlaps then is told again as for a new body.
+  if (engine::PhysicsBody* body = engine::physicsBodyOf(this)) {
+    body->reshape(size);
+    return;
+  }
   engine::PhysicsBody* body = engine::PhysicsBody::box(size);
   if (!body) return;
   body->setCategories(kContactBits);

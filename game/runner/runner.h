@@ -56,7 +56,7 @@ class Runner : public engine::Node {
 
   // Enters a state: its animation and its body.
   void setState(runnerState newState);
-  // Replaces the body with the current state's box.
+  // Gives the body the current state's box, afresh: its contacts begin again.
   void initBody();
   // Stops or restarts the runner's moves and animation.
   void setPause(bool pause);

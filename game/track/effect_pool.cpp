@@ -4,11 +4,22 @@
 
 namespace {
 
-// As many of each as a run shows at a time: a coin's sparkle lasts 0.4 s, a
-// blast bursts every hazard on the screen, a pickup's effect plays for a
-// second or two.
-constexpr size_t kBurstsAtOnce[] = {2, 16, 4, 2};  // bullet, dead, tips, fire
+// As many of each as a run shows at a time: a coin's sparkle lasts 0.4 s (a
+// row of coins taken at full speed, or pulled in by the auto-move, shows up
+// to 7 at once), a blast bursts every hazard on the screen, a pickup's effect
+// plays for a second or two.
+constexpr size_t kBurstsAtOnce[] = {2, 16, 10, 2};  // bullet, dead, tips, fire
 constexpr size_t kEffectsAtOnce = 4;
+// A volley is one bullet per hazard coming on screen, each flying for up to a second.
+constexpr size_t kBulletsAtOnce = 8;
+
+// A new bullet with its trail and flight, retained by the pool; null when none can be made.
+ParticleEffect* keptBullet() {
+  ParticleEffect* made = ParticleEffect::create();
+  if (!made || !made->buildBullet()) return nullptr;
+  made->retain();
+  return made;
+}
 
 }  // namespace
 
@@ -27,6 +38,11 @@ EffectPool::EffectPool() {
     made->retain();
     effects_.push_back(made);
   }
+  for (size_t i = 0; i < kBulletsAtOnce; ++i) {
+    ParticleEffect* made = keptBullet();
+    if (!made) break;
+    bullets_.push_back(made);
+  }
 }
 
 EffectPool::~EffectPool() {
@@ -34,6 +50,7 @@ EffectPool::~EffectPool() {
     for (engine::ParticleSystem* burst : kind) burst->release();
   }
   for (ParticleEffect* effect : effects_) effect->release();
+  for (ParticleEffect* bullet : bullets_) bullet->release();
 }
 
 engine::ParticleSystem* EffectPool::makeBurst(EffectType type) {
@@ -91,5 +108,14 @@ ParticleEffect* EffectPool::armatureEffect() {
   if (!made) return nullptr;
   made->retain();
   effects_.push_back(made);
+  return made;
+}
+
+ParticleEffect* EffectPool::bullet() {
+  for (ParticleEffect* kept : bullets_) {
+    if (!kept->parent()) return kept;
+  }
+  ParticleEffect* made = keptBullet();
+  if (made) bullets_.push_back(made);
   return made;
 }

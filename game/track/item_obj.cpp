@@ -115,15 +115,21 @@ void ItemObj::buildPicture() {
 }
 
 void ItemObj::initBody() {
-  engine::PhysicsBody* body = nullptr;
-  if (itemType != ITEM_HERO && size.width > 0 && size.height > 0) {
-    body = engine::PhysicsBody::outline(size, 1);
+  if (itemType == ITEM_HERO || !(size.width > 0 && size.height > 0)) {
+    engine::setPhysicsBody(this, nullptr);
+    return;
   }
-  if (body) {
-    body->setCategories(1);
-    body->setCollidesWith(1);
-    body->setReportsWith(1);
+  // A tutorial item's box grows and shrinks back as its prompt comes and
+  // goes: the one body takes the new size.
+  if (engine::PhysicsBody* kept = engine::physicsBodyOf(this)) {
+    kept->reshape(size);
+    return;
   }
+  engine::PhysicsBody* body = engine::PhysicsBody::outline(size, 1);
+  if (!body) return;
+  body->setCategories(1);
+  body->setCollidesWith(1);
+  body->setReportsWith(1);
   engine::setPhysicsBody(this, body);
 }
 

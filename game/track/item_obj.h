@@ -19,7 +19,7 @@ class ItemObj : public engine::Node {
   static ItemObj* creatObj(Item* item);
   bool initWithItem(Item* item);
 
-  // An edge box of the size field, replacing any body; none while the size is
+  // An edge box of the size field (the body it has, reshaped); none while the size is
   // empty (no picture) or for a "hero" cell, which must never pass for the runner.
   void initBody();
   // Back to the picture-sized body after a tutorial enlargement; else nothing.

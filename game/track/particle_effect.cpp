@@ -1,6 +1,7 @@
 #include "track/particle_effect.h"
 
 #include "engine/action/action.h"
+#include "engine/action/armed_move.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
 #include "profile/sound_manage.h"
@@ -13,6 +14,8 @@ namespace {
 
 // Seconds of bullet flight per point of distance: 0.1 s per 100 points.
 constexpr float kFlightSecondsPerPoint = 0.1f / 100.0f;
+// The tag of a bullet's flight among its actions.
+constexpr int kFlightTag = 1;
 
 std::function<void(EffectType)>& spawnObserver() {
   static auto* observer = new std::function<void(EffectType)>();
@@ -38,7 +41,10 @@ void ParticleEffect::setSpawnObserver(std::function<void(EffectType)> observer) 
   spawnObserver() = std::move(observer);
 }
 
-ParticleEffect::~ParticleEffect() { releaseTarget(); }
+ParticleEffect::~ParticleEffect() {
+  releaseTarget();
+  if (flight) flight->release();
+}
 
 ParticleEffect* ParticleEffect::creatEffectWithLayer(engine::Node* parent, engine::Vec2 pos,
                                                      EffectType type) {
@@ -126,20 +132,41 @@ void ParticleEffect::showStarParticleEffect(engine::Node* parent, engine::Vec2 p
 
 ParticleEffect* ParticleEffect::creatAutoAttWithLayer(GameGround* layer, engine::Node* target,
                                                       engine::Vec2 start) {
-  ParticleEffect* bullet = create();
-  // A refused bullet is still in the release pool, which deletes it.
+  if (!target) return nullptr;
+  EffectPool* effects = pool();
+  ParticleEffect* bullet = effects ? effects->bullet() : create();
+  // A refused bullet is in the release pool, which deletes it, or kept for the next shot.
   if (!bullet || !bullet->initAutoAttWithLayer(layer, target, start)) return nullptr;
   return bullet;
 }
 
+bool ParticleEffect::buildBullet() {
+  if (flight) return true;
+  flight = engine::ArmedMove::create([this] { bulletMoveEnd(); });
+  if (!flight) return false;
+  flight->retain();
+  flight->setTag(kFlightTag);
+  // The bullet is only its particles; without them it still flies and hits.
+  trail = engine::ParticleSystem::create("particle/bullet.plist");
+  if (trail) addChild(trail, -1);
+  return true;
+}
+
 bool ParticleEffect::initAutoAttWithLayer(GameGround* layer, engine::Node* aim,
                                           engine::Vec2 start) {
-  if (!aim) return false;
+  if (!aim || !buildBullet()) return false;
   trackLayer = layer;
+  // A kept bullet taken off the track before its hit still holds its old target.
+  releaseTarget();
   target = aim;
   target->retain();
-  // The bullet is only its particles; without them it still flies and hits.
-  if (auto* trail = engine::ParticleSystem::create("particle/bullet.plist")) addChild(trail, -1);
+  // A bullet taken off a paused track keeps the pause it was given; its trail
+  // starts afresh, with none of the last shot's particles.
+  setPaused(false);
+  if (trail) {
+    trail->setPaused(false);
+    trail->restart();
+  }
   setPosition(start);
   setTag(0);
   float distance = position().distance(target->position());
@@ -148,6 +175,7 @@ bool ParticleEffect::initAutoAttWithLayer(GameGround* layer, engine::Node* aim,
 }
 
 void ParticleEffect::moveToTargetPos(engine::Vec2 from, engine::Vec2 to, float duration) {
+  if (!buildBullet()) return;
   engine::BezierPath path;
   path.end = to - from;
   // One draw per statement: each reads the wall clock, so the order of the draws
@@ -164,8 +192,10 @@ void ParticleEffect::moveToTargetPos(engine::Vec2 from, engine::Vec2 to, float d
     path.control2.x = static_cast<float>(Tools::getRandomWithTime(200, 500));
     path.control2.y = static_cast<float>(Tools::getRandomWithTime(0, -450));
   }
-  run(engine::sequence(
-      {engine::bezierBy(duration, path), engine::call([this] { bulletMoveEnd(); })}));
+  flight->arm(duration, path);
+  // A bullet taken off the track without a clean-up still has its flight
+  // waiting there; any other runs it again.
+  if (taggedAction(kFlightTag) != flight) run(flight);
 }
 
 void ParticleEffect::bulletMoveEnd() {

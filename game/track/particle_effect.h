@@ -18,6 +18,11 @@
 
 class GameGround;
 
+namespace engine {
+class ArmedMove;
+class ParticleSystem;
+}  // namespace engine
+
 class ParticleEffect : public engine::Node {
  public:
   // The armature data every armature effect is built from.
@@ -36,7 +41,7 @@ class ParticleEffect : public engine::Node {
   // A particle burst of `type` at pos in parent; other types show nothing.
   static void showStarParticleEffect(engine::Node* parent, engine::Vec2 pos, EffectType type);
   // A bullet already flying from start toward target; the caller adds it to the track.
-  // Null without a target.
+  // Taken from the scene's effect pool when there is one. Null without a target.
   static ParticleEffect* creatAutoAttWithLayer(GameGround* layer, engine::Node* target,
                                                engine::Vec2 start);
   // Told of every armature effect made, with its type (the trace listens); empty for none.
@@ -49,6 +54,9 @@ class ParticleEffect : public engine::Node {
   // Builds the armature an armature effect plays on, once (the pool builds
   // its effects' in the loading step); false without the armature data.
   bool buildArmature();
+  // Builds, once, the trail and the flight a bullet reuses at every shot; false
+  // without a stage.
+  bool buildBullet();
   // Bullet: carries the bullet particles and starts flying from start to target.
   bool initAutoAttWithLayer(GameGround* layer, engine::Node* target, engine::Vec2 start);
   // The bullet's random curved flight over duration seconds, ending in bulletMoveEnd.
@@ -73,5 +81,9 @@ class ParticleEffect : public engine::Node {
   // Retained while the bullet flies, so a target taken off the track early stays safe to hide.
   engine::Node* target = nullptr;
   engine::Armature* armature = nullptr;  // child
+  // A bullet's particles (a child; null when they cannot be made) and its
+  // flight (retained), built once and armed again at every shot.
+  engine::ParticleSystem* trail = nullptr;
+  engine::ArmedMove* flight = nullptr;
   bool ended = false;
 };

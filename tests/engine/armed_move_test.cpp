@@ -40,6 +40,39 @@ TEST(ArmedMove, LegsArmedFromTheLandingGoWhereBuiltMovesAndCallsGo) {
   EXPECT_EQ(armed->actionCount(), 0u) << "done after a landing that armed nothing";
 }
 
+// Curved legs, each armed from the last one's landing, step for step where a
+// built bezierBy and a call put a node; a straight leg after them is straight.
+TEST(ArmedMove, CurvedLegsGoWhereBuiltCurvesGo) {
+  StageHarness h;
+  Node* built = Node::create();
+  Node* armed = Node::create();
+  for (Node* node : {built, armed}) {
+    h.scene()->addChild(node);
+    node->setPosition(230, 155);
+  }
+  const BezierPath out{{-200, 250}, {300, 400}, {520, 30}};
+  const BezierPath back{{-150, -120}, {250, -300}, {-520, -30}};
+  built->run(sequence({bezierBy(0.52f, out), call([built, back] {
+                         built->run(sequence({bezierBy(0.3f, back), call([built] {
+                                                built->run(moveTo(0.2f, {0, 0}));
+                                              })}));
+                       })}));
+  int landings = 0;
+  ArmedMove* move = ArmedMove::create([&] {
+    ++landings;
+    if (landings == 1) move->arm(0.3f, back);
+    if (landings == 2) move->arm(0.2f, {0, 0});
+  });
+  move->arm(0.52f, out);
+  armed->run(move);
+  for (int frame = 1; frame <= 72; ++frame) {
+    h.frames(1);
+    ASSERT_EQ(armed->position(), built->position()) << "frame " << frame;
+  }
+  EXPECT_EQ(armed->position(), Vec2(0, 0));
+  EXPECT_EQ(landings, 3);
+}
+
 // A move stopped half way never lands; armed and run again it starts from
 // where the node stands, as often as it is asked.
 TEST(ArmedMove, AStoppedMoveArmedAgainStartsFromWhereTheNodeStands) {

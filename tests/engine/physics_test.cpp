@@ -401,6 +401,50 @@ TEST_F(PhysicsTest, ReplacingABodyEndsItsContactsAndStartsNewOnes) {
   EXPECT_EQ(world().bodyCount(), 1u);
 }
 
+TEST_F(PhysicsTest, ReshapingABodyEndsItsContactsAndStartsNewOnes) {
+  Node* runner = add({100, 100}, box({20, 20}));
+  add({115, 100}, edgeBox({20, 20}));
+  EXPECT_EQ(stepAndCount(), 1u);
+  PhysicsBody* body = physicsBodyOf(runner);
+  const uint64_t id = body->id();
+
+  // The same size still starts afresh: the overlap is told again.
+  ASSERT_TRUE(body->reshape({20, 20}));
+  EXPECT_EQ(physicsBodyOf(runner), body);
+  EXPECT_EQ(body->world(), &world());
+  EXPECT_EQ(stepAndCount(), 1u);
+  EXPECT_EQ(reported.back().idA, id);
+  EXPECT_EQ(world().bodyCount(), 2u);
+
+  ASSERT_TRUE(body->reshape({2, 2}));  // too small to reach the outline
+  EXPECT_EQ(body->size(), Size(2, 2));
+  EXPECT_EQ(body->parts(), std::vector<Rect>{Rect(-1, -1, 2, 2)});
+  EXPECT_EQ(stepAndCount(), 0u);
+  EXPECT_EQ(world().touchingPairCount(), 0u);
+
+  ASSERT_TRUE(body->reshape({40, 20}));  // reaches it again
+  EXPECT_EQ(stepAndCount(), 1u);
+  EXPECT_EQ(stepAndCount(), 0u);
+  EXPECT_EQ(world().touchingPairCount(), 1u);
+}
+
+TEST(PhysicsBodyShape, ReshapingKeepsTheKindAndRefusesSidesThatAreNotPositive) {
+  Stage stage;
+  PhysicsBody* outline = PhysicsBody::outline({20, 10}, 2);
+  ASSERT_TRUE(outline->reshape({100, 50}));
+  std::vector<Rect> expected = {Rect(-50, -25, 100, 2), Rect(-50, 23, 100, 2),
+                                Rect(-50, -23, 2, 46), Rect(48, -23, 2, 46)};
+  EXPECT_EQ(outline->parts(), expected);
+  EXPECT_EQ(outline->border(), 2);
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (Size refused : {Size(0, 10), Size(10, -1), Size(nan, 10)}) {
+    EXPECT_FALSE(outline->reshape(refused)) << refused.width << "x" << refused.height;
+    EXPECT_EQ(outline->size(), Size(100, 50));
+    EXPECT_EQ(outline->parts(), expected);
+  }
+}
+
 TEST_F(PhysicsTest, ABodyTakenFromAnotherNodeLeavesIt) {
   Node* first = add({100, 100}, box({20, 20}));
   PhysicsBody* body = physicsBodyOf(first);
@@ -470,6 +514,16 @@ INSTANTIATE_TEST_SUITE_P(
                        setPhysicsBody(a, box({20, 20}));
                      },
                      2, 1},
+        ListenerCase{"ReshapesItsOwnBody",
+                     [](auto&, Node* a, auto...) {
+                       physicsBodyOf(a)->reshape({24, 24});
+                     },
+                     2, 1},
+        ListenerCase{"ReshapesTheOtherPairsBody",
+                     [](auto&, auto, auto, auto, Node* d) {
+                       physicsBodyOf(d)->reshape({24, 24});
+                     },
+                     1, 1},
         ListenerCase{"ReplacesItsOwnBodyTwiceAndTheOtherNodesToo",
                      [](auto&, Node* a, Node* b, auto...) {
                        setPhysicsBody(a, box({20, 20}));

@@ -343,10 +343,10 @@ TEST(ContactTrigger, TheLastEndsTheTutorialOnTheStartPanel) {
   EXPECT_EQ(GameData::getInstance()->getScore(), 0);
 }
 
-// The bodies the rules replace (the runner's on its death, a tutorial item's
-// on its pickup) are replaced inside the physics pass; the sanitizer build
-// runs this too.
-TEST(ContactPhysics, BodiesReplacedInsideTheContactPassAreSafe) {
+// The bodies the rules reshape (the runner's on its death, a tutorial item's
+// on its pickup) change inside the physics pass; the sanitizer build runs
+// this too.
+TEST(ContactPhysics, BodiesReshapedInsideTheContactPassAreSafe) {
   ContactRun run(true, 0, 0);
   ASSERT_NE(run.scene, nullptr);
   Runner* runner = run.scene->getRunner();
@@ -366,7 +366,11 @@ TEST(ContactPhysics, BodiesReplacedInsideTheContactPassAreSafe) {
     EXPECT_NE(std::find(run.rules.begin(), run.rules.end(), rule), run.rules.end()) << rule;
   }
   EXPECT_TRUE(runner->isDead());
-  EXPECT_NE(engine::physicsBodyOf(runner), runnerBody) << "the fall has its own body";
+  EXPECT_EQ(engine::physicsBodyOf(runner), runnerBody);
+  EXPECT_EQ(runnerBody->size(), runner->getJumpSize()) << "the fall has the jump box";
+  // The fall's box begins afresh: the hazard it still overlaps is met again.
+  auto died = std::find(run.rules.begin(), run.rules.end(), "die");
+  EXPECT_NE(std::find(died, run.rules.end(), "hurt"), run.rules.end());
   EXPECT_LT(engine::physicsBodyOf(pickup)->size().height, 540);
   EXPECT_FALSE(pickup->isVisible());
   EXPECT_FALSE(coin->isVisible());

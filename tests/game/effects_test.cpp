@@ -460,6 +460,66 @@ TEST(Bullet, TheHitBurstsInTheTrackAtTheTargetsPlaceOnArrivalBangsAndHidesIt) {
   EXPECT_EQ(bangs, 1);
 }
 
+// The game scene keeps its bullets: a landed one, or one taken off the track
+// half-way without a clean-up, flies the next shot from its own start to its
+// own target, once, with a fresh trail, letting go of the target it had.
+TEST(Bullet, TheScenesBulletsAreFiredAgainEachOnItsNewFlight) {
+  GameHarness game;
+  GameScene* scene = startRun(game);
+  ASSERT_NE(scene, nullptr);
+  GameGround* track = scene->getGround();
+  auto target = [track](engine::Vec2 at) {
+    engine::Node* node = engine::Node::create();
+    node->setPosition(at);
+    track->addChild(node);
+    return node;
+  };
+  auto fire = [track](engine::Node* aim, engine::Vec2 from) {
+    ParticleEffect* bullet = ParticleEffect::creatAutoAttWithLayer(track, aim, from);
+    if (bullet) track->addChild(bullet, 2);
+    return bullet;
+  };
+  ParticleEffect* bullet = fire(target({500, 300}), {200, 300});
+  ASSERT_NE(bullet, nullptr);
+  game.frames(18);
+  ASSERT_EQ(bullet->parent(), nullptr);
+
+  struct Row {
+    const char* after;
+    engine::Vec2 from, to;
+    int frames;  // 0.1 s for every 100 points
+  };
+  const Row rows[] = {{"a hit", {100, 200}, {300, 200}, 12},
+                      {"one taken off half-way", {100, 100}, {100, 340}, 15}};
+  engine::Node* heldBefore = nullptr;  // the target of a bullet taken off half-way
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.after);
+    uint32_t holds = heldBefore ? heldBefore->refCount() : 0;
+    engine::Node* aim = target(row.to);
+    ASSERT_EQ(fire(aim, row.from), bullet) << "a new bullet";
+    if (heldBefore) {
+      EXPECT_EQ(heldBefore->refCount(), holds - 1) << "the old target still held";
+    }
+    EXPECT_EQ(bullet->getTarget(), aim);
+    EXPECT_EQ(bullet->position(), row.from);
+    auto trail = burstsIn(bullet);
+    ASSERT_EQ(trail.size(), 1u);
+    EXPECT_EQ(trail[0]->particleCount(), 0) << "the last shot's particles";
+    game.frames(row.frames - 1);
+    EXPECT_GT(trail[0]->particleCount(), 0);
+    EXPECT_TRUE(aim->isVisible()) << "hit early";
+    game.frames(1);
+    EXPECT_FALSE(aim->isVisible()) << "not hit in time";
+    EXPECT_EQ(bullet->parent(), nullptr);
+    // Taken off half-way, without a clean-up: its flight waits with it.
+    heldBefore = target({600, 100});
+    ASSERT_EQ(fire(heldBefore, {100, 100}), bullet);
+    game.frames(3);
+    bullet->removeFromParent(false);
+    EXPECT_TRUE(heldBefore->isVisible());
+  }
+}
+
 TEST(Bullet, ATargetHiddenOrTakenOffBeforeTheHitIsStillHitSafely) {
   EffectStage stage;
   Shot hidden = fire(stage.layer, {200, 0});

@@ -254,7 +254,7 @@ TEST(RunnerBody, EachStateHasItsAnimationAndItsBox) {
     EXPECT_EQ(runner->getState(), row.state);
     engine::PhysicsBody* body = engine::physicsBodyOf(runner);
     ASSERT_NE(body, nullptr) << row.animation;
-    EXPECT_NE(body, before) << "rebuilt on every state change: " << row.animation;
+    EXPECT_EQ(body, before) << "one body, reshaped on every state change: " << row.animation;
     EXPECT_EQ(body->size(), row.box) << row.animation;
     EXPECT_EQ(body->categories(), 1u);
     EXPECT_EQ(body->collidesWith(), 1u);

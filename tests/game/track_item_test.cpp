@@ -177,7 +177,7 @@ TEST_P(FirstGameBodies, TutorialItemsReachAcrossTheScreenOnlyInTheFirstGame) {
     o->reSetBody();
     EXPECT_EQ(bodySize(o), row.picture) << row.image;
     EXPECT_FALSE(o->getHasChangeSize());
-    EXPECT_EQ(engine::physicsBodyOf(o) != before, tall) << "a plain body is left as it is";
+    EXPECT_EQ(engine::physicsBodyOf(o), before) << "the one body, reshaped: " << row.image;
   }
 }
 
