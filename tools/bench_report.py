@@ -57,6 +57,7 @@ def main():
     software = one(results["draw_bench"], "BM_ShowcaseSoftwareCanvas")
     window = one(results["draw_bench"], "BM_ShowcaseWindow")
     memory = one(results["headless_memory_bench"], "BM_AutoplayTenMinutesPeakMemory")
+    autoplay = one(results["autoplay_speed_bench"], "BM_AutoplayRealTimeFactor")
 
     frame_us = 16_667
     rows = [
@@ -75,6 +76,8 @@ def main():
         ("Contact detection per step (100 bodies on the track)", f"{us(contact):.1f} us", "<= 50 us", us(contact) <= 50),
         ("Draw time per frame, offscreen software canvas", f"{us(software) / 1000:.2f} ms", "-", None),
         ("Draw time per frame, accelerated (offscreen window)", f"{us(window) / 1000:.3f} ms", "-", None),
+        (f"Headless real-time factor of an autoplay game ({autoplay['simulated_s'] / 60:.0f} simulated minutes, the tutorial included; per CPU second, best of three)",
+         f"{autoplay['realtime_factor']:.0f}", ">= 3000", autoplay["realtime_factor"] >= 3000),
         ("Headless real-time factor, normal run played by the bot (its planning included)", f"{normal['realtime_factor']:.0f}", ">= 3000", normal["realtime_factor"] >= 3000),
         ("Headless real-time factor, tutorial played by the bot", f"{tutorial['realtime_factor']:.0f}", ">= 3000", tutorial["realtime_factor"] >= 3000),
         (f"Peak memory of a {memory['run_seconds'] / 60:.0f}-minute autoplay run (headless)", f"{memory['peak_MB']:.1f} MB", "-", None),
