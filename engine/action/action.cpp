@@ -31,6 +31,8 @@ ActionRunner::~ActionRunner() { clear(); }
 
 void ActionRunner::add(Action* action, Node* target) {
   action->retain();
+  // An action kept and run again, once done or stopped, starts from its start.
+  action->rewind();
   list_.entries().push_back({action, target, false});
 }
 

@@ -37,6 +37,8 @@ class Action : public RefCounted {
   virtual float duration() const { return 0; }
   void setTag(int tag) { tag_ = tag; }
   int tag() const { return tag_; }
+  // Run again (an action kept for reuse): its next step starts it afresh.
+  void rewind() { started_ = false; }
 
  protected:
   Node* target_ = nullptr;

@@ -175,6 +175,8 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
   state_->bodies.reserve(256);
   state_->changed.reserve(64);
   state_->begun.reserve(64);
+  state_->deferred.reserve(64);
+  state_->settling.reserve(64);
   state_->world.SetAllowSleeping(false);
   state_->world.SetContactListener(state_.get());
   state_->world.SetContactFilter(state_.get());

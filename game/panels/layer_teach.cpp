@@ -6,19 +6,30 @@
 #include "profile/game_data.h"
 #include "scene/game_scene.h"
 
-struct LayerTeach::Prompt {
+namespace {
+
+struct Prompt {
   const char* name;
   const char* frame;  // in "teach/teach.plist"
   engine::ui::Widget* (GameScene::*button)() const;
   engine::Vec2 offset;  // from the button's centre to the picture's
 };
 
-namespace {
-
 // The move pictures stand above their buttons; the skill button sits on the
 // left edge, so its picture stands to its right.
 constexpr engine::Vec2 kAbove{0, 80};
 constexpr engine::Vec2 kRight{80, 0};
+
+enum PromptIndex : size_t { kDown, kUp, kJump, kDoubleJump, kSkill };
+
+// In the order of PromptIndex.
+constexpr std::array<Prompt, 5> kPromptTable = {{
+    {"down", "xiafan.png", &GameScene::getButtonDown, kAbove},
+    {"up", "shangfan.png", &GameScene::getButtonJump, kAbove},
+    {"jump", "tiaoyue.png", &GameScene::getButtonJump, kAbove},
+    {"doubleJump", "ertiaoyue.png", &GameScene::getButtonJump, kAbove},
+    {"skill", "skill.png", &GameScene::getButtonSkill, kRight},
+}};
 
 std::function<void(const char*)>& promptObserver() {
   static auto* observer = new std::function<void(const char*)>();
@@ -34,9 +45,33 @@ std::function<void()>& teachOverObserver() {
 
 LayerTeach* LayerTeach::creatWithLayer(GameScene* scene) { return createPanel<LayerTeach>(scene); }
 
+LayerTeach::~LayerTeach() {
+  for (engine::Node* picture : pictures) {
+    if (picture) picture->release();
+  }
+}
+
 bool LayerTeach::initWithLayer(GameScene* gameScene) {
   scene = gameScene;
+  if (scene->isTeachMode()) {
+    for (size_t i = 0; i < kPrompts; ++i) pictureOf(i);
+  }
   return true;
+}
+
+engine::Node* LayerTeach::pictureOf(size_t which) {
+  static_assert(kPromptTable.size() == kPrompts);
+  if (pictures[which]) return pictures[which];
+  const Prompt& prompt = kPromptTable[which];
+  // Without its picture (the sheet or the frame lookup has said why) the
+  // prompt still holds the run and still shows its button, so it can always
+  // be ended.
+  engine::Node* picture = engine::Sprite::fromFrameName(prompt.frame);
+  if (!picture) picture = engine::Node::create();
+  picture->setName(prompt.name);
+  picture->retain();
+  pictures[which] = picture;
+  return picture;
 }
 
 void LayerTeach::setPromptObserver(std::function<void(const char*)> observer) {
@@ -47,37 +82,23 @@ void LayerTeach::setTeachOverObserver(std::function<void()> observer) {
   teachOverObserver() = std::move(observer);
 }
 
-void LayerTeach::showDown(bool) {
-  showPrompt({"down", "xiafan.png", &GameScene::getButtonDown, kAbove});
-}
+void LayerTeach::showDown(bool) { showPrompt(kDown); }
 
-void LayerTeach::showUP(bool) {
-  showPrompt({"up", "shangfan.png", &GameScene::getButtonJump, kAbove});
-}
+void LayerTeach::showUP(bool) { showPrompt(kUp); }
 
-void LayerTeach::showJumpUP(bool) {
-  showPrompt({"jump", "tiaoyue.png", &GameScene::getButtonJump, kAbove});
-}
+void LayerTeach::showJumpUP(bool) { showPrompt(kJump); }
 
-void LayerTeach::showDoubleJumpUP(bool) {
-  showPrompt({"doubleJump", "ertiaoyue.png", &GameScene::getButtonJump, kAbove});
-}
+void LayerTeach::showDoubleJumpUP(bool) { showPrompt(kDoubleJump); }
 
-void LayerTeach::showSkill(bool) {
-  showPrompt({"skill", "skill.png", &GameScene::getButtonSkill, kRight});
-}
+void LayerTeach::showSkill(bool) { showPrompt(kSkill); }
 
-void LayerTeach::showPrompt(const Prompt& prompt) {
+void LayerTeach::showPrompt(size_t which) {
+  const Prompt& prompt = kPromptTable[which];
   removeAllChildren(true);
   scene->setAllButtonEnable(false);
   scene->setAllButtonVisable(false);
   scene->setGamePauseByTeach(true);
-  // Without its picture (the sheet or the frame lookup has said why) the
-  // prompt still holds the run and still shows its button, so it can always
-  // be ended.
-  engine::Node* picture = engine::Sprite::fromFrameName(prompt.frame);
-  if (!picture) picture = engine::Node::create();
-  picture->setName(prompt.name);
+  engine::Node* picture = pictureOf(which);
   addChild(picture);
   if (engine::ui::Widget* button = (scene->*prompt.button)()) {
     engine::Vec2 at =

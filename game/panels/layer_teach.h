@@ -3,6 +3,7 @@
 // picture beside it that says what to press and why; the button's own press
 // dismisses it (the controls do that). The last trigger ends the tutorial.
 
+#include <array>
 #include <functional>
 
 #include "engine/scene/scene.h"
@@ -13,6 +14,8 @@ class LayerTeach : public engine::Layer {
  public:
   static LayerTeach* create() { return engine::makeAutoreleased<LayerTeach>(); }
   static LayerTeach* creatWithLayer(GameScene* scene);
+  ~LayerTeach() override;
+  // In the tutorial the prompts' pictures are made here, in the loading step.
   bool initWithLayer(GameScene* scene);
 
   // One prompt each; a prompt shown replaces the one before. The argument is not used.
@@ -37,8 +40,11 @@ class LayerTeach : public engine::Layer {
   static void setTeachOverObserver(std::function<void()> observer);
 
  private:
-  struct Prompt;
-  void showPrompt(const Prompt& prompt);
+  static constexpr size_t kPrompts = 5;
+  void showPrompt(size_t which);
+  // The picture of a prompt (retained), made the first time it is asked for.
+  engine::Node* pictureOf(size_t which);
 
   GameScene* scene = nullptr;
+  std::array<engine::Node*, kPrompts> pictures{};
 };

@@ -9,7 +9,7 @@ class SoundManage {
   // The single sound player; never destroyed.
   static SoundManage* getInstance();
 
-  // The music and effects 0 to 5; the last effect loads on its first play.
+  // The music and every effect.
   void preloadSound();
   // true: starts the music the first time, resumes it later (only while sound is on);
   // false: pauses it if it plays.

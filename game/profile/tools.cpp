@@ -1,5 +1,6 @@
 #include "profile/tools.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@ namespace {
 double nextFraction() { return static_cast<double>(lrand48()) / 2147483648.0; }
 
 constexpr int kCandidates = 20;
+// Orders up to this long are shuffled in a buffer on the stack (the track's has 18).
+constexpr int kWorkOnStack = 32;
 
 // The count word sits just before the elements; the header is padded to 16
 // bytes so that the elements stay aligned for any scalar type.
@@ -42,8 +45,13 @@ int Tools::getRandomWithTime(int low, int high) {
 int* Tools::getRandomArrayInArray(int* values, int count) {
   if (count <= 0) return values;
   // One work buffer, compacted in place each draw: the same draws as building
-  // a fresh shorter array every step, without the allocations.
-  int* work = static_cast<int*>(DArray::array_new(sizeof(int), count));
+  // a fresh shorter array every step, without the allocations. A track's
+  // order fits on the stack, so its reshuffle in the middle of a run
+  // allocates nothing.
+  std::array<int, kWorkOnStack> onStack;
+  const bool small = count <= kWorkOnStack;
+  int* work = small ? onStack.data() : static_cast<int*>(DArray::array_new(sizeof(int), count));
+  if (!work) return values;
   std::memcpy(work, values, sizeof(int) * static_cast<size_t>(count));
   std::memset(values, 0, sizeof(int) * static_cast<size_t>(count));
   int n = count;
@@ -58,7 +66,7 @@ int* Tools::getRandomArrayInArray(int* values, int count) {
     for (int j = kept; j < n - 1; ++j) work[j] = 0;
     n = n - 1;
   }
-  DArray::freeArray(work);
+  if (!small) DArray::freeArray(work);
   return values;
 }
 

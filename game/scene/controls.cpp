@@ -1,6 +1,6 @@
 // The player's controls: the two screen halves and the move buttons, and the
 // view shift that keeps the underside in sight.
-#include "engine/action/action.h"
+#include "engine/action/armed_move.h"
 #include "engine/base/log.h"
 #include "panels/layer_button.h"
 #include "panels/layer_rank.h"
@@ -19,14 +19,16 @@ constexpr float kZoneSplitX = 480.0f;
 constexpr float kViewUpFromScreen = 80.0f;
 constexpr float kViewUpFromButton = 100.0f;
 constexpr float kViewShiftSeconds = 0.2f;
-constexpr int kViewShiftTag = 0x5f1f;
 }  // namespace
 
 void GameScene::shiftView(float y) {
-  gameLayer->stopTagged(kViewShiftTag);
-  engine::Action* move = engine::moveTo(kViewShiftSeconds, {0, y});
-  move->setTag(kViewShiftTag);
-  gameLayer->run(move);
+  if (!viewShift) return;
+  // Stopped and run again rather than only armed: a shift under way gives
+  // way at once, and the new one starts with the next step, as a new move
+  // run from here would.
+  gameLayer->stopAction(viewShift);
+  viewShift->arm(kViewShiftSeconds, {0, y});
+  gameLayer->run(viewShift);
 }
 
 bool GameScene::onTouchBegan(const engine::Touch& touch) {

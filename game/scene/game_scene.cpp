@@ -1,8 +1,6 @@
 #include "scene/game_scene.h"
 
-#include "track/effect_pool.h"
-
-#include "engine/action/action.h"
+#include "engine/action/armed_move.h"
 #include "engine/base/log.h"
 #include "engine/stage/stage.h"
 #include "panels/layer_button.h"
@@ -14,6 +12,8 @@
 #include "profile/game_data.h"
 #include "profile/sound_manage.h"
 #include "runner/runner.h"
+#include "scene/arrow_countdown.h"
+#include "scene/overlay_fades.h"
 #include "track/effect_pool.h"
 #include "track/game_ground.h"
 #include "track/layer_background.h"
@@ -47,6 +47,7 @@ GameScene::~GameScene() {
   // the scene is replaced they must find none rather than freed memory.
   if (_instance == this) _instance = nullptr;
   if (uiRoot) uiRoot->release();
+  if (viewShift) viewShift->release();
 }
 
 bool GameScene::init() {
@@ -65,6 +66,8 @@ bool GameScene::init() {
   darkOverlay = engine::ColorLayer::create({0, 0, 0, 255});
   darkOverlay->setOpacity(0);
   addChild(darkOverlay, 10);
+  overlayFades = std::make_unique<OverlayFades>(darkOverlay, kOverlayFadeSeconds,
+                                                std::initializer_list<uint8_t>{kDimmedOpacity, 0});
 
   runner = Runner::create();
   runner->setCurScene(this);
@@ -115,6 +118,9 @@ bool GameScene::init() {
   countdownLayer = engine::Layer::create();
   countdownLayer->setPosition(0, 0);
   gameLayer->addChild(countdownLayer, 99);
+  countdown = std::make_unique<ArrowCountdown>(countdownLayer);
+  viewShift = engine::ArmedMove::create(nullptr);
+  if (viewShift) viewShift->retain();
 
   addTimer(
       "update", [this](float dt) { update(dt); }, kTickInterval);
@@ -169,38 +175,7 @@ void GameScene::addEffection(engine::Node* parent, engine::Vec2 pos, EffectType 
 
 void GameScene::showJianTime(engine::Vec2 pos) { showTime(pos); }
 
-namespace {
-// One second of a countdown picture fading out in the countdown layer, then next.
-engine::Sprite* addCountdownPicture(engine::Layer* layer, const char* file, engine::Vec2 pos,
-                                    std::function<void(engine::Sprite*)> next) {
-  engine::Sprite* sprite = engine::Sprite::create(file);
-  if (!sprite) return nullptr;
-  layer->addChild(sprite);
-  sprite->setPosition(pos);
-  sprite->run(
-      engine::sequence({engine::fadeOut(1.0f), engine::call([sprite, next] { next(sprite); })}));
-  return sprite;
-}
-}  // namespace
-
-void GameScene::showTime(engine::Vec2 pos) {
-  addCountdownPicture(countdownLayer, "time2.png", pos,
-                      [this, pos](engine::Sprite* s) { showTime2(s, pos); });
-}
-
-void GameScene::showTime2(engine::Sprite* sprite, engine::Vec2 pos) {
-  sprite->removeFromParent(true);
-  addCountdownPicture(countdownLayer, "time1.png", pos,
-                      [this, pos](engine::Sprite* s) { showTime1(s, pos); });
-}
-
-void GameScene::showTime1(engine::Sprite* sprite, engine::Vec2 pos) {
-  sprite->removeFromParent(true);
-  addCountdownPicture(countdownLayer, "time0.png", pos,
-                      [this](engine::Sprite* s) { removeTime(s); });
-}
-
-void GameScene::removeTime(engine::Sprite* sprite) { sprite->removeFromParent(true); }
+void GameScene::showTime(engine::Vec2 pos) { countdown->start(pos); }
 
 void GameScene::setAllButtonEnable(bool on) {
   for (engine::ui::Widget* b : {buttons->getSkillButton(), buttons->getJumButton(),

@@ -24,6 +24,12 @@ class LayerPause;
 class LayerTeach;
 class ItemObj;
 class EffectPool;
+class ArrowCountdown;
+class OverlayFades;
+
+namespace engine {
+class ArmedMove;
+}  // namespace engine
 
 class GameScene : public engine::Layer {
  public:
@@ -66,9 +72,6 @@ class GameScene : public engine::Layer {
   // The three-second arrow countdown at pos (game layer coordinates).
   void showJianTime(engine::Vec2 pos);
   void showTime(engine::Vec2 pos);
-  void showTime2(engine::Sprite* sprite, engine::Vec2 pos);
-  void showTime1(engine::Sprite* sprite, engine::Vec2 pos);
-  void removeTime(engine::Sprite* sprite);
   // Skill, jump-up, jump-down and pause buttons.
   void setAllButtonEnable(bool on);
   // Skill, jump-up and jump-down buttons; the pause button stays as it is.
@@ -135,6 +138,9 @@ class GameScene : public engine::Layer {
 
  private:
   static GameScene* _instance;
+  // The dark overlay dims to this, or clears, over this long.
+  static constexpr uint8_t kDimmedOpacity = 100;
+  static constexpr float kOverlayFadeSeconds = 0.5f;
 
   // The prompt of a move button in the tutorial: dismissed, the run resumed,
   // the buttons held back until the next prompt.
@@ -169,6 +175,10 @@ class GameScene : public engine::Layer {
   engine::Layer* topLayer = nullptr;
   LayerTeach* teachLayer = nullptr;
   std::unique_ptr<EffectPool> effectPool;
+  std::unique_ptr<ArrowCountdown> countdown;
+  std::unique_ptr<OverlayFades> overlayFades;
+  // The view shift's one move (retained), armed anew for each shift.
+  engine::ArmedMove* viewShift = nullptr;
   Runner* runner = nullptr;
   GameGround* ground = nullptr;
 };

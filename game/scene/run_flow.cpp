@@ -13,14 +13,13 @@
 #include "profile/game_data.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
+#include "scene/overlay_fades.h"
 #include "scene/run_events.h"
 #include "track/game_ground.h"
 #include "track/layer_background.h"
 
 namespace {
 
-constexpr uint8_t kDimmedOpacity = 100;
-constexpr float kOverlayFadeSeconds = 0.5f;
 // Behind the buttons and the HUD, so that the prompted button stays in sight.
 constexpr int kOverlayZDuringTeach = 7;
 // In front of them: nothing can be pressed while the hero effect plays.
@@ -105,12 +104,12 @@ void GameScene::setGamePauseBySkill(bool pause) {
 
 void GameScene::setSkillLayerFadeIn() {
   darkOverlay->setOpacity(0);
-  darkOverlay->run(engine::fadeTo(kOverlayFadeSeconds, kDimmedOpacity));
+  overlayFades->fadeTo(kDimmedOpacity);
 }
 
 void GameScene::setSkillLayerFadeOut() {
   darkOverlay->setOpacity(kDimmedOpacity);
-  darkOverlay->run(engine::fadeTo(kOverlayFadeSeconds, 0));
+  overlayFades->fadeTo(0);
 }
 
 void GameScene::setShowPauseLayer(bool show) {

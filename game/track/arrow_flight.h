@@ -19,5 +19,7 @@ inline constexpr int kNearest = 300;
 inline constexpr int kFarthest = 700;
 inline constexpr int kLowest = 200;
 inline constexpr int kHighest = 400;
+// A wave has one arrow at least and this many at most.
+inline constexpr int kMostPerWave = 3;
 
 }  // namespace arrow_flight

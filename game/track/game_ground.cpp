@@ -11,6 +11,7 @@
 #include "profile/game_data.h"
 #include "profile/tools.h"
 #include "scene/game_scene.h"
+#include "track/arrow_flight.h"
 #include "track/item_obj.h"
 #include "track/map_manager.h"
 #include "track/particle_effect.h"
@@ -46,11 +47,6 @@ constexpr size_t kChildRoom = 32;
 constexpr engine::Vec2 kRunnerSpot{230, 200};
 constexpr int kScrollTag = 0x7ac;
 
-// Empties a list and keeps its room (a RefList's clear gives the room back).
-void emptyKeepingRoom(engine::RefList<ItemObj>& list) {
-  while (!list.empty()) list.erase(list.size() - 1);
-}
-
 float visibleWidth() {
   engine::Stage* stage = engine::Stage::current();
   return stage ? stage->visibleSize().width : kScreenWidth;
@@ -63,6 +59,14 @@ GameGround* GameGround::create() { return engine::makeAutoreleased<GameGround>()
 GameGround::~GameGround() {
   DArray::freeArray(order);
   if (scrollMove) scrollMove->release();
+  for (PooledArrow& kept : arrowPool) {
+    kept.flight->release();
+    kept.arrow->release();
+  }
+}
+
+void GameGround::emptyKeepingRoom(engine::RefList<ItemObj>& list) {
+  while (!list.empty()) list.erase(list.size() - 1);
 }
 
 bool GameGround::init() {
@@ -76,6 +80,9 @@ bool GameGround::init() {
   // Every list has room for every object at once, so that no lay or tick grows one.
   size_t room = MapManager::getInstance()->totalItemObjs() + kArrowRoom;
   for (auto* list : {&liveItems, &attackTargets, &onScreenHazards, &deadItems}) list->reserve(room);
+  arrows.reserve(arrow_flight::kMostPerWave);
+  arrowPool.reserve(kArrowRoom);
+  for (int i = 0; i < arrow_flight::kMostPerWave; ++i) makeArrow();
   reserveChildren(room + kChildRoom);
   order = static_cast<int*>(DArray::array_new(sizeof(int), kRegularMaps));
   scrollMove = engine::ArmedMove::create([this] { updateGroundMove(); });
@@ -376,7 +383,7 @@ void GameGround::setReplay() {
   if (arrowPending && curScene && curScene->getCountdownLayer()) {
     curScene->getCountdownLayer()->removeAllChildren(true);
   }
-  arrows.clear();
+  emptyKeepingRoom(arrows);
   arrowPending = false;
   arrowTimer = 0;
   creatFirstItemGround();

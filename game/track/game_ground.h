@@ -10,6 +10,7 @@
 // its track x plus the track node's x, which starts at 0 and only decreases.
 
 #include <array>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/gfx/sprite.h"
@@ -125,6 +126,13 @@ class GameGround : public engine::Node {
   static void pauseTree(engine::Node* node, bool pause);
   void holdArrows(bool hold);
   void removeBullets();
+  // Empties a list and keeps its room (a RefList's clear gives the room back).
+  static void emptyKeepingRoom(engine::RefList<ItemObj>& list);
+  // An arrow of the pool that no wave holds, placed with its picture's corner
+  // at (x, y) and ready for a new pass; a new one when every arrow is taken.
+  ItemObj* takeArrow(int x, int y);
+  // Adds an arrow to the pool; false when none can be made.
+  bool makeArrow();
 
   double wudiCooldown = 0;
   bool canUseWudi = true;
@@ -154,7 +162,15 @@ class GameGround : public engine::Node {
   engine::RefList<ItemObj> attackTargets;
   engine::RefList<ItemObj> onScreenHazards;
   engine::RefList<ItemObj> deadItems;
+  // The announced or last launched wave.
   engine::RefList<ItemObj> arrows;
+  // Every arrow with its one flight (both retained), kept from wave to wave:
+  // enough for the biggest wave is made with the track, in the loading step.
+  struct PooledArrow {
+    ItemObj* arrow;
+    engine::ArmedMove* flight;
+  };
+  std::vector<PooledArrow> arrowPool;
   int arrowCount = 0;
   double arrowDelay = 0;
   double arrowTimer = 0;

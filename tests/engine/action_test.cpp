@@ -226,5 +226,38 @@ TEST(Actions, RemovalWithCleanupStopsActionsAndWithoutKeepsThem) {
   kept->release();
 }
 
+// An action kept for reuse (a countdown's fade and call, a fade of the
+// overlay) runs again from its start, whether it ended or was stopped.
+TEST(Actions, AKeptActionRunAgainStartsAfreshFromWhereTheNodeStandsNow) {
+  StageHarness h;
+  Node* node = Node::create();
+  h.scene()->addChild(node);
+  int calls = 0;
+  Action* kept = sequence({moveTo(0.5f, {100, 0}), call([&] { ++calls; })});
+  kept->retain();
+  struct Case {
+    const char* how;
+    int framesBefore;  // then stopped, unless the move has ended
+  };
+  for (const Case& c : {Case{"after it ended", 60}, Case{"after a stop half-way", 15},
+                        Case{"once more after it ended", 60}}) {
+    SCOPED_TRACE(c.how);
+    node->setPosition(0, 0);
+    const int callsBefore = calls;
+    node->run(kept);
+    h.frames(15);
+    EXPECT_NEAR(node->position().x, 50, 0.01) << "half-way from the node's place";
+    h.frames(c.framesBefore - 15);
+    if (c.framesBefore < 30) {
+      node->stopAction(kept);
+      EXPECT_EQ(calls, callsBefore);
+    } else {
+      EXPECT_EQ(node->position().x, 100);
+      EXPECT_EQ(calls, callsBefore + 1) << "the call comes each time";
+    }
+  }
+  kept->release();
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/stage/stage.h"
 #include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
@@ -155,6 +157,42 @@ TEST(Countdown, ThreePicturesOfOneSecondEachThenNothing) {
     game.frames(58);
     EXPECT_LT(sprite->opacity(), 10);
     game.frames(1);
+  }
+  game.frames(1);
+  EXPECT_TRUE(layer->children().empty());
+}
+
+// The pictures are made with the scene and shown again for the next wave;
+// more countdowns at once than a wave has arrows all show.
+TEST(Countdown, ItsPicturesComeAgainForTheNextWaveAndFourAtOnceAllShow) {
+  GameHarness game;
+  GameScene* scene = startRun(game);
+  ASSERT_NE(scene, nullptr);
+  engine::Layer* layer = scene->getCountdownLayer();
+  scene->showJianTime({600, 300});
+  game.frames(1);
+  ASSERT_EQ(layer->children().size(), 1u);
+  engine::Node* first = layer->children()[0];
+  engine::RetainScope keep(first);
+  game.frames(180);
+  ASSERT_TRUE(layer->children().empty());
+
+  const engine::Vec2 spots[] = {{400, 200}, {500, 250}, {600, 300}, {700, 350}};
+  for (engine::Vec2 at : spots) scene->showJianTime(at);
+  for (const char* picture : {"time2.png", "time1.png", "time0.png"}) {
+    game.frames(1);
+    ASSERT_EQ(layer->children().size(), 4u) << picture;
+    if (picture == std::string("time2.png")) {
+      EXPECT_EQ(layer->children()[0], first) << "shown again";
+    }
+    for (size_t i = 0; i < 4; ++i) {
+      auto* sprite = dynamic_cast<engine::Sprite*>(layer->children()[i]);
+      ASSERT_NE(sprite, nullptr);
+      EXPECT_EQ(sprite->texture()->name(), picture);
+      EXPECT_EQ(sprite->position(), spots[i]);
+      EXPECT_GT(sprite->opacity(), 240) << "seen whole again";
+    }
+    game.frames(59);
   }
   game.frames(1);
   EXPECT_TRUE(layer->children().empty());

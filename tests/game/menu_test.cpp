@@ -40,7 +40,7 @@ TEST(Launch, TheMenuComesFirstAtTheDesignSizeWithMusicAndPreloadedSounds) {
   EXPECT_EQ(game.stage().viewName(), "My Game");
   EXPECT_EQ(game.stage().frameInterval(), 1.0 / 60.0);
   EXPECT_EQ(game.countAudio(AudioOp::PreloadMusic), 1);
-  EXPECT_EQ(game.countAudio(AudioOp::PreloadEffect), 6);
+  EXPECT_EQ(game.countAudio(AudioOp::PreloadEffect), 7) << "every effect";
   EXPECT_TRUE(game.audio().isMusicPlaying());
 }
 

@@ -30,14 +30,14 @@ class Sound : public ::testing::Test {
   engine::SilentAudio* silent = nullptr;
 };
 
-TEST_F(Sound, PreloadsTheMusicAndEveryEffectButTheLast) {
+TEST_F(Sound, PreloadsTheMusicAndEveryEffect) {
   SoundManage::getInstance()->preloadSound();
   std::vector<std::string> paths;
   for (const auto& call : silent->calls()) paths.push_back(call.path);
   EXPECT_EQ(paths, (std::vector<std::string>{
                        "music/soundbackground.mid", "music/eff_bomb.mp3", "music/eff_down.wav",
                        "music/eff_item.mp3", "music/eff_jian.wav", "music/eff_jump.wav",
-                       "music/eff_skill.wav"}));
+                       "music/eff_skill.wav", "music/eff_wenzi.mp3"}));
 }
 
 TEST_F(Sound, TheMusicStateMachine) {

@@ -79,17 +79,22 @@ TEST_F(RandomHelpers, GetRandomArrayFillsExactlyCountValuesBelowHigh) {
   EXPECT_EQ(out[4], -1);
 }
 
+// The track's 18 maps are shuffled in a buffer on the stack; a longer order
+// than that buffer holds works in one on the heap.
 TEST_F(RandomHelpers, ShufflingDistinctValuesGivesAPermutation) {
-  int* values = static_cast<int*>(DArray::array_new(sizeof(int), 18));
-  for (int i = 0; i < 18; ++i) values[i] = i + 6;
-  for (int ms = 0; ms < 30; ++ms) {
-    setClock(ms * 7);
-    EXPECT_EQ(Tools::getRandomArrayInArray(values, 18), values);
-    std::vector<int> sorted(values, values + 18);
-    std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(sorted[i], i + 6);
+  for (int count : {18, 32, 33, 100}) {
+    SCOPED_TRACE(count);
+    int* values = static_cast<int*>(DArray::array_new(sizeof(int), count));
+    for (int i = 0; i < count; ++i) values[i] = i + 6;
+    for (int ms = 0; ms < 30; ++ms) {
+      setClock(ms * 7);
+      EXPECT_EQ(Tools::getRandomArrayInArray(values, count), values);
+      std::vector<int> sorted(values, values + count);
+      std::sort(sorted.begin(), sorted.end());
+      for (int i = 0; i < count; ++i) ASSERT_EQ(sorted[i], i + 6);
+    }
+    DArray::freeArray(values);
   }
-  DArray::freeArray(values);
 }
 
 TEST_F(RandomHelpers, ShufflingRepeatsLeavesZerosWhereTheCopiesLeftTogether) {

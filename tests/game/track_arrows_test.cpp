@@ -102,6 +102,40 @@ TEST_F(Arrows, PausesHoldTheClockAndAReplayStartsItAgain) {
   EXPECT_EQ(waves(run).size(), 2u) << "40 s of the new run's own time";
 }
 
+// The arrows are made once: a wave flies the arrows of the wave before, also
+// after a replay took them off while the revive panel held the track.
+TEST_F(Arrows, TheNextWaveFliesTheSameArrowsAgainEvenAfterAReplayFromAHeldTrack) {
+  run.tick(kTicksToWave + kTicksToLaunch);
+  ASSERT_EQ(launches(run).size(), 1u);
+  ItemObj* first = track->getArrows().at(0);
+  engine::RetainScope keep(first);  // its address is not handed to a new arrow
+  run.seconds(0.5);
+  ASSERT_EQ(first->parent(), track) << "in flight";
+  track->setPause(true);
+  track->setReplay();
+  track->setPause(false);
+  ASSERT_EQ(first->parent(), nullptr);
+
+  run.tick(kTicksToWave);
+  ASSERT_EQ(waves(run).size(), 2u);
+  ASSERT_EQ(track->getArrows().at(0), first);
+  EXPECT_EQ(first->parent(), nullptr) << "not yet";
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(first->getDead());
+  run.tick(kTicksToLaunch);
+  ASSERT_EQ(launches(run).size(), 2u);
+  for (ItemObj* arrow : track->getArrows()) {
+    ASSERT_EQ(arrow->parent(), track);
+    EXPECT_EQ(arrow->actionCount(), 1u) << "its flight, once";
+  }
+  const float nodeX = track->position().x;
+  run.seconds(2.3);
+  for (ItemObj* arrow : track->getArrows()) {
+    EXPECT_NEAR(arrow->position().x, arrow->getPX() - nodeX - 1000, 0.01) << "it flies as before";
+    EXPECT_EQ(arrow->position().y, arrow->getPY());
+  }
+}
+
 TEST_F(Arrows, TheSkillsPauseHoldsArrowsInFlightAndLetsTheRestGoOn) {
   run.viewFrom(2137 - 1160);  // the dart (track x 2137) just on the track
   run.tick(kTicksToWave + kTicksToLaunch);
