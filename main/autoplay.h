@@ -18,7 +18,11 @@ std::optional<engine::KeyCode> desktopKey(bot::Key key);
 class Autoplay {
  public:
   explicit Autoplay(std::function<void(engine::KeyCode)> pressKey)
-      : pressKey_(std::move(pressKey)) {}
+      : pressKey_(std::move(pressKey)) {
+    // More than a screen holds, so that looking never grows the lists in play.
+    sight_.hazards.reserve(128);
+    sight_.countdowns.reserve(8);
+  }
   void beforeStep(engine::Stage& stage);
   // One log line on how the bot played: its decisions and what its plans cost.
   void report() const;

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "bot/sight.h"
+#include "track/arrow_flight.h"
 #include "track/map_checker.h"
 
 namespace bot {
 
 class ArrowWatch {
  public:
+  // Room for two waves' arrows, so that the first wave allocates nothing.
+  ArrowWatch() { expected_.reserve(2 * arrow_flight::kMostPerWave); }
   // After a frame: what the screen shows, and whether the run went on in it.
   void update(const Sight& sight, bool runWentOn);
   // The arrows not in sight yet, in the planner's frame (the screen's now);

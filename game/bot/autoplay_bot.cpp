@@ -29,6 +29,11 @@ constexpr float kStillBelow = 0.5f;
 // A jump this long in one frame is a track laid afresh (a replay), not a flight.
 constexpr float kTeleport = 100;
 
+// More than one screen ever holds, and more decisions than the longest plan
+// takes: the bot's lists get their room before play, so deciding allocates nothing.
+constexpr size_t kHazardRoom = 128;
+constexpr size_t kDecisionRoom = 256;
+
 Key keyOf(Press press) { return press == Press::Jump ? Key::Jump : Key::Down; }
 
 // Where the runner has passed all it knows of: a hazard that stands still
@@ -59,6 +64,17 @@ int hazardsAhead(const Sight& sight) {
 }
 
 }  // namespace
+
+AutoplayBot::AutoplayBot(double frameSeconds) : frameSeconds_(frameSeconds) {
+  tracked_.reserve(kHazardRoom);
+  trackedBefore_.reserve(kHazardRoom);
+  seen_.reserve(kHazardRoom);
+  near_.reserve(kHazardRoom);
+  planned_.reserve(kDecisionRoom);
+  plan_.presses.reserve(kDecisionRoom);
+  plan_.frames.reserve(kDecisionRoom);
+  planner_.keepRoom(kHazardRoom, kDecisionRoom);
+}
 
 std::optional<Key> AutoplayBot::beforeStep(const Sight& sight) {
   // The frame that just ran, seen.

@@ -44,7 +44,7 @@ class AutoplayBot {
   // Seconds between decisions, and the length of a frame.
   static constexpr double kDecisionSeconds = 0.04;
 
-  explicit AutoplayBot(double frameSeconds = 1.0 / 60) : frameSeconds_(frameSeconds) {}
+  explicit AutoplayBot(double frameSeconds = 1.0 / 60);
 
   // Before each frame, with the screen as the frame before left it: the key
   // to press now, if any.

@@ -78,6 +78,10 @@ class Planner {
   ~Planner();
   Planner(const Planner&) = delete;
   Planner& operator=(const Planner&) = delete;
+  // Room up front for searches among this many hazards over this many
+  // decisions, so that a planner kept for a whole game allocates nothing once
+  // it plays; a larger search still grows it.
+  void keepRoom(size_t hazards, size_t decisions);
   // As findPlan, into plan, whose lists keep their room too.
   void find(const PlanStart& start, std::span<const Hazard> hazards, const PlanOptions& options,
             Plan& plan);

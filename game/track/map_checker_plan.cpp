@@ -59,6 +59,10 @@ class DeadEnds {
     for (size_t i : used_) table_[i] = kEmpty;
     used_.clear();
   }
+  // Room for this many keys without growing.
+  void keepRoom(size_t keys) {
+    while (table_.size() < 2 * keys) grow();
+  }
 
  private:
   // No key has every bit set: a decision index never reaches 2^32 - 1.
@@ -109,6 +113,15 @@ class Search {
     int lastFrame = static_cast<int>(std::ceil((goalX_ - start.x) / kFrameScroll)) + kLandingFrames;
     decisionFrames(start, std::max(lastFrame, 2), frames_);
     reachedX_ = start.x;
+  }
+
+  void keepRoom(size_t hazards, size_t decisions) {
+    still_.reserve(hazards);
+    moving_.reserve(hazards);
+    frames_.reserve(decisions);
+    path_.reserve(decisions);
+    // Each decision holds a handful of poses from which nothing passes.
+    dead_.keepRoom(8 * decisions);
   }
 
   void run(Plan& plan) {
@@ -223,6 +236,10 @@ engine::Rect grownBox(const Hazard& hazard, float margin) {
 
 Planner::Planner() : search_(std::make_unique<Search>()) {}
 Planner::~Planner() = default;
+
+void Planner::keepRoom(size_t hazards, size_t decisions) {
+  search_->keepRoom(hazards, decisions);
+}
 
 void Planner::find(const PlanStart& start, std::span<const Hazard> hazards,
                    const PlanOptions& options, Plan& plan) {
