@@ -13,19 +13,25 @@
 namespace engine {
 namespace {
 
+struct FoundPicture {
+  bool named = false;             // a sprite frame or a file of that name exists
+  SheetFrame* frame = nullptr;    // null for a file that cannot be read
+};
+
 // A sprite-frame name wins; otherwise the name is a PNG next to the export file.
-// Null when neither exists (logged here, or by the texture loader for a broken PNG).
-SheetFrame* findPicture(const ArmatureData& data, const std::string& name) {
-  if (SheetFrame* frame = frameFromStage(name)) return frame;
+// Not named when neither exists (an export naming a wrong picture, logged
+// here); a named file without a frame is a damaged PNG (the texture loader said why).
+FoundPicture findPicture(const ArmatureData& data, const std::string& name) {
+  if (SheetFrame* frame = frameFromStage(name)) return {true, frame};
   auto path = assets::siblingPath(data.sourceFile, name);
   if (!path || !assets::exists(*path)) {
     log::error("armature",
                "%s: armature \"%s\" names picture \"%s\", which is neither a loaded "
                "sprite frame nor a file",
                data.sourceFile.c_str(), data.name.c_str(), name.c_str());
-    return nullptr;
+    return {};
   }
-  return SheetFrame::createWhole(textureFromStage(*path));
+  return {true, SheetFrame::createWhole(textureFromStage(*path))};
 }
 
 }  // namespace
@@ -33,7 +39,9 @@ SheetFrame* findPicture(const ArmatureData& data, const std::string& name) {
 Armature* Armature::create(const std::string& name) { return makeAutoreleased<Armature>(name); }
 
 Armature::~Armature() {
-  for (SheetFrame* picture : pictures_) picture->release();
+  for (SheetFrame* picture : pictures_) {
+    if (picture) picture->release();
+  }
 }
 
 bool Armature::init(const std::string& name) {
@@ -43,10 +51,11 @@ bool Armature::init(const std::string& name) {
     return false;
   }
   for (const std::string& picture : data_->pictures) {
-    SheetFrame* frame = findPicture(*data_, picture);
-    if (!frame) return false;
-    frame->retain();
-    pictures_.push_back(frame);
+    FoundPicture found = findPicture(*data_, picture);
+    if (!found.named) return false;
+    // A damaged picture leaves the parts that show it blank; the rest still plays.
+    if (found.frame) found.frame->retain();
+    pictures_.push_back(found.frame);
   }
   setName(name);
   setContentSize(data_->size);
@@ -88,11 +97,10 @@ void Armature::refreshParts() {
     sprite->setScaleY(pose.scale.y);
     sprite->setRotation(pose.rotation);
     sprite->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(pose.opacity, 0.0f, 255.0f))));
-    bool shown = pose.visible && pose.picture >= 0;
-    if (shown) {
-      SheetFrame* picture = pictures_[static_cast<size_t>(pose.picture)];
-      if (sprite->frame() != picture) sprite->setFrame(picture);
-    }
+    SheetFrame* picture =
+        pose.picture >= 0 ? pictures_[static_cast<size_t>(pose.picture)] : nullptr;
+    bool shown = pose.visible && picture;
+    if (shown && sprite->frame() != picture) sprite->setFrame(picture);
     sprite->setVisible(shown);
   }
 }

@@ -168,7 +168,7 @@ class Armature : public Node {
   std::shared_ptr<const ArmatureData> data_;
   ArmaturePlayer animation_{*this};
   std::vector<Sprite*> parts_;          // children, in part order
-  std::vector<SheetFrame*> pictures_;  // retained, by picture index
+  std::vector<SheetFrame*> pictures_;  // retained, by picture index; null for a damaged one
   std::vector<PartPose> poses_;
   std::vector<PartPose> scratch_;
 };

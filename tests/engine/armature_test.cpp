@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/gfx/sprite.h"
 #include "gfx_test_support.h"
 #include "support/stage_harness.h"
@@ -341,6 +343,24 @@ TEST_F(ArmatureTest, APictureThatIsNeitherAFrameNorAFileRefusesTheArmature) {
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].text.find("\"fx-head\""), std::string::npos) << log.lines[0].text;
   EXPECT_NE(log.lines[0].text.find("fx/walker.ExportJson"), std::string::npos);
+}
+
+TEST_F(ArmatureTest, ADamagedPictureLeavesItsPartsBlankAndTheRestPlays) {
+  std::ofstream(root_ / "fx/dot.png", std::ios::binary | std::ios::trunc) << "not a png";
+  StageHarness h;
+  loadWalker();
+  LogCapture log;
+  Armature* walker = addWalker(h);
+  ASSERT_NE(walker, nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);  // the texture loader's, naming the file
+  EXPECT_NE(log.lines[0].text.find("fx/dot.png"), std::string::npos) << log.lines[0].text;
+  EXPECT_FALSE(walker->part("body")->isVisible());
+  EXPECT_TRUE(walker->part("head")->isVisible());
+  EXPECT_EQ(walker->part("head")->frame(), headFrame_);
+  walker->animation().play("once");
+  h.frames(20);  // its second frame shows ring.png on the flag
+  EXPECT_TRUE(walker->part("flag")->isVisible());
+  EXPECT_FALSE(walker->part("body")->isVisible());
 }
 
 TEST_F(ArmatureTest, AFileLoadsOnceAndAnotherFileMayNotRedefineAnArmature) {
