@@ -59,6 +59,10 @@ bool Armature::init(const std::string& name) {
   }
   setName(name);
   setContentSize(data_->size);
+  // A pooled armature plays many times: its poses get their room once, here.
+  poses_.reserve(data_->parts.size());
+  scratch_.reserve(data_->parts.size());
+  animation_.keepRoom(data_->parts.size());
   for (const PartData& partData : data_->parts) {
     Sprite* sprite = makeAutoreleased<Sprite>(static_cast<SheetFrame*>(nullptr));
     sprite->setName(partData.name);

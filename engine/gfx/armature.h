@@ -119,6 +119,8 @@ class ArmaturePlayer {
   void advance(StepTime dt);
   // The pose of every part now, blend included.
   void currentPose(std::vector<PartPose>& out, std::vector<PartPose>& scratch) const;
+  // Room for a pose of this many parts, so that a blend allocates nothing.
+  void keepRoom(size_t parts) { blendFrom_.reserve(parts); }
 
  private:
   // False when the callback changed what plays (or ended the armature's animation).
