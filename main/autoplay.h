@@ -19,8 +19,7 @@ class Autoplay {
  public:
   explicit Autoplay(std::function<void(engine::KeyCode)> pressKey)
       : pressKey_(std::move(pressKey)) {
-    // More than a screen holds, so that looking never grows the lists in play.
-    sight_.hazards.reserve(128);
+    sight_.hazards.reserve(bot::kHazardRoom);
     sight_.countdowns.reserve(8);
   }
   void beforeStep(engine::Stage& stage);

@@ -29,9 +29,8 @@ constexpr float kStillBelow = 0.5f;
 // A jump this long in one frame is a track laid afresh (a replay), not a flight.
 constexpr float kTeleport = 100;
 
-// More than one screen ever holds, and more decisions than the longest plan
-// takes: the bot's lists get their room before play, so deciding allocates nothing.
-constexpr size_t kHazardRoom = 128;
+// More decisions than the longest plan takes: the bot's lists get their room
+// before play, so deciding allocates nothing.
 constexpr size_t kDecisionRoom = 256;
 
 Key keyOf(Press press) { return press == Press::Jump ? Key::Jump : Key::Down; }

@@ -7,6 +7,7 @@
 // shift (the game layer rising while the runner runs below) is taken out, so
 // the track's top is at y = 155 and the runner stands at x = 230 whatever the view.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct SeenRunner {
   float y = 0;                     // centre of its body
   bool falling = false;            // dead, on its way off the screen
 };
+
+// More hazards than one screen ever holds: the lists of what is seen get this
+// much room before play, so that looking and deciding allocate nothing.
+inline constexpr size_t kHazardRoom = 128;
 
 struct Sight {
   Screen screen = Screen::Other;
