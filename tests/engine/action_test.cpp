@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/node.h"
 #include "support/stage_harness.h"
@@ -117,22 +119,34 @@ TEST(Actions, ForeverRestartsWithTheLeftOverTime) {
 struct EasingCase {
   const char* name;
   float (*curve)(float);
-  float atHalf;
+  std::vector<std::pair<float, float>> points;  // (t, curve(t)) between the ends
 };
 
 TEST(Easing, KeyPoints) {
+  constexpr float d = 2.75f;  // bounce out: the ground at 1, 2 and 2.5 over d
   const EasingCase cases[] = {
-      {"sine in", easing::sineIn, 0.29289f},
-      {"sine out", easing::sineOut, 0.70711f},
-      {"exponential out", easing::expoOut, 0.96875f},
-      {"bounce out", easing::bounceOut, 0.765625f},
+      {"sine in", easing::sineIn, {{0.5f, 0.29289f}}},
+      {"sine out", easing::sineOut, {{0.5f, 0.70711f}}},
+      {"exponential out", easing::expoOut, {{0.5f, 0.96875f}}},
+      // Each bounce is its own arc: it leaves the ground where the last one
+      // came down, and its low point is a quarter, a sixteenth, a sixty-fourth
+      // below the ground.
+      {"bounce out",
+       easing::bounceOut,
+       {{0.2f, 0.3025f},
+        {1 / d, 1},  // the first fall touches the ground
+        {0.5f, 0.765625f},
+        {1.5f / d, 0.75f},
+        {2 / d, 1},
+        {2.25f / d, 0.9375f},
+        {2.5f / d, 1},
+        {2.625f / d, 0.984375f}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.curve(0), 0) << c.name;
     EXPECT_EQ(c.curve(1), 1) << c.name;
-    EXPECT_NEAR(c.curve(0.5f), c.atHalf, 1e-4) << c.name;
+    for (auto [t, value] : c.points) EXPECT_NEAR(c.curve(t), value, 1e-5) << c.name << " at " << t;
   }
-  EXPECT_NEAR(easing::bounceOut(1 / 2.75f), 1, 1e-5);  // first bounce touches the ground
 }
 
 TEST(Easing, AnEasedMoveStillLandsOnTarget) {
