@@ -85,7 +85,9 @@ TEST_F(ArmatureTest, EventsFallInTheStepsWhereTheAnimationTimeIsUsedUp) {
     std::vector<Event> expected;
     bool playingAfter;
   };
-  // "once" lasts 0.25 s (15 steps) and does not loop; "cycle" lasts 0.2 s (12 steps) and loops.
+  // "once" lasts 0.25 s (15 steps) and does not loop; "cycle" lasts 0.2 s (12 steps) and loops;
+  // "sway" loops every 0.21 s (12.6 steps): what a loop's last step runs past its end counts
+  // towards the next, so its third loop ends a step sooner than its first two.
   const Case cases[] = {
       {"once", -1, {{1, Start, "once"}, {15, Complete, "once"}}, false},
       {"cycle",
@@ -100,6 +102,11 @@ TEST_F(ArmatureTest, EventsFallInTheStepsWhereTheAnimationTimeIsUsedUp) {
        {{1, Start, "once"}, {15, LoopComplete, "once"}, {30, LoopComplete, "once"}},
        true},
       {"cycle", 0, {{1, Start, "cycle"}, {12, Complete, "cycle"}}, false},
+      {"sway",
+       -1,
+       {{1, Start, "sway"}, {13, LoopComplete, "sway"}, {26, LoopComplete, "sway"},
+        {38, LoopComplete, "sway"}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.animation) + " loop " + std::to_string(c.loop));
