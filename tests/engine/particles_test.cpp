@@ -104,6 +104,29 @@ TEST_F(ParticlesTest, ParticleCountsFollowEmissionRateLifeAndDuration) {
         {22, 1, false},
         {23, 0, false}},
        23},
+      // What a step runs past an emission counts towards the next one, so
+      // the fourth comes in the step the burst ends: none is lost.
+      {"a burst whose interval is no whole number of steps: 4 particles of 0.35 s for "
+       "0.35 s, one every 5.25 steps",
+       [](ParticleSystem& s) {
+         s.setLife(0.35f);
+         s.setDuration(0.35f);
+       },
+       {{5, 0, true},
+        {6, 1, true},
+        {10, 1, true},
+        {11, 2, true},
+        {15, 2, true},
+        {16, 3, true},
+        {20, 3, true},
+        {21, 4, false},
+        {25, 4, false},
+        {26, 3, false},
+        {31, 2, false},
+        {36, 1, false},
+        {40, 1, false},
+        {41, 0, false}},
+       41},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.name);
