@@ -171,6 +171,7 @@ TEST_P(ContactRule, ChangesWhatItsTypeAndTheRunsModeSay) {
   EXPECT_EQ(label(27, 28), std::to_string(data->getWudiCount()));
   EXPECT_EQ(label(25, 26), std::to_string(data->getTiliCount()));
   EXPECT_EQ(label(7, 8), std::to_string(data->getFuhuoCount()));
+  EXPECT_EQ(label(6, 43), std::to_string(data->getSkillCount()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, ContactRule,
