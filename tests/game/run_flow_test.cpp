@@ -74,6 +74,23 @@ constexpr double kFallSeconds = 0.5;
 
 bool buttonsLive(GameScene* scene) { return !scene->getButtons()->getPauseButton()->isInert(); }
 
+// Each HUD label, and what the profile holds for it.
+struct HudCounter {
+  const char* name;
+  int labelTag;
+  int (GameData::*held)() const;
+};
+const HudCounter kHud[] = {
+    {"revives", 8, &GameData::getFuhuoCount},   {"coins", 24, &GameData::getMoney},
+    {"stamina", 26, &GameData::getTiliCount},   {"invincibility", 28, &GameData::getWudiCount},
+    {"score", 30, &GameData::getScore},         {"skills", 43, &GameData::getSkillCount},
+};
+
+std::string hudShows(GameScene* scene, int labelTag) {
+  auto* label = engine::ui::findByTag<engine::ui::Label>(scene->getGameInfo(), labelTag);
+  return label ? label->string() : "<no label>";
+}
+
 const char* shownPanel(GameScene* scene) {
   if (scene->getRankLayer()->isVisible()) return "start";
   if (scene->getPauseLayer()->isVisible()) return "pause";
@@ -89,6 +106,7 @@ struct PhaseCase {
   const char* panel;
   int overlayZ, overlayOpacity;
   bool buttons, runnerHeld, trackHeld;
+  bool scoring;  // the track's tick counts points through the settle
   double settle = 0.6;  // every fade and pop-in done
 };
 
@@ -98,11 +116,20 @@ class RunPhase : public ::testing::TestWithParam<PhaseCase> {};
 
 TEST_P(RunPhase, HoldsWhatItsRowSays) {
   const PhaseCase& c = GetParam();
-  GameHarness game({.firstGame = c.teach, .ints = {{"skillCount", 1}}});
+  GameHarness game({.firstGame = c.teach, .ints = {{"skillCount", 1}, {"fuhuocount", 2}}});
   GameScene* scene = openGameScene(game);
   ASSERT_NE(scene, nullptr);
   c.enter(game, scene);
+  const int score = GameData::getInstance()->getScore();
   game.seconds(c.settle);
+  EXPECT_EQ(GameData::getInstance()->getScore() > score, c.scoring)
+      << "score " << score << " -> " << GameData::getInstance()->getScore();
+  // What entering the phase spent (a revive, a skill) shows at once.
+  for (const HudCounter& counter : kHud) {
+    EXPECT_EQ(hudShows(scene, counter.labelTag),
+              std::to_string((GameData::getInstance()->*counter.held)()))
+        << "the HUD's " << counter.name;
+  }
   EXPECT_EQ(scene->isPaused(), c.paused);
   EXPECT_EQ(scene->isPausedBySkill(), c.pausedBySkill);
   EXPECT_STREQ(shownPanel(scene), c.panel);
@@ -128,20 +155,23 @@ const auto start = [](GameHarness&, GameScene* s) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Phases, RunPhase, ::testing::Values(
-  //        name              teach  enter                                           paused skill panel     z   dim  buttons runner track
-  PhaseCase{"WaitingToStart", false, doNothing,                                      true,  false, "start",  10, 0,   false, true,  true},
-  PhaseCase{"Running",        false, start,                                          false, false, "none",   10, 0,   true,  false, false},
-  PhaseCase{"TutorialRun",    true,  doNothing,                                      false, false, "none",   10, 0,   true,  false, false},
+  //        name              teach  enter                                           paused skill panel     z   dim  buttons runner track  scoring
+  PhaseCase{"WaitingToStart", false, doNothing,                                      true,  false, "start",  10, 0,   false, true,  true,  false},
+  PhaseCase{"Running",        false, start,                                          false, false, "none",   10, 0,   true,  false, false, true},
+  PhaseCase{"TutorialRun",    true,  doNothing,                                      false, false, "none",   10, 0,   true,  false, false, true},
   PhaseCase{"PausedByPlayer", false, [](GameHarness& g, GameScene* s) {
-              start(g, s); s->setShowPauseLayer(true); },                            true,  false, "pause",  10, 100, false, true,  true},
+              start(g, s); s->setShowPauseLayer(true); },                            true,  false, "pause",  10, 100, false, true,  true,  false},
   PhaseCase{"TutorialPause",  true,  [](GameHarness&, GameScene* s) {
-              s->setGamePauseByTeach(true); },                                       true,  false, "none",   7,  100, true,  true,  true},
+              s->setGamePauseByTeach(true); },                                       true,  false, "none",   7,  100, true,  true,  true,  false},
   PhaseCase{"SkillPause",     false, [](GameHarness& g, GameScene* s) {
-              start(g, s); g.seconds(0.6); s->callSkill(); },                        false, true,  "none",   10, 100, false, true,  true},
+              start(g, s); g.seconds(0.6); s->callSkill(); },                        false, true,  "none",   10, 100, false, true,  true,  false},
   PhaseCase{"Dying",          false, [](GameHarness& g, GameScene* s) {
-              start(g, s); g.seconds(0.6); hitHazard(s); },                          false, false, "none",   10, 0,   true,  false, false, 0.2},
+              start(g, s); g.seconds(0.6); hitHazard(s); },                          false, false, "none",   10, 0,   true,  false, false, true, 0.2},
   PhaseCase{"RevivePanel",    false, [](GameHarness& g, GameScene* s) {
-              start(g, s); g.seconds(0.6); hitHazard(s); g.seconds(kFallSeconds); },  true,  false, "revive", 10, 100, false, true,  true}),
+              start(g, s); g.seconds(0.6); hitHazard(s); g.seconds(kFallSeconds); },  true,  false, "revive", 10, 100, false, true,  true,  false},
+  PhaseCase{"Revived",        false, [](GameHarness& g, GameScene* s) {
+              start(g, s); g.seconds(0.6); hitHazard(s); g.seconds(kFallSeconds);
+              g.tapWidget(170); },                                                   false, false, "none",   10, 0,   true,  false, false, true}),
   [](const auto& p) { return p.param.name; });
 // clang-format on
 
