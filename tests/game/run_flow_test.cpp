@@ -359,6 +359,28 @@ TEST(Skill, FiresOnceHeldSpendsOneAndItsEndShowsTheAura) {
   EXPECT_TRUE(buttonsLive(scene));
 }
 
+// The scene does not tick the track while the skill's pause holds: the score
+// stands (the phases above) and no power's time runs.
+TEST(Skill, ItsPauseHoldsThePowersTimers) {
+  GameHarness game({.firstGame = false, .ints = {{"skillCount", 1}}});
+  GameScene* scene = engine::testing::startRunningGame(game);
+  ASSERT_NE(scene, nullptr);
+  GameGround* track = scene->getGround();
+  track->setAddSpeed(true, 2, 0.5f);
+  track->setAutoMove(true, 0.5f);
+  scene->callSkill();
+  ASSERT_TRUE(scene->isPausedBySkill());
+  for (int frame = 0; frame < 600 && scene->isPausedBySkill(); ++frame) game.frames(1);
+  ASSERT_FALSE(scene->isPausedBySkill());
+  EXPECT_TRUE(track->getIsAddSpeed());
+  EXPECT_TRUE(track->getIsAutoMove());
+  game.seconds(0.6);
+  EXPECT_FALSE(track->getIsAddSpeed());
+  EXPECT_FALSE(track->getIsAutoMove());
+  EXPECT_TRUE(track->isSkillIng()) << "its own ten seconds have hardly begun";
+  EXPECT_FALSE(scene->getRunner()->isDead());
+}
+
 TEST(Skill, StartingARunHidesTheAuraAndStopsTheAutoAttack) {
   GameHarness game({.firstGame = false});
   GameScene* scene = openGameScene(game);
