@@ -104,7 +104,9 @@ TEST_F(ArmatureTest, EventsFallInTheStepsWhereTheAnimationTimeIsUsedUp) {
       {"cycle", 0, {{1, Start, "cycle"}, {12, Complete, "cycle"}}, false},
       {"sway",
        -1,
-       {{1, Start, "sway"}, {13, LoopComplete, "sway"}, {26, LoopComplete, "sway"},
+       {{1, Start, "sway"},
+        {13, LoopComplete, "sway"},
+        {26, LoopComplete, "sway"},
         {38, LoopComplete, "sway"}},
        true},
   };

@@ -81,9 +81,9 @@ struct HudCounter {
   int (GameData::*held)() const;
 };
 const HudCounter kHud[] = {
-    {"revives", 8, &GameData::getFuhuoCount},   {"coins", 24, &GameData::getMoney},
-    {"stamina", 26, &GameData::getTiliCount},   {"invincibility", 28, &GameData::getWudiCount},
-    {"score", 30, &GameData::getScore},         {"skills", 43, &GameData::getSkillCount},
+    {"revives", 8, &GameData::getFuhuoCount}, {"coins", 24, &GameData::getMoney},
+    {"stamina", 26, &GameData::getTiliCount}, {"invincibility", 28, &GameData::getWudiCount},
+    {"score", 30, &GameData::getScore},       {"skills", 43, &GameData::getSkillCount},
 };
 
 std::string hudShows(GameScene* scene, int labelTag) {
@@ -106,7 +106,7 @@ struct PhaseCase {
   const char* panel;
   int overlayZ, overlayOpacity;
   bool buttons, runnerHeld, trackHeld;
-  bool scoring;  // the track's tick counts points through the settle
+  bool scoring;         // the track's tick counts points through the settle
   double settle = 0.6;  // every fade and pop-in done
 };
 
