@@ -274,6 +274,9 @@ void GameGround::updateGround(float) {
       o->setCurLayerForm(this);
       o->setHasBeAtt(false);
       addChild(o, kItemZ);
+      // The map manager keeps its objects from game to game: one that was on a
+      // paused track (left through the pause panel) would keep that hold.
+      pauseTree(o, false);
       o->startUpdates();
       engine::log::debug("track", "%d", static_cast<int>(children().size()));
     }
