@@ -182,6 +182,8 @@ void GameScene::callGameFuhuo() {
 void GameScene::doGameFuhuo() {
   setShowFuhuoLayer(false);
   ground->setDoWudiLogic();
+  // From where the runner fell to the sky it drops from, the ribbon would be a band.
+  ground->restartStreak();
   runner->setDropFromAir();
   // The runner may have died on the underside.
   shiftView(0);

@@ -381,7 +381,7 @@ void GameGround::setReplay() {
   updateStreakColor();
   removeBullets();
   // The ribbon's points lie where the old run left them; the track jumps back.
-  if (streak) streak->reset();
+  restartStreak();
   // A new run gets its first wave after 40 s of its own.
   if (arrowPending && curScene && curScene->getCountdownLayer()) {
     curScene->getCountdownLayer()->removeAllChildren(true);

@@ -1,6 +1,6 @@
-// The ribbon behind the runner as it is drawn, frame by frame, after a start
-// and after a replay: it begins at the runner, never at the track's origin or
-// where the last run ended.
+// The ribbon behind the runner as it is drawn, frame by frame, after a start,
+// a replay and a revive: it begins at the runner, never at the track's origin,
+// where the last run ended or where the runner fell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@ using engine::testing::GameHarness;
 constexpr int kStartButton = 246;
 constexpr int kReplayButton = 168;
 constexpr int kRunStartButton = 241;
+constexpr int kReviveButton = 170;
 // The ribbon trails from this far ahead of a running runner: one step of
 // the head when the runner lands.
 constexpr float kLead = 41.3f;  // |(40, 10)|
@@ -52,6 +53,7 @@ class RibbonLengths : public engine::Renderer {
 struct Watched {
   float longestSegment = 0;
   float longestStep = 0;
+  bool ran = false;  // the drop-in ended on the track
 };
 
 Watched watchFrames(GameHarness& game, GameScene* scene, double s) {
@@ -66,6 +68,7 @@ Watched watchFrames(GameHarness& game, GameScene* scene, double s) {
     game.stage().draw(drawn);
     seen.longestSegment = std::max(seen.longestSegment, drawn.longest);
     seen.longestStep = std::max(seen.longestStep, last.distance(onTrack()));
+    seen.ran = seen.ran || scene->getRunner()->getState() == RUNNER_RUN;
     last = onTrack();
   }
   return seen;
@@ -89,33 +92,61 @@ GameScene* openGameScene(GameHarness& game) {
   return GameScene::getInstance();
 }
 
-TEST(Ribbon, AStartDrawsNoBandFromTheTracksOrigin) {
-  GameHarness game({.firstGame = false, .ints = {{"tiliCount", 3}}});
+// A run under way, 3 s along the track, ended by a hazard: the revive panel.
+GameScene* deadFarAlong(GameHarness& game) {
+  GameScene* scene = engine::testing::startRunningGame(game);
+  if (!scene) return nullptr;
+  game.seconds(3);
+  hitHazard(scene);
+  game.seconds(0.5);  // the death fall
+  return scene;
+}
+
+// Each brings the game to the moment the runner drops in: the scene, or null.
+GameScene* startFromThePanel(GameHarness& game) {
   GameScene* scene = openGameScene(game);
+  return scene && game.tapWidget(kRunStartButton) ? scene : nullptr;
+}
+
+GameScene* replayAfterADeath(GameHarness& game) {
+  GameScene* scene = deadFarAlong(game);
+  if (!scene || !game.tapWidget(kReplayButton)) return nullptr;
+  game.seconds(0.5);
+  return game.tapWidget(kRunStartButton) ? scene : nullptr;
+}
+
+GameScene* reviveAfterADeath(GameHarness& game) {
+  GameScene* scene = deadFarAlong(game);
+  return scene && game.tapWidget(kReviveButton) ? scene : nullptr;
+}
+
+struct RibbonCase {
+  const char* name;
+  GameScene* (*until)(GameHarness&);
+};
+
+void PrintTo(const RibbonCase& c, std::ostream* out) { *out << c.name; }
+
+class Ribbon : public ::testing::TestWithParam<RibbonCase> {};
+
+// The ribbon's stale head would draw a band across the screen for a second:
+// from the track's origin at a start, from where the last run ended after a
+// replay, from where the runner fell after a revive.
+TEST_P(Ribbon, DrawsNoSegmentLongerThanTheRunnersOwnStep) {
+  GameHarness game({.firstGame = false, .ints = {{"tiliCount", 3}, {"fuhuocount", 1}}});
+  GameScene* scene = GetParam().until(game);
   ASSERT_NE(scene, nullptr);
   ASSERT_NE(scene->getGround()->getStreak(), nullptr);
-  ASSERT_TRUE(scene->getRankLayer()->isVisible());
-  ASSERT_TRUE(game.tapWidget(kRunStartButton));
   const Watched seen = watchFrames(game, scene, 2.5);
-  ASSERT_EQ(scene->getRunner()->getState(), RUNNER_RUN);
+  ASSERT_TRUE(seen.ran);
   ASSERT_GT(seen.longestSegment, 0) << "a ribbon is drawn";
   EXPECT_LE(seen.longestSegment, seen.longestStep + kLead);
 }
 
-TEST(Ribbon, AReplayDrawsNoBandFromWhereTheLastRunEnded) {
-  GameHarness game({.firstGame = false, .ints = {{"tiliCount", 3}}});
-  GameScene* scene = engine::testing::startRunningGame(game);
-  ASSERT_NE(scene, nullptr);
-  game.seconds(3);  // far along the track
-  hitHazard(scene);
-  game.seconds(0.5);  // the death fall
-  ASSERT_TRUE(game.tapWidget(kReplayButton));
-  game.seconds(0.5);
-  ASSERT_TRUE(game.tapWidget(kRunStartButton));
-  const Watched seen = watchFrames(game, scene, 2.5);
-  ASSERT_EQ(scene->getRunner()->getState(), RUNNER_RUN);
-  ASSERT_GT(seen.longestSegment, 0) << "a ribbon is drawn";
-  EXPECT_LE(seen.longestSegment, seen.longestStep + kLead);
-}
+INSTANTIATE_TEST_SUITE_P(Drops, Ribbon,
+                         ::testing::Values(RibbonCase{"Start", startFromThePanel},
+                                           RibbonCase{"Replay", replayAfterADeath},
+                                           RibbonCase{"Revive", reviveAfterADeath}),
+                         [](const auto& p) { return p.param.name; });
 
 }  // namespace

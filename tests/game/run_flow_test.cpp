@@ -390,10 +390,11 @@ TEST_P(HeldFocus, OpensThePausePanelAtTheHoldsEndForALossInIt) {
   game.seconds(ParticleEffect::kLongestEffect - 0.4);
   ASSERT_FALSE(scene->isPausedBySkill());
   EXPECT_EQ(scene->getPauseLayer()->isVisible(), c.pausePanel);
-  if (!c.killedInTheHold) EXPECT_EQ(scene->isPaused(), c.pausePanel);
   if (c.killedInTheHold) {
     game.seconds(kFallSeconds);
     EXPECT_TRUE(scene->getFuhuoLayer()->isVisible()) << "the fall went on to the revive panel";
+  } else {
+    EXPECT_EQ(scene->isPaused(), c.pausePanel);
   }
 }
 
