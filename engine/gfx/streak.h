@@ -6,9 +6,9 @@
 // than the fade time, and draws a strip of the stroke width through the
 // remembered points, opaque at the head and transparent at the tail. A new or
 // reset ribbon begins at the first place its node is moved to. The points are
-// kept in the parent's space, so a ribbon stays where it was laid
-// when the parent moves; the texture runs across the stroke (u) and along the
-// ribbon from head to tail (v).
+// kept in the parent's space, so a ribbon stays where it was laid when the
+// parent moves; the texture runs across the stroke (u) and along the ribbon
+// from head to tail (v).
 
 #include <optional>
 #include <string>
