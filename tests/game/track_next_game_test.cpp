@@ -56,10 +56,11 @@ GameScene* pauseLeaveAndStartAgain(TrackGame& run) {
   if (!run.scene()->getPauseLayer()->isVisible()) return nullptr;
   if (!run.game().tapWidget(kMenuButton)) return nullptr;
   run.seconds(2);
-  if (!run.game().tapWidget(kStartButton)) return nullptr;
+  // On the menu: the game scene is gone, the map manager's objects stay.
+  if (run.scene() || !run.game().tapWidget(kStartButton)) return nullptr;
   run.seconds(3);
-  GameScene* next = GameScene::getInstance();
-  if (!next || next == run.scene()) return nullptr;
+  GameScene* next = run.scene();
+  if (!next) return nullptr;
   // As in the first game: what the runner meets has no effect.
   engine::Stage::current()->input().removeListenersFor(next);
   next->setGameStart();
