@@ -17,6 +17,7 @@
 #include "platform/host_names.h"
 #include "profile/wall_clock.h"
 #include "recorder.h"
+#include "scene/game_scene.h"
 #include "script.h"
 #include "trace.h"
 
@@ -171,8 +172,12 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
       startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage, context);
   hooks.keyToButton = [&stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
   // A player who turns to another window finds the run paused on return, as
-  // if the pause button had been tapped (nothing happens where it is not shown).
-  hooks.focusLost = [&stage] { pressGameKey(stage, run.taps, engine::KeyCode::P); };
+  // if the pause button had been tapped (nothing happens where it is not shown);
+  // the game keeps a loss the skill's hold kept from the button.
+  hooks.focusLost = [&stage] {
+    pressGameKey(stage, run.taps, engine::KeyCode::P);
+    if (GameScene* scene = GameScene::getInstance()) scene->setFocusLost();
+  };
   if (run.script) {
     ScriptTarget& target = run.script->target();
     target.background = hooks.enteredBackground;

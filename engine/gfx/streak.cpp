@@ -33,14 +33,24 @@ bool Streak::init(float fadeSeconds, float minSegment, float strokeWidth, Color3
   texture->retain();
   texture_ = texture;
   setColor(color);
+  staleHead_ = position();
   startUpdates();
   return true;
+}
+
+void Streak::reset() {
+  points_.clear();
+  staleHead_ = position();
 }
 
 void Streak::update(StepTime dt) {
   for (Point& point : points_) point.age += dt;
   std::erase_if(points_, [this](const Point& point) { return point.age >= fade_; });
   Vec2 head = position();
+  if (staleHead_) {
+    if (head == *staleHead_) return;
+    staleHead_.reset();
+  }
   if (points_.empty() || points_.back().position.distance(head) >= minSegment_) {
     if (points_.size() == kMaxPoints) points_.erase(points_.begin());
     points_.push_back({head, 0});

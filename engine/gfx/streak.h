@@ -4,11 +4,13 @@
 // Move the streak node where the ribbon's head should be; every frame it
 // remembers its position when it has moved far enough, forgets points older
 // than the fade time, and draws a strip of the stroke width through the
-// remembered points, opaque at the head and transparent at the tail. The
-// points are kept in the parent's space, so a ribbon stays where it was laid
-// when the parent moves; the texture runs across the stroke (u) and along the
-// ribbon from head to tail (v).
+// remembered points, opaque at the head and transparent at the tail. A new or
+// reset ribbon begins at the first place its node is moved to. The points are
+// kept in the parent's space, so a ribbon stays where it was laid when the
+// parent moves; the texture runs across the stroke (u) and along the ribbon
+// from head to tail (v).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +40,9 @@ class Streak : public Node {
   ~Streak() override;
   bool init(float fadeSeconds, float minSegment, float strokeWidth, Color3 color, Texture* texture);
 
-  // Forgets every point: the ribbon starts again from the next position.
-  void reset() { points_.clear(); }
+  // Forgets every point and the head: the ribbon starts again from the next
+  // place the node is moved to, never from where it stood at the reset.
+  void reset();
   // Oldest first.
   const std::vector<Point>& points() const { return points_; }
   float fadeSeconds() const { return fade_; }
@@ -56,6 +59,9 @@ class Streak : public Node {
   float stroke_ = 0;
   Texture* texture_ = nullptr;
   std::vector<Point> points_;
+  // Where the node stood when it was made or reset: not a place of the ribbon
+  // (a stale head would draw a band to the first real one). Empty once moved.
+  std::optional<Vec2> staleHead_;
   // Reused by every draw so a running ribbon allocates nothing.
   std::vector<Vertex> sides_, triangles_;
 };

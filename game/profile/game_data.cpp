@@ -15,7 +15,10 @@ engine::KeyValueStore& store() { return engine::KeyValueStore::instance(); }
 
 constexpr int64_t kMillisPerMinute = 60'000;
 
-int64_t nowMinutes() { return wall_clock::nowMillis() / kMillisPerMinute; }
+constexpr int64_t kTiliRegainMillis = GameData::kTiliRegainMinutes * kMillisPerMinute;
+
+// The store keeps whole minutes, rounded down.
+int toStoredMinutes(int64_t millis) { return static_cast<int>(millis / kMillisPerMinute); }
 
 std::function<void(int)>& tiliObserver() {
   static std::function<void(int)> current;
@@ -64,8 +67,8 @@ void GameData::readSound() { soundOn.store(store().getBool(kSound, true)); }
 void GameData::readHistroyScore() { historyScore = store().getInt(kHistory, 0); }
 
 void GameData::readTiliTime() {
-  tiliTime = store().has(kTiliTime) ? store().getInt(kTiliTime, 0)
-                                    : static_cast<int>(nowMinutes());
+  tiliMillis = store().has(kTiliTime) ? store().getInt(kTiliTime, 0) * kMillisPerMinute
+                                      : wall_clock::nowMillis();
 }
 
 void GameData::saveData() {
@@ -88,7 +91,7 @@ bool GameData::hasUnsavedChanges() const {
     if (store().getInt(key, 0) != value) return true;
   }
   // The regain's clock runs while the game is closed only once it is stored.
-  if (!store().has(kTiliTime) || store().getInt(kTiliTime, 0) != tiliTime) return true;
+  if (!store().has(kTiliTime) || store().getInt(kTiliTime, 0) != getTiliTime()) return true;
   return score > historyScore;
 }
 
@@ -101,7 +104,9 @@ void GameData::saveMoney() { store().setInt(kMoney, money); }
 void GameData::saveTiliCount() { store().setInt(kTili, tiliCount); }
 void GameData::saveSkillCount() { store().setInt(kSkill, skillCount); }
 void GameData::saveWudiCount() { store().setInt(kWudi, wudiCount); }
-void GameData::saveTiliTime() { store().setInt(kTiliTime, tiliTime); }
+void GameData::saveTiliTime() { store().setInt(kTiliTime, getTiliTime()); }
+
+int GameData::getTiliTime() const { return toStoredMinutes(tiliMillis); }
 
 void GameData::setTiliObserver(std::function<void(int)> observer) {
   tiliObserver() = std::move(observer);
@@ -116,29 +121,28 @@ void GameData::addTiliCount(int amount) {
   const bool wasFull = tiliCount >= kTiliRegainCap;
   tiliCount += amount;
   // A full count waits for nothing; the wait for the next one starts when it drops.
-  if (wasFull && tiliCount < kTiliRegainCap) tiliTime = static_cast<int>(nowMinutes());
+  if (wasFull && tiliCount < kTiliRegainCap) tiliMillis = wall_clock::nowMillis();
   if (amount != 0) tellTili();
 }
 
 bool GameData::updateTili() {
   if (tiliCount >= kTiliRegainCap) return false;
-  const int64_t now = nowMinutes();
+  const int64_t now = wall_clock::nowMillis();
   // A clock set back would otherwise hold the next stamina back for as long.
-  if (now < tiliTime) {
-    tiliTime = static_cast<int>(now);
+  if (now < tiliMillis) {
+    tiliMillis = now;
     return false;
   }
-  const int64_t steps = (now - tiliTime) / kTiliRegainMinutes;
+  const int64_t steps = (now - tiliMillis) / kTiliRegainMillis;
   if (steps == 0) return false;
   tiliCount += static_cast<int>(std::min<int64_t>(steps, kTiliRegainCap - tiliCount));
-  tiliTime += static_cast<int>(steps * kTiliRegainMinutes);
+  tiliMillis += steps * kTiliRegainMillis;
   tellTili();
   return true;
 }
 
 int64_t GameData::millisToNextTili() const {
-  const int64_t next = (static_cast<int64_t>(tiliTime) + kTiliRegainMinutes) * kMillisPerMinute;
-  return std::max<int64_t>(0, next - wall_clock::nowMillis());
+  return std::max<int64_t>(0, tiliMillis + kTiliRegainMillis - wall_clock::nowMillis());
 }
 
 bool GameData::storeHistoryScore() {

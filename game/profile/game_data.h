@@ -59,8 +59,9 @@ class GameData {
   bool updateTili();
   // Milliseconds until the next stamina comes back (while below the cap).
   int64_t millisToNextTili() const;
-  // The whole minute of Unix time from which the next stamina is counted.
-  int getTiliTime() const { return tiliTime; }
+  // The whole minute of Unix time from which the next stamina is counted, as
+  // the store keeps it; the wait itself runs from the millisecond.
+  int getTiliTime() const;
   // Told the new count each time the stamina changes; empty for none.
   static void setTiliObserver(std::function<void(int count)> observer);
 
@@ -93,7 +94,9 @@ class GameData {
   std::atomic<bool> soundOn{false};
   int money = 0;
   int tiliCount = 0;
-  int tiliTime = 0;
+  // Unix milliseconds from which the next stamina is counted: a stamina spent
+  // at 37 s past a minute comes back five whole minutes later, not 263 s.
+  int64_t tiliMillis = 0;
   int fuhuoCount = 0;
   int wudiCount = 0;
   int skillCount = 0;

@@ -84,6 +84,10 @@ class GameScene : public engine::Layer {
   void setGamePauseByTeach(bool pause);
   // Holds the track while the skill's hero effect plays; the effect's end releases it.
   void setGamePauseBySkill(bool pause);
+  // The desktop window lost the focus. The launcher taps the pause button as
+  // for any run; while the skill's hold has that button disabled, the pause
+  // panel opens as soon as the hold lets the run go on instead.
+  void setFocusLost();
   void setShowRankLayer(bool show);
   // The pause panel: saves the profile each time it opens.
   void setShowPauseLayer(bool show);
@@ -162,6 +166,8 @@ class GameScene : public engine::Layer {
   bool teachMode = false;
   bool paused = false;
   bool pausedBySkill = false;
+  // A focus lost during the skill's hold, to be answered by the pause panel at its end.
+  bool pauseOwedBySkill = false;
   engine::Layer* gameLayer = nullptr;
   engine::ColorLayer* darkOverlay = nullptr;
   engine::Layer* countdownLayer = nullptr;

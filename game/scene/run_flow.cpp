@@ -89,7 +89,9 @@ void GameScene::setGamePauseBySkill(bool pause) {
   // The release always goes through: an arrow may have killed the frozen
   // runner, and a refused release would hold the track for good.
   const bool held = pausedBySkill;
+  const bool pauseOwed = pauseOwedBySkill;
   pausedBySkill = false;
+  pauseOwedBySkill = false;
   ground->setPauseBySkill(false);
   if (!paused) {
     holdChildren(false);
@@ -100,6 +102,13 @@ void GameScene::setGamePauseBySkill(bool pause) {
   if (runner->isDead()) return;
   addEffection(topLayer, kSkillEndEffectAt, EFFECT_SKILLSHOWSCREEN);
   runner->setUseSkill(true);
+  // Not over a tutorial prompt or another panel: they hold the run already.
+  if (pauseOwed && !paused) setShowPauseLayer(true);
+}
+
+void GameScene::setFocusLost() {
+  // Only the skill's hold takes the pause button away from a run that goes on.
+  if (pausedBySkill) pauseOwedBySkill = true;
 }
 
 void GameScene::setSkillLayerFadeIn() {
@@ -173,6 +182,8 @@ void GameScene::callGameFuhuo() {
 void GameScene::doGameFuhuo() {
   setShowFuhuoLayer(false);
   ground->setDoWudiLogic();
+  // From where the runner fell to the sky it drops from, the ribbon would be a band.
+  ground->restartStreak();
   runner->setDropFromAir();
   // The runner may have died on the underside.
   shiftView(0);

@@ -274,6 +274,9 @@ void GameGround::updateGround(float) {
       o->setCurLayerForm(this);
       o->setHasBeAtt(false);
       addChild(o, kItemZ);
+      // The map manager keeps its objects from game to game: one that was on a
+      // paused track (left through the pause panel) would keep that hold.
+      pauseTree(o, false);
       o->startUpdates();
       engine::log::debug("track", "%d", static_cast<int>(children().size()));
     }
@@ -378,7 +381,7 @@ void GameGround::setReplay() {
   updateStreakColor();
   removeBullets();
   // The ribbon's points lie where the old run left them; the track jumps back.
-  if (streak) streak->reset();
+  restartStreak();
   // A new run gets its first wave after 40 s of its own.
   if (arrowPending && curScene && curScene->getCountdownLayer()) {
     curScene->getCountdownLayer()->removeAllChildren(true);

@@ -88,6 +88,9 @@ class GameGround : public engine::Node {
   void updateStreak(float dt);
   // The ribbon's colour by the run's rank level.
   void updateStreakColor();
+  // The ribbon forgets where it has been and starts again from the runner's
+  // next place: the runner is put somewhere else (replay, revive).
+  void restartStreak();
 
   // --- arrows ---
   void updateJian(float dt);

@@ -118,6 +118,10 @@ void GameGround::updateStreakColor() {
   }
 }
 
+void GameGround::restartStreak() {
+  if (streak) streak->reset();
+}
+
 void GameGround::updateStreak(float) {
   if (paused || pausedBySkill || !streak) return;
   engine::Vec2 p = getRunnerPostionsInLayer();

@@ -23,7 +23,10 @@ class StreakTest : public GfxTest {
 TEST_F(StreakTest, KeepsAPointWhenTheHeadMovedFarEnoughAndForgetsOldOnes) {
   Streak* streak = make(0.09f, 2);
   streak->update(kStep);
-  ASSERT_EQ(streak->points().size(), 1u) << "the first position is always kept";
+  EXPECT_TRUE(streak->points().empty()) << "not moved yet: where it was made is no place of it";
+  streak->setPosition(0, 0.5f);
+  streak->update(kStep);
+  ASSERT_EQ(streak->points().size(), 1u) << "the first place it is moved to is always kept";
 
   streak->setPosition(1, 0);  // less than the minimum segment
   streak->update(kStep);
@@ -45,6 +48,33 @@ TEST_F(StreakTest, KeepsAPointWhenTheHeadMovedFarEnoughAndForgetsOldOnes) {
   EXPECT_TRUE(streak->points().empty());
 }
 
+// A reset ribbon is moved on by its owner after its own update has run: the
+// head it held at the reset must not join the new ribbon, or the first drawn
+// frame shows a band from there to the new head.
+TEST_F(StreakTest, AResetForgetsTheHeadAndStartsAgainWhereTheNodeIsNextMoved) {
+  Streak* streak = make(1.0f);
+  for (float x : {500.0f, 510.0f, 520.0f}) {
+    streak->setPosition(x, 0);
+    streak->update(kStep);
+  }
+  ASSERT_EQ(streak->points().size(), 3u);
+  streak->reset();
+  streak->update(kStep);
+  EXPECT_TRUE(streak->points().empty()) << "the old head stays out";
+  for (float x : {0.0f, 6.0f, 12.0f}) {
+    streak->setPosition(x, 100);
+    streak->update(kStep);
+  }
+  ASSERT_EQ(streak->points().size(), 3u);
+  EXPECT_EQ(streak->points().front().position, Vec2(0, 100));
+  RecordingRenderer renderer;
+  streak->visit(renderer, Transform::identity(), 255);
+  ASSERT_EQ(renderer.calls.size(), 1u);
+  for (const Vertex& v : renderer.calls[0].vertices) {
+    EXPECT_LE(v.position.x, 12) << "nothing drawn toward the old head";
+  }
+}
+
 TEST_F(StreakTest, UpdatesItselfEveryFrameInTheRunningScene) {
   Stage stage;
   Scene* scene = Scene::create();
@@ -52,11 +82,11 @@ TEST_F(StreakTest, UpdatesItselfEveryFrameInTheRunningScene) {
   Streak* streak = make();
   scene->addChild(streak);
   for (int i = 0; i < 5; ++i) {
-    streak->setPosition(static_cast<float>(10 * i), 0);
+    streak->setPosition(static_cast<float>(10 * i + 10), 0);
     stage.step();
   }
   EXPECT_EQ(streak->points().size(), 5u);
-  EXPECT_EQ(streak->points().back().position, Vec2(40, 0));
+  EXPECT_EQ(streak->points().back().position, Vec2(50, 0));
 }
 
 TEST_F(StreakTest, DrawsAStripInTheParentsSpaceFadingTowardTheTail) {

@@ -415,6 +415,49 @@ TEST(Skill, ADeadRunnerDoesNotLockTheRun) {
   EXPECT_TRUE(scene->getFuhuoLayer()->isVisible()) << "the fall went on to the revive panel";
 }
 
+// The launcher's tap on the disabled pause button does nothing in the skill's
+// hold; the scene keeps the lost focus for the hold's end, and only then.
+struct HeldFocusCase {
+  const char* name;
+  bool lostBefore, lostInTheHold, killedInTheHold;
+  bool pausePanel;  // at the hold's end
+};
+
+void PrintTo(const HeldFocusCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldFocus : public ::testing::TestWithParam<HeldFocusCase> {};
+
+TEST_P(HeldFocus, OpensThePausePanelAtTheHoldsEndForALossInIt) {
+  const HeldFocusCase& c = GetParam();
+  GameHarness game({.firstGame = false, .ints = {{"skillCount", 1}}});
+  GameScene* scene = engine::testing::startRunningGame(game);
+  ASSERT_NE(scene, nullptr);
+  if (c.lostBefore) scene->setFocusLost();
+  scene->callSkill();
+  ASSERT_TRUE(scene->isPausedBySkill());
+  if (c.lostInTheHold) scene->setFocusLost();
+  if (c.killedInTheHold) hitHazard(scene);
+  game.seconds(0.5);
+  EXPECT_FALSE(scene->getPauseLayer()->isVisible()) << "the hold goes on";
+  game.seconds(ParticleEffect::kLongestEffect - 0.4);
+  ASSERT_FALSE(scene->isPausedBySkill());
+  EXPECT_EQ(scene->getPauseLayer()->isVisible(), c.pausePanel);
+  if (c.killedInTheHold) {
+    game.seconds(kFallSeconds);
+    EXPECT_TRUE(scene->getFuhuoLayer()->isVisible()) << "the fall went on to the revive panel";
+  } else {
+    EXPECT_EQ(scene->isPaused(), c.pausePanel);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, HeldFocus, ::testing::Values(
+    HeldFocusCase{"InTheHold", false, true, false, true},
+    // Outside the hold the pause button took it: nothing is kept.
+    HeldFocusCase{"BeforeTheHold", true, false, false, false},
+    // A runner killed in the hold is on its way to the revive panel.
+    HeldFocusCase{"InTheHoldOfADeadRunner", false, true, true, false}),
+    [](const auto& p) { return p.param.name; });
+
 TEST(Skill, ThePausePanelOpenedAsTheRunnerDiesStillResumes) {
   GameHarness game({.firstGame = false});
   GameScene* scene = engine::testing::startRunningGame(game);

@@ -40,14 +40,14 @@ TEST_F(Stamina, AProfileWithoutTheClockStartsItWhenFirstRead) {
   stored(0, std::nullopt);
   GameData* data = GameData::getInstance();
   EXPECT_EQ(data->getTiliTime(), kStartMinute);
-  EXPECT_EQ(data->millisToNextTili(), 5 * kMinute - 20'000);
-  minutes(4.6);
+  EXPECT_EQ(data->millisToNextTili(), 5 * kMinute) << "counted from the read itself";
+  minutes(4.5);
   EXPECT_FALSE(data->updateTili());
   EXPECT_EQ(data->getTiliCount(), 0);
-  minutes(0.1);
+  minutes(0.75);
   EXPECT_TRUE(data->updateTili());
   EXPECT_EQ(data->getTiliCount(), 1);
-  EXPECT_EQ(data->millisToNextTili(), 298'000) << "the next five minutes on from the first";
+  EXPECT_EQ(data->millisToNextTili(), 285'000) << "the next five minutes on from the first";
 }
 
 struct ClosedCase {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedCase{"UpToFiveOnly", 1, 600, 5, 0},
                       ClosedCase{"NoneAboveFive", 7, 600, 7, 0},
                       // A clock set back starts the wait again rather than stall it.
-                      ClosedCase{"ClockSetBack", 0, -30, 0, 5 * kMinute - 20'000}),
+                      ClosedCase{"ClockSetBack", 0, -30, 0, 5 * kMinute}),
     [](const auto& p) { return p.param.name; });
 
 TEST_F(Stamina, AtFiveTheWaitForTheNextStartsWhenOneIsSpent) {
@@ -92,6 +92,57 @@ TEST_F(Stamina, AtFiveTheWaitForTheNextStartsWhenOneIsSpent) {
   minutes(4.5);
   EXPECT_FALSE(data->updateTili());
   minutes(0.5);
+  EXPECT_TRUE(data->updateTili());
+  EXPECT_EQ(data->getTiliCount(), 5);
+}
+
+// The wait runs from the spend itself, whatever second of its minute: the
+// minute the store keeps is only for a later app start.
+struct SpendCase {
+  const char* name;
+  int64_t intoTheMinute;  // milliseconds past the whole minute of the spend
+};
+
+void PrintTo(const SpendCase& c, std::ostream* out) { *out << c.name; }
+
+class StaminaAfterASpend : public Stamina, public ::testing::WithParamInterface<SpendCase> {};
+
+TEST_P(StaminaAfterASpend, ComesBackFiveWholeMinutesAfterIt) {
+  stored(5, kStartMinute - 60);
+  GameData* data = GameData::getInstance();
+  now = (kStartMinute + 10) * kMinute + GetParam().intoTheMinute;
+  data->addTiliCount(-1);
+  ASSERT_EQ(data->getTiliCount(), 4);
+  EXPECT_EQ(data->getTiliTime(), kStartMinute + 10) << "the store keeps the whole minute";
+  EXPECT_EQ(data->millisToNextTili(), 5 * kMinute);
+  now += 5 * kMinute - 1;
+  EXPECT_FALSE(data->updateTili());
+  EXPECT_EQ(data->getTiliCount(), 4);
+  EXPECT_EQ(data->millisToNextTili(), 1);
+  now += 1;
+  EXPECT_TRUE(data->updateTili());
+  EXPECT_EQ(data->getTiliCount(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spends, StaminaAfterASpend,
+                         ::testing::Values(SpendCase{"OnTheMinute", 0},
+                                           SpendCase{"ThirtySevenSecondsIn", 37'000},
+                                           SpendCase{"TheMinutesLastMillisecond", kMinute - 1}),
+                         [](const auto& p) { return p.param.name; });
+
+// Below the cap the next waits go on from the second the first one ended.
+TEST_F(Stamina, EachNextStaminaWaitsFiveMinutesFromTheLast) {
+  stored(5, kStartMinute - 60);
+  GameData* data = GameData::getInstance();
+  now += 37'000;  // 57 s into the minute
+  data->addTiliCount(-3);
+  minutes(10);
+  EXPECT_TRUE(data->updateTili());
+  EXPECT_EQ(data->getTiliCount(), 4);
+  EXPECT_EQ(data->millisToNextTili(), 5 * kMinute);
+  now += 5 * kMinute - 1;
+  EXPECT_FALSE(data->updateTili());
+  now += 1;
   EXPECT_TRUE(data->updateTili());
   EXPECT_EQ(data->getTiliCount(), 5);
 }

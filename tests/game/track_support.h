@@ -87,21 +87,23 @@ class TrackGame {
     game_.frames(1);
     game_.tapWidget(246);
     game_.seconds(3);
-    scene_ = GameScene::getInstance();
-    if (!scene_) return nullptr;
+    GameScene* opened = scene();
+    if (!opened) return nullptr;
     // The track is watched on its own: the runner's contacts would stop it at
     // the first tutorial prompt or the first hazard met.
-    engine::Stage::current()->input().removeListenersFor(scene_);
-    if (!scene_->isTeachMode()) scene_->setGameStart();
-    return scene_;
+    engine::Stage::current()->input().removeListenersFor(opened);
+    if (!opened->isTeachMode()) opened->setGameStart();
+    return opened;
   }
-  GameScene* scene() const { return scene_; }
-  GameGround* ground() const { return scene_ ? scene_->getGround() : nullptr; }
+  // The game scene running now: the one start() opened, or the next one after
+  // a return to the menu (null while there is none).
+  GameScene* scene() const { return GameScene::getInstance(); }
+  GameGround* ground() const { return scene() ? scene()->getGround() : nullptr; }
 
   // Takes the track out of the scene's hands: no scheduled ticks, no scroll.
   // The test then places it and ticks it itself.
   void holdTrack() {
-    scene_->removeTimer("update");
+    scene()->removeTimer("update");
     ground()->stopActions();
   }
   // A started run whose track is held still and laid afresh from its first
@@ -144,7 +146,6 @@ class TrackGame {
  private:
   engine::testing::GameHarness game_;
   TrackTree tree_;
-  GameScene* scene_ = nullptr;
 };
 
 // The item objects of a map that have a given type, in record order.

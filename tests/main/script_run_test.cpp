@@ -131,6 +131,58 @@ TEST(ScriptedRun, ALostFocusPausesARunningRunAndLeavesTheMenuBe) {
   EXPECT_TRUE(pausedAfter);
 }
 
+// The skill's one-second hold disables the pause button, but the run goes on
+// after it: a focus lost in the hold opens the pause panel the moment the hold
+// ends. A focus lost on a tutorial prompt, which holds the run anyway, opens nothing.
+struct HeldFocusCase {
+  const char* name;
+  std::string script;
+  std::string extra;
+};
+
+void PrintTo(const HeldFocusCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldFocus : public ::testing::TestWithParam<HeldFocusCase> {};
+
+TEST_P(HeldFocus, ALossInTheSkillsHoldPausesTheRunAsTheHoldEnds) {
+  TracedRun run = runScript(GetParam().script, GetParam().extra);
+  ASSERT_EQ(run.exitCode, 0);
+  double skillHeld = -1, skillReleased = -1;
+  bool started = false;
+  std::vector<double> panelPauses;  // once the run is under way
+  for (const json& line : run.lines) {
+    if (!line.is_object()) continue;
+    const std::string ev = line.value("ev", "");
+    const std::string by = line.value("by", "");
+    started = started || ev == "start";
+    if (ev == "pause" && by == "skill") skillHeld = line["t"];
+    if (ev == "resume" && by == "skill") skillReleased = line["t"];
+    if (ev == "pause" && by == "panel" && started) panelPauses.push_back(line["t"]);
+  }
+  ASSERT_GT(skillHeld, 0);
+  ASSERT_GT(skillReleased, skillHeld);
+  ASSERT_EQ(panelPauses.size(), 1u) << "one pause, for the loss in the hold only";
+  EXPECT_EQ(panelPauses[0], skillReleased);
+  const json last = events(run, "state").back();
+  ASSERT_FALSE(last["panels"].empty());
+  EXPECT_EQ(last["panels"][0], "pause");
+  EXPECT_EQ(last["paused"], true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, HeldFocus,
+    ::testing::Values(
+        HeldFocusCase{"NormalRun",
+                      "0.5 tap-widget 246\n3 tap-widget 241\n6 key skill\n6.4 focus-lost\n9 quit\n",
+                      "--set isFirstGame=false --set tiliCount=3 --set skillCount=1"},
+        // The whole tutorial's presses, a focus lost on its first prompt and one
+        // in its skill's hold.
+        HeldFocusCase{"Tutorial",
+                      "0.5 tap-widget 246\n5.3 focus-lost\n5.5 key down\n7.4 key jump\n"
+                      "9.1 key jump\n9.7 key jump\n13.4 key skill\n13.7 focus-lost\n16 quit\n",
+                      ""}),
+    [](const auto& p) { return p.param.name; });
+
 TEST(ScriptedRun, TheTraceFollowsTheRunnerDroppingInAndTheView) {
   TracedRun run = runScript("0.5 tap-widget 246\n3.5 quit\n");  // the tutorial starts at once
   ASSERT_EQ(run.exitCode, 0);
