@@ -123,8 +123,8 @@ bool KeyValueStore::flush() {
   }
   std::string why;
   bool saved = store::makeFolder(folder, &why) &&
-               store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix),
-                                     store::withSuffix(path, store::kTempSuffix), bytes, &why);
+               store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix), bytes,
+                                     &why);
   if (!saved) return saveFailed(path.string(), why);
   if (saveFailing_) log::info(kTag, "saved %s again", path.c_str());
   saveFailing_ = false;

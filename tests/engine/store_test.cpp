@@ -293,7 +293,10 @@ TEST_P(FailedFlush, ReturnsFalseSaysSoOnceAndLeavesTheOldFile) {
   EXPECT_EQ(saves, 0);
   EXPECT_EQ(store.getInt("gamemoney", 0), 1000);
   EXPECT_EQ(readBytes(folder / "profile.store"), before);
-  EXPECT_FALSE(fs::is_regular_file(folder / "profile.store.tmp"));
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << entry.path() << " left behind";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,12 +304,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedFlushCase{"FolderIsARegularFile",
                         [](const TempFolder& f) { return f / "profile.store"; }, true},
-        FailedFlushCase{"TempFileBlocked",
-                        [](const TempFolder& f) {
-                          fs::create_directories(f / "profile.store.tmp" / "keep");
-                          return f.path();
-                        },
-                        true},
         FailedFlushCase{"BackupBlocked",
                         [](const TempFolder& f) {
                           fs::create_directories(f / "profile.store.bak" / "keep");
