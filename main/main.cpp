@@ -32,12 +32,15 @@ void useAssets(const flipside::LaunchOptions& options) {
 }
 
 // --show-profile: the profile, with any --set written first, on standard output.
+// Only looking changes nothing: a damaged file is said, not set aside.
 int showProfile(const flipside::LaunchOptions& options) {
   engine::KeyValueStore& store = engine::KeyValueStore::instance();
-  store.open(flipside::resolvedProfileDir(options));
-  if (!options.profileSettings.empty() &&
-      !flipside::applyProfileSettings(store, options.profileSettings)) {
-    return 1;
+  const std::filesystem::path folder = flipside::resolvedProfileDir(options);
+  if (options.profileSettings.empty()) {
+    store.inspect(folder);
+  } else {
+    store.open(folder);
+    if (!flipside::applyProfileSettings(store, options.profileSettings)) return 1;
   }
   std::puts(flipside::profileJson(store).dump(2).c_str());
   return 0;

@@ -45,19 +45,32 @@ StoreOpen KeyValueStore::open(const std::filesystem::path& folder) {
   std::string why;
   store::Loaded loaded{StoreOpen::NoFolder, {}};
   if (store::makeFolder(folder, &why)) {
-    loaded = store::loadStoreFile(folder / kFileName);
+    loaded = store::loadStoreFile(folder / kFileName, store::Damaged::SetAside);
   } else {
     log::error(kTag,
                "cannot use %s as the store folder: %s; the values stay in memory until a save "
                "succeeds",
                folder.c_str(), why.c_str());
   }
-  neverWrite_ = loaded.outcome == StoreOpen::Unreadable;
-  saveFailing_ = loaded.outcome == StoreOpen::NoFolder;
+  bind(folder, loaded.outcome, std::move(loaded.values),
+       loaded.outcome != StoreOpen::Unreadable);
+  return loaded.outcome;
+}
+
+StoreOpen KeyValueStore::inspect(const std::filesystem::path& folder) {
+  std::lock_guard<std::mutex> files(fileMutex_);
+  store::Loaded loaded = store::loadStoreFile(folder / kFileName, store::Damaged::LeftInPlace);
+  bind(folder, loaded.outcome, std::move(loaded.values), false);
+  return loaded.outcome;
+}
+
+void KeyValueStore::bind(const std::filesystem::path& folder, StoreOpen outcome,
+                         store::Values values, bool writable) {
+  neverWrite_ = !writable;
+  saveFailing_ = outcome == StoreOpen::NoFolder;
   std::lock_guard<std::mutex> lock(mutex_);
   folder_ = folder;
-  values_ = std::move(loaded.values);
-  return loaded.outcome;
+  values_ = std::move(values);
 }
 
 std::filesystem::path KeyValueStore::folder() const {
@@ -91,6 +104,13 @@ bool KeyValueStore::has(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
+std::optional<store::Value> KeyValueStore::get(std::string_view key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
 bool KeyValueStore::setBool(std::string_view key, bool value) { return set(key, value); }
 
 bool KeyValueStore::setInt(std::string_view key, int value) { return set(key, value); }
@@ -118,7 +138,8 @@ bool KeyValueStore::flush() {
   if (folder.empty()) return saveFailed("the store", "flush before open(): no store folder");
   std::filesystem::path path = folder / kFileName;
   if (neverWrite_) {
-    log::debug(kTag, "not saving over %s, which could not be read", path.c_str());
+    log::debug(kTag, "not saving over %s, which could not be read or is only looked at",
+               path.c_str());
     return false;
   }
   std::string why;
