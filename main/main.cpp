@@ -2,6 +2,7 @@
 // sound, and runs the game headless or in a window.
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -53,6 +54,9 @@ void useSound(const flipside::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that went away (`--trace - | head`) is a failed write, said and
+  // ended on like any other, after the profile is saved; not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   flipside::ParseResult parsed = flipside::parseCommandLine(args);
   if (!parsed.ok()) {
