@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,9 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "store";
+// A save's temp files live for the milliseconds it takes; older ones were
+// left by a game killed half-way through one.
+constexpr std::chrono::minutes kStaleTempAge{10};
 
 // A refused key as it may be shown on one log line: control and non-ASCII
 // bytes escaped, long keys cut.
@@ -45,7 +49,12 @@ StoreOpen KeyValueStore::open(const std::filesystem::path& folder) {
   std::string why;
   store::Loaded loaded{StoreOpen::NoFolder, {}};
   if (store::makeFolder(folder, &why)) {
-    loaded = store::loadStoreFile(folder / kFileName, store::Damaged::SetAside);
+    const std::filesystem::path path = folder / kFileName;
+    loaded = store::loadStoreFile(path, store::Damaged::SetAside);
+    if (loaded.outcome != StoreOpen::Unreadable) {
+      store::removeStaleTemps(path, store::withSuffix(path, store::kBackupSuffix),
+                              kStaleTempAge);
+    }
   } else {
     log::error(kTag,
                "cannot use %s as the store folder: %s; the values stay in memory until a save "

@@ -3,7 +3,9 @@
 // memory and written whole to one small file in the profile folder.
 //
 // set* only changes memory; flush() writes everything atomically and keeps
-// the file it replaces as "<name>.bak". A damaged file is never overwritten:
+// the file it replaces as "<name>.bak", through a temp file of its own, so
+// that several games may save one folder at once and a symlink planted
+// there is never followed. A damaged file is never overwritten:
 // it is set aside as "<name>.corrupt-<n>", the backup is tried, and failing
 // that the store starts from the defaults. A file the store may not read is
 // left alone and never written over. When saving fails (a full disk, a

@@ -183,6 +183,21 @@ bool replaceDurably(const std::filesystem::path& path, const std::filesystem::pa
   return syncFolder(path.parent_path(), whyNot);
 }
 
+void removeStaleTemps(const std::filesystem::path& path, const std::filesystem::path& backup,
+                      std::chrono::seconds age) {
+  const std::string prefixes[] = {withSuffix(path.filename(), kTempSuffix).string() + "-",
+                                  withSuffix(backup.filename(), kTempSuffix).string() + "-"};
+  const auto before = std::filesystem::file_time_type::clock::now() - age;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    bool ours = false;
+    for (const std::string& prefix : prefixes) ours = ours || name.rfind(prefix, 0) == 0;
+    if (!ours || !entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    if (entry.last_write_time(ec) < before && !ec) fs().unlink(entry.path().c_str());
+  }
+}
+
 std::filesystem::path moveAside(const std::filesystem::path& path, std::string* whyNot) {
   struct stat info {};
   for (int n = 1;; ++n) {

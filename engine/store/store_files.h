@@ -4,6 +4,7 @@
 // making the store's folder. Each reports its fault as one short phrase that
 // names the step and the system's reason.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -39,6 +40,12 @@ ReadStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std
 // not yet be on the disk.
 bool replaceDurably(const std::filesystem::path& path, const std::filesystem::path& backup,
                     std::string_view bytes, std::string* whyNot);
+
+// Removes what saves killed half-way left beside path: its temp files and
+// the backup's, once older than age (a live save's are seconds old at most,
+// whichever game makes them). Symlinks and folders of those names stay.
+void removeStaleTemps(const std::filesystem::path& path, const std::filesystem::path& backup,
+                      std::chrono::seconds age);
 
 // Renames a damaged file to the first free "<name>.corrupt-<n>" beside it
 // (n from 1) and returns the new path; empty (with *whyNot) when it cannot.

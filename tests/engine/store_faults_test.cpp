@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -340,6 +341,31 @@ TEST(KeyValueStore, ASaveNeverWritesThroughAFilePlantedBesideTheProfile) {
   KeyValueStore after;
   ASSERT_EQ(after.open(folder.path()), StoreOpen::Loaded);
   EXPECT_EQ(snapshot(after), kNew);
+}
+
+// A game killed half-way through a save leaves its temp file behind; the
+// next start clears away those old enough to belong to no live save.
+TEST(KeyValueStore, TempFilesOfSavesKilledLongAgoAreClearedAtOpen) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  saveProfile(folder.path(), kFirst);
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"profile.store.tmp-oldoldoldold", "profile.store.bak.tmp-oldoldold"}) {
+    writeBytes(folder / name, "half a save");
+    fs::last_write_time(folder / name, anHourAgo);
+  }
+  writeBytes(folder / "profile.store.tmp-livelivelive", "a save going on");
+  writeBytes(elsewhere / "victim", "not the profile's");
+  fs::create_symlink(elsewhere / "victim", folder / "profile.store.tmp-linklinklink");
+  writeBytes(folder / "notes.tmp-mine", "the player's");
+  fs::last_write_time(folder / "notes.tmp-mine", anHourAgo);
+
+  KeyValueStore store;
+  EXPECT_EQ(store.open(folder.path()), StoreOpen::Loaded);
+  EXPECT_EQ(filesIn(folder.path()),
+            (std::set<std::string>{"profile.store", "profile.store.tmp-livelivelive",
+                                   "profile.store.tmp-linklinklink", "notes.tmp-mine"}));
+  EXPECT_EQ(readBytes(elsewhere / "victim"), "not the profile's");
 }
 
 // A save's own names are drawn at random; one that happens to be taken is
