@@ -2,8 +2,10 @@
 // sound, and runs the game headless or in a window.
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +46,11 @@ int showProfile(const flipside::LaunchOptions& options) {
     if (!flipside::applyProfileSettings(store, options.profileSettings)) return 1;
   }
   std::puts(flipside::profileJson(store).dump(2).c_str());
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    engine::log::error("main", "--show-profile: cannot write the profile out (%s)",
+                       std::strerror(errno));
+    return 1;
+  }
   return 0;
 }
 

@@ -1,6 +1,9 @@
 // --show-profile through the real binary: it only looks. Whatever state the
 // profile folder is in, it says what it found and leaves every file as it was.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -96,5 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    0, "tiliCount holds -5, not a count (0 or more); taken as 0"}),
     [](const ::testing::TestParamInfo<FolderCase>& p) { return std::string(p.param.name); });
+
+TEST(ShowProfile, AnOutputThatTakesNothingFailsTheRun) {
+  TempFolder folder;
+  const std::string log = (folder.path() / "log.txt").string();
+  const std::string command = std::string(FLIPSIDE_BUILD_DIR) + "/main/flipside --profile-dir " +
+                              (folder.path() / "profile").string() +
+                              " --show-profile >/dev/full 2>" + log;
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(bytesOf(log).find("cannot write the profile out (No space left on device)"),
+            std::string::npos)
+      << bytesOf(log);
+}
 
 }  // namespace
