@@ -44,7 +44,7 @@ std::string checkProfileSettings(const std::vector<ProfileSetting>& settings) {
     if (!parseValue(key->kind, s.value)) {
       return "--set: " + s.key + " takes " +
              (key->kind == profile_keys::Kind::Flag ? "true or false"
-                                                   : "a whole number from 0 to 2147483647") +
+                                                    : "a whole number from 0 to 2147483647") +
              ", not '" + s.value + "'";
     }
   }

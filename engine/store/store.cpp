@@ -52,8 +52,7 @@ StoreOpen KeyValueStore::open(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / kFileName;
     loaded = store::loadStoreFile(path, store::Damaged::SetAside);
     if (loaded.outcome != StoreOpen::Unreadable) {
-      store::removeStaleTemps(path, store::withSuffix(path, store::kBackupSuffix),
-                              kStaleTempAge);
+      store::removeStaleTemps(path, store::withSuffix(path, store::kBackupSuffix), kStaleTempAge);
     }
   } else {
     log::error(kTag,
@@ -61,8 +60,7 @@ StoreOpen KeyValueStore::open(const std::filesystem::path& folder) {
                "succeeds",
                folder.c_str(), why.c_str());
   }
-  bind(folder, loaded.outcome, std::move(loaded.values),
-       loaded.outcome != StoreOpen::Unreadable);
+  bind(folder, loaded.outcome, std::move(loaded.values), loaded.outcome != StoreOpen::Unreadable);
   return loaded.outcome;
 }
 
@@ -152,9 +150,9 @@ bool KeyValueStore::flush() {
     return false;
   }
   std::string why;
-  bool saved = store::makeFolder(folder, &why) &&
-               store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix), bytes,
-                                     &why);
+  bool saved =
+      store::makeFolder(folder, &why) &&
+      store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix), bytes, &why);
   if (!saved) return saveFailed(path.string(), why);
   if (saveFailing_) log::info(kTag, "saved %s again", path.c_str());
   saveFailing_ = false;

@@ -64,8 +64,8 @@ std::filesystem::path uniqueBeside(const std::filesystem::path& path) {
 int createUnique(const std::filesystem::path& path, std::filesystem::path* created) {
   for (int tries = 0;; ++tries) {
     *created = uniqueBeside(path);
-    int fd = fs().open(created->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       0600);
+    int fd =
+        fs().open(created->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST || tries == kNameTries) return fd;
   }
 }

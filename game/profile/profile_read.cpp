@@ -19,9 +19,8 @@ std::string shown(const engine::store::Value& value) {
 
 void sayBad(std::string_view key, const engine::store::Value& value, const char* wanted,
             const std::string& taken) {
-  engine::log::warning(kTag, "%.*s holds %s, not %s; taken as %s",
-                       static_cast<int>(key.size()), key.data(), shown(value).c_str(), wanted,
-                       taken.c_str());
+  engine::log::warning(kTag, "%.*s holds %s, not %s; taken as %s", static_cast<int>(key.size()),
+                       key.data(), shown(value).c_str(), wanted, taken.c_str());
 }
 
 // The integer under key when it holds a good one; a bad one is said, with

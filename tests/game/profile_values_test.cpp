@@ -31,7 +31,9 @@ void PrintTo(const BadValueCase& c, std::ostream* out) { *out << c.name; }
 
 class BadProfileValue : public ::testing::TestWithParam<BadValueCase> {
  protected:
-  void SetUp() override { wall_clock::setSource([] { return kNowMinute * int64_t{60'000}; }); }
+  void SetUp() override {
+    wall_clock::setSource([] { return kNowMinute * int64_t{60'000}; });
+  }
   void TearDown() override { wall_clock::setSource(nullptr); }
   engine::testing::TempFolder folder;
 };

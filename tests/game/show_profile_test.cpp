@@ -63,8 +63,8 @@ TEST_P(ShowProfile, SaysWhatItFoundAndChangesNothing) {
   const auto before = contentsOf(profile);
   const std::string log = (folder.path() / "log.txt").string();
 
-  auto shown = engine::testing::runFlipside("--profile-dir " + profile.string() + " --show-profile",
-                                            log);
+  auto shown =
+      engine::testing::runFlipside("--profile-dir " + profile.string() + " --show-profile", log);
   ASSERT_EQ(shown.exitCode, 0);
   json profileJson = json::parse(shown.text, nullptr, false);
   EXPECT_EQ(profileJson["tiliCount"], c.stamina) << shown.text;
@@ -75,28 +75,24 @@ TEST_P(ShowProfile, SaysWhatItFoundAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, ShowProfile,
-    ::testing::Values(
-        FolderCase{"DamagedWithAGoodBackup",
-                   [](const fs::path& p) {
-                     saveStamina(p, 3);
-                     saveStamina(p, 4);
-                     std::ofstream(p / "profile.store") << "garbage";
-                   },
-                   3, "bad header, left as it is; loaded the backup"},
-        FolderCase{"DamagedBackupToo",
-                   [](const fs::path& p) {
-                     saveStamina(p, 3);
-                     saveStamina(p, 4);
-                     std::ofstream(p / "profile.store") << "garbage";
-                     std::ofstream(p / "profile.store.bak") << "flipside-store 1\n";
-                   },
-                   0, "starting from defaults"},
-        FolderCase{"NoFolderYet", [](const fs::path&) {}, 0, "no store file"},
-        FolderCase{"ABadValue",
-                   [](const fs::path& p) {
-                     saveStamina(p, -5);
-                   },
-                   0, "tiliCount holds -5, not a count (0 or more); taken as 0"}),
+    ::testing::Values(FolderCase{"DamagedWithAGoodBackup",
+                                 [](const fs::path& p) {
+                                   saveStamina(p, 3);
+                                   saveStamina(p, 4);
+                                   std::ofstream(p / "profile.store") << "garbage";
+                                 },
+                                 3, "bad header, left as it is; loaded the backup"},
+                      FolderCase{"DamagedBackupToo",
+                                 [](const fs::path& p) {
+                                   saveStamina(p, 3);
+                                   saveStamina(p, 4);
+                                   std::ofstream(p / "profile.store") << "garbage";
+                                   std::ofstream(p / "profile.store.bak") << "flipside-store 1\n";
+                                 },
+                                 0, "starting from defaults"},
+                      FolderCase{"NoFolderYet", [](const fs::path&) {}, 0, "no store file"},
+                      FolderCase{"ABadValue", [](const fs::path& p) { saveStamina(p, -5); }, 0,
+                                 "tiliCount holds -5, not a count (0 or more); taken as 0"}),
     [](const ::testing::TestParamInfo<FolderCase>& p) { return std::string(p.param.name); });
 
 TEST(ShowProfile, AnOutputThatTakesNothingFailsTheRun) {

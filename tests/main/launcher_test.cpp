@@ -283,9 +283,9 @@ TEST_F(Binary, APictureCutShortByAFullDiskLeavesNoPartOfIt) {
   for (const char* before : {"", "an older picture"}) {
     SCOPED_TRACE(*before ? "over an older picture" : "a new picture");
     if (*before) std::ofstream(picture) << before;
-    RunResult r = run("sh -c \"trap '' XFSZ; ulimit -f 8; exec " + kBinary +
-                      " --headless --screenshot " + picture.string() + "@0.4 --profile-dir " +
-                      (dir_ / "profile").string() + "\"");
+    RunResult r =
+        run("sh -c \"trap '' XFSZ; ulimit -f 8; exec " + kBinary + " --headless --screenshot " +
+            picture.string() + "@0.4 --profile-dir " + (dir_ / "profile").string() + "\"");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(picture.string() + ": cannot write the picture"), std::string::npos)
         << r.output;

@@ -56,19 +56,20 @@ TEST_P(OutputThatFails, EndsTheRunInOneLineAfterSavingTheProfile) {
   }
   EXPECT_EQ(naming, 1) << bytesOf(log);
   // The stamina clock of a fresh profile is saved on the way out.
-  auto shown = engine::testing::runFlipside("--profile-dir " + profile.string() + " --show-profile");
+  auto shown =
+      engine::testing::runFlipside("--profile-dir " + profile.string() + " --show-profile");
   EXPECT_FALSE(nlohmann::json::parse(shown.text, nullptr, false)["tiliTime"].is_null())
       << shown.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, OutputThatFails,
-    ::testing::Values(
-        OutputCase{"TraceOnAFullDisk", "--trace /dev/full", "--trace /dev/full",
-                   "No space left on device"},
-        OutputCase{"RecordingOnAFullDisk", "--record /dev/full", "--record /dev/full",
-                   "No space left on device"},
-        OutputCase{"TraceToAReaderThatLeft", "--trace -", "--trace -", "Broken pipe"}),
+    ::testing::Values(OutputCase{"TraceOnAFullDisk", "--trace /dev/full", "--trace /dev/full",
+                                 "No space left on device"},
+                      OutputCase{"RecordingOnAFullDisk", "--record /dev/full", "--record /dev/full",
+                                 "No space left on device"},
+                      OutputCase{"TraceToAReaderThatLeft", "--trace -", "--trace -",
+                                 "Broken pipe"}),
     [](const ::testing::TestParamInfo<OutputCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
