@@ -105,10 +105,23 @@ std::optional<int64_t> virtualEpoch(const GameRun& run, const LaunchOptions& opt
   return std::nullopt;
 }
 
+// A trace or a recording that cannot be written any more ends the run, in
+// one line: the profile is saved on the way out as at any end.
+OutputFile::FailureObserver endOnWriteFailure(const LaunchContext& context, const char* option,
+                                              const std::string& path) {
+  auto fail = context.fail;
+  return [fail, option, path](const std::string& why) {
+    engine::log::error("main", "%s %s: %s; ending the run", option, path.c_str(), why.c_str());
+    fail(1);
+  };
+}
+
 // Opens --record; false (after saying why) when the file cannot be written.
 bool openRecord(GameRun& run, const LaunchContext& context, int64_t epoch, double frameInterval) {
   std::string error;
-  run.recorder = Recorder::open(context.options.recordFile, epoch, frameInterval, error);
+  const std::string& path = context.options.recordFile;
+  run.recorder = Recorder::open(path, epoch, frameInterval, error,
+                                endOnWriteFailure(context, "--record", path));
   if (!run.recorder) engine::log::error("main", "--record %s", error.c_str());
   return run.recorder != nullptr;
 }
@@ -149,7 +162,8 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   }
   if (!context.options.traceFile.empty()) {
     std::string error;
-    run.trace = Trace::open(context.options.traceFile, error);
+    const std::string& path = context.options.traceFile;
+    run.trace = Trace::open(path, error, endOnWriteFailure(context, "--trace", path));
     if (!run.trace) {
       engine::log::error("main", "--trace %s", error.c_str());
       context.fail(kUsageError);
@@ -204,6 +218,9 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
     if (run.recorder) run.recorder->end(run.now);
     run.recorder.reset();
     if (run.autoplay) run.autoplay->report();
+    // Last, after the profile's save has been traced: a trace that cannot
+    // be written out whole fails the run.
+    if (run.trace) run.trace->close();
   };
   return hooks;
 }

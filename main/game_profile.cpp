@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "profile/profile_keys.h"
+#include "profile/profile_read.h"
 
 namespace flipside {
 namespace {
@@ -21,6 +22,7 @@ std::optional<Value> parseValue(profile_keys::Kind kind, const std::string& text
   const char* end = text.data() + text.size();
   auto [rest, status] = std::from_chars(text.data(), end, value);
   if (text.empty() || status != std::errc() || rest != end) return std::nullopt;
+  if (value < profile_keys::kLeastInteger) return std::nullopt;
   return value;
 }
 
@@ -41,7 +43,8 @@ std::string checkProfileSettings(const std::vector<ProfileSetting>& settings) {
     if (!key) return "--set: no profile key '" + s.key + "' (the keys: " + knownKeys() + ")";
     if (!parseValue(key->kind, s.value)) {
       return "--set: " + s.key + " takes " +
-             (key->kind == profile_keys::Kind::Flag ? "true or false" : "a whole number (32-bit)") +
+             (key->kind == profile_keys::Kind::Flag ? "true or false"
+                                                    : "a whole number from 0 to 2147483647") +
              ", not '" + s.value + "'";
     }
   }
@@ -70,11 +73,12 @@ nlohmann::ordered_json profileJson(const engine::KeyValueStore& store) {
     const std::string name(key.name);
     if (key.kind == profile_keys::Kind::Flag) {
       // Both flags start set: sound on, the tutorial due.
-      json[name] = store.getBool(name, true);
-    } else if (key.name == profile_keys::kTiliTime && !store.has(name)) {
-      json[name] = nullptr;
+      json[name] = profile_keys::readFlag(store, name, true);
+    } else if (key.name == profile_keys::kTiliTime) {
+      std::optional<int> minute = profile_keys::readStoredInteger(store, name);
+      json[name] = minute ? nlohmann::ordered_json(*minute) : nlohmann::ordered_json(nullptr);
     } else {
-      json[name] = store.getInt(name, 0);
+      json[name] = profile_keys::readInteger(store, name, 0);
     }
   }
   return json;

@@ -19,7 +19,8 @@ std::string checkProfileSettings(const std::vector<ProfileSetting>& settings);
 bool applyProfileSettings(engine::KeyValueStore& store,
                           const std::vector<ProfileSetting>& settings);
 // Every profile key with the value the game would read: its default where
-// the store holds none, null for a regain clock not started yet.
+// the store holds none or one the game could not have written (each such
+// value said in the log), null for a regain clock not started yet.
 nlohmann::ordered_json profileJson(const engine::KeyValueStore& store);
 
 }  // namespace flipside

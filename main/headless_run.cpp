@@ -5,41 +5,14 @@
 
 #include "engine/base/log.h"
 #include "engine/sdl/sdl.h"
+#include "interrupts.h"
 #include "run_session.h"
 #include "runs.h"
 
 namespace flipside {
-namespace {
-
-// Ctrl+C or a plain kill ends a headless run as its end would: the game is
-// told, the trace is whole and what the run made for itself is cleared away.
-volatile std::sig_atomic_t interruptedBy = 0;
-void interrupt(int signal) { interruptedBy = signal; }
-
-// Takes SIGINT and SIGTERM for the life of the object.
-class InterruptHandlers {
- public:
-  InterruptHandlers() {
-    interruptedBy = 0;
-    previousInt_ = std::signal(SIGINT, interrupt);
-    previousTerm_ = std::signal(SIGTERM, interrupt);
-  }
-  ~InterruptHandlers() {
-    std::signal(SIGINT, previousInt_);
-    std::signal(SIGTERM, previousTerm_);
-  }
-  InterruptHandlers(const InterruptHandlers&) = delete;
-  InterruptHandlers& operator=(const InterruptHandlers&) = delete;
-
- private:
-  void (*previousInt_)(int);
-  void (*previousTerm_)(int);
-};
-
-}  // namespace
 
 int runHeadless(const LaunchOptions& options, const Game& game) {
-  InterruptHandlers interrupts;
+  Interrupts interrupts({SIGINT, SIGTERM, SIGHUP});
   std::unique_ptr<engine::SoftwareCanvas> canvas;  // made for the first picture, kept for the rest
   bool canvasFailed = false;
   RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
@@ -56,7 +29,7 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
   session.start(game, {}, pump);
   pump.hooks() = session.pumpHooks();
   engine::Stage& stage = session.stage();
-  while (!session.finished() && !interruptedBy) {
+  while (!session.finished() && !Interrupts::caught()) {
     const GameHooks& hooks = session.hooks();
     if (!stage.framesRunning() && !(hooks.mayWakeUp && hooks.mayWakeUp())) {
       // Nothing outside the game can start them again here.
@@ -68,8 +41,9 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
     stage.step();
     session.afterStep();
   }
+  const int interruptedBy = Interrupts::caught();
   if (interruptedBy) {
-    engine::log::info("main", "interrupted (signal %d); ending the run", int{interruptedBy});
+    engine::log::info("main", "interrupted (signal %d); ending the run", interruptedBy);
   }
   session.end();
   rusage usage{};

@@ -2,7 +2,10 @@
 // sound, and runs the game headless or in a window.
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,14 +35,22 @@ void useAssets(const flipside::LaunchOptions& options) {
 }
 
 // --show-profile: the profile, with any --set written first, on standard output.
+// Only looking changes nothing: a damaged file is said, not set aside.
 int showProfile(const flipside::LaunchOptions& options) {
   engine::KeyValueStore& store = engine::KeyValueStore::instance();
-  store.open(flipside::resolvedProfileDir(options));
-  if (!options.profileSettings.empty() &&
-      !flipside::applyProfileSettings(store, options.profileSettings)) {
-    return 1;
+  const std::filesystem::path folder = flipside::resolvedProfileDir(options);
+  if (options.profileSettings.empty()) {
+    store.inspect(folder);
+  } else {
+    store.open(folder);
+    if (!flipside::applyProfileSettings(store, options.profileSettings)) return 1;
   }
   std::puts(flipside::profileJson(store).dump(2).c_str());
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    engine::log::error("main", "--show-profile: cannot write the profile out (%s)",
+                       std::strerror(errno));
+    return 1;
+  }
   return 0;
 }
 
@@ -50,6 +61,9 @@ void useSound(const flipside::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that went away (`--trace - | head`) is a failed write, said and
+  // ended on like any other, after the profile is saved; not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   flipside::ParseResult parsed = flipside::parseCommandLine(args);
   if (!parsed.ok()) {

@@ -1,9 +1,8 @@
 #include "recorder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 
 #include "script.h"
 
@@ -33,27 +32,27 @@ std::string touchAction(const engine::HeardInput& input) {
 }  // namespace
 
 std::unique_ptr<Recorder> Recorder::open(const std::string& path, int64_t epochMs,
-                                         double frameInterval, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  std::fprintf(file,
-               "# A game recorded by flipside --record: replay it with flipside --script FILE.\n"
-               "# Each line's time is the start of the frame that took the input in.\n"
-               "0 epoch %lld\n",
-               static_cast<long long>(epochMs));
-  std::fflush(file);
-  return std::unique_ptr<Recorder>(new Recorder(file, frameInterval));
+                                         double frameInterval, std::string& error,
+                                         OutputFile::FailureObserver failed) {
+  std::unique_ptr<OutputFile> file = OutputFile::open(path, error);
+  if (!file) return nullptr;
+  file->setFailureObserver(std::move(failed));
+  char epoch[32];
+  std::snprintf(epoch, sizeof epoch, "0 epoch %lld\n", static_cast<long long>(epochMs));
+  file->write(
+      "# A game recorded by flipside --record: replay it with flipside --script FILE.\n"
+      "# Each line's time is the start of the frame that took the input in.\n");
+  file->write(epoch);
+  file->flush();
+  return std::unique_ptr<Recorder>(new Recorder(std::move(file), frameInterval));
 }
-
-Recorder::~Recorder() { std::fclose(file_); }
 
 void Recorder::line(double runSeconds, const std::string& action) {
   auto frame = static_cast<long long>(std::llround(runSeconds / frameInterval_));
-  std::fprintf(file_, "%.6f %s  # frame %lld\n", runSeconds, action.c_str(), frame);
-  std::fflush(file_);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%.6f ", runSeconds);
+  file_->write(stamp + action + "  # frame " + std::to_string(frame) + "\n");
+  file_->flush();
 }
 
 void Recorder::heard(const engine::HeardInput& input, double runSeconds) {
@@ -82,11 +81,13 @@ void Recorder::heard(const engine::HeardInput& input, double runSeconds) {
   }
 }
 
-void Recorder::end(double runSeconds) {
-  if (ended_) return;
-  ended_ = true;
-  // The run's last step started one frame before its end; a quit there ends the replay with it.
-  line(std::max(0.0, runSeconds - frameInterval_), "quit");
+bool Recorder::end(double runSeconds) {
+  if (!ended_) {
+    ended_ = true;
+    // The run's last step started one frame before its end; a quit there ends the replay with it.
+    line(std::max(0.0, runSeconds - frameInterval_), "quit");
+  }
+  return file_->close();
 }
 
 }  // namespace flipside

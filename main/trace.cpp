@@ -1,29 +1,17 @@
 #include "trace.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "engine/base/step_time.h"
 
 namespace flipside {
 
-std::unique_ptr<Trace> Trace::open(const std::string& path, std::string& error) {
-  if (path == "-") return std::unique_ptr<Trace>(new Trace(stdout, false));
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  return std::unique_ptr<Trace>(new Trace(file, true));
-}
-
-Trace::~Trace() {
-  if (owned_) {
-    std::fclose(file_);
-  } else {
-    std::fflush(file_);
-  }
+std::unique_ptr<Trace> Trace::open(const std::string& path, std::string& error,
+                                   OutputFile::FailureObserver failed) {
+  std::unique_ptr<OutputFile> file = OutputFile::open(path, error);
+  if (!file) return nullptr;
+  file->setFailureObserver(std::move(failed));
+  return std::unique_ptr<Trace>(new Trace(std::move(file)));
 }
 
 void Trace::write(nlohmann::ordered_json line) {
@@ -31,9 +19,7 @@ void Trace::write(nlohmann::ordered_json line) {
   nlohmann::ordered_json out;
   out["t"] = std::round(t * 1e6) / 1e6;
   for (auto& [key, value] : line.items()) out[key] = std::move(value);
-  std::string text = out.dump();
-  std::fputs(text.c_str(), file_);
-  std::fputc('\n', file_);
+  file_->write(out.dump() + "\n");
 }
 
 void Trace::afterStep(const std::function<nlohmann::ordered_json()>& state) {

@@ -1,4 +1,8 @@
+#include <csignal>
+
+#include "engine/base/log.h"
 #include "engine/sdl/sdl.h"
+#include "interrupts.h"
 #include "run_session.h"
 #include "runs.h"
 
@@ -14,6 +18,10 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
     return window->savePicture(stage, file);
   });
   engine::WindowLoop loop(session.stage(), *window, {});
+  // SDL turns SIGINT and SIGTERM into a request to close the window; the
+  // terminal closing is taken here, minimised window and all.
+  Interrupts hangUp({SIGHUP});
+  loop.setStopWhen([] { return Interrupts::caught() != 0; });
   session.start(
       game, [&loop] { loop.stop(); }, loop.pump());
   window->setTitle(session.stage().viewName());
@@ -29,8 +37,12 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
     return hooks.mayWakeUp && hooks.mayWakeUp();
   });
   if (!session.finished()) loop.run();
+  const int interruptedBy = Interrupts::caught();
+  if (interruptedBy) {
+    engine::log::info("main", "interrupted (signal %d); ending the run", interruptedBy);
+  }
   session.end();
-  return session.exitCode();
+  return interruptedBy ? 128 + interruptedBy : session.exitCode();
 }
 
 }  // namespace flipside

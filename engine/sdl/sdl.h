@@ -255,6 +255,9 @@ class WindowLoop {
   // minimised: true keeps the run's clock going, steps and all, so that what
   // waits on that clock (a script's foreground) still comes.
   void setClockGoesOn(std::function<bool()> goesOn) { clockGoesOn_ = std::move(goesOn); }
+  // Asked at every turn of the loop, frames stopped or not: true ends run()
+  // (a signal caught outside SDL's own).
+  void setStopWhen(std::function<bool()> stopWhen) { stopWhen_ = std::move(stopWhen); }
   // Runs until the window is closed or stop() is called.
   void run();
   // Ends run() after the current step.
@@ -272,6 +275,7 @@ class WindowLoop {
   std::function<void()> beforeStep_;
   std::function<void()> afterStep_;
   std::function<bool()> clockGoesOn_;
+  std::function<bool()> stopWhen_;
   bool stopped_ = false;
 };
 

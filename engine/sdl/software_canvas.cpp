@@ -1,11 +1,9 @@
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/whole_file.h"
 #include "engine/render/texture.h"
 #include "engine/sdl/sdl.h"
 #include "engine/stage/stage.h"
@@ -39,17 +37,11 @@ bool savePng(SDL_Surface* surface, const std::string& file) {
     log::error("sdl", "%s: cannot encode the picture (%s)", file.c_str(), image.message);
     return false;
   }
-  // Written in full and closed without a fault, or reported: a full disk
-  // must not pass for a picture.
-  FILE* out = std::fopen(file.c_str(), "wb");
-  bool written = out && std::fwrite(bytes.data(), 1, size, out) == size && std::fflush(out) == 0;
-  int error = errno;
-  if (out && std::fclose(out) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    log::error("sdl", "%s: cannot write the picture (%s)", file.c_str(), std::strerror(error));
+  // Written whole or reported, and never half: a full disk must not pass
+  // for a picture, nor cut short the one that was there.
+  std::string why;
+  if (!writeWholeFile(file, {reinterpret_cast<const char*>(bytes.data()), size}, &why)) {
+    log::error("sdl", "%s: cannot write the picture (%s)", file.c_str(), why.c_str());
     return false;
   }
   return true;

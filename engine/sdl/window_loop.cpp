@@ -13,7 +13,7 @@ WindowLoop::WindowLoop(Stage& stage, SdlWindow& window, PumpHooks hooks)
 
 void WindowLoop::run() {
   pacer_.reset();
-  while (!stopped_ && !pump_.quitRequested()) {
+  while (!stopped_ && !pump_.quitRequested() && !(stopWhen_ && stopWhen_())) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (isFullscreenToggle(event)) {

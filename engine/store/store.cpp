@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,9 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "store";
+// A save's temp files live for the milliseconds it takes; older ones were
+// left by a game killed half-way through one.
+constexpr std::chrono::minutes kStaleTempAge{10};
 
 // A refused key as it may be shown on one log line: control and non-ASCII
 // bytes escaped, long keys cut.
@@ -45,19 +49,35 @@ StoreOpen KeyValueStore::open(const std::filesystem::path& folder) {
   std::string why;
   store::Loaded loaded{StoreOpen::NoFolder, {}};
   if (store::makeFolder(folder, &why)) {
-    loaded = store::loadStoreFile(folder / kFileName);
+    const std::filesystem::path path = folder / kFileName;
+    loaded = store::loadStoreFile(path, store::Damaged::SetAside);
+    if (loaded.outcome != StoreOpen::Unreadable) {
+      store::removeStaleTemps(path, store::withSuffix(path, store::kBackupSuffix), kStaleTempAge);
+    }
   } else {
     log::error(kTag,
                "cannot use %s as the store folder: %s; the values stay in memory until a save "
                "succeeds",
                folder.c_str(), why.c_str());
   }
-  neverWrite_ = loaded.outcome == StoreOpen::Unreadable;
-  saveFailing_ = loaded.outcome == StoreOpen::NoFolder;
+  bind(folder, loaded.outcome, std::move(loaded.values), loaded.outcome != StoreOpen::Unreadable);
+  return loaded.outcome;
+}
+
+StoreOpen KeyValueStore::inspect(const std::filesystem::path& folder) {
+  std::lock_guard<std::mutex> files(fileMutex_);
+  store::Loaded loaded = store::loadStoreFile(folder / kFileName, store::Damaged::LeftInPlace);
+  bind(folder, loaded.outcome, std::move(loaded.values), false);
+  return loaded.outcome;
+}
+
+void KeyValueStore::bind(const std::filesystem::path& folder, StoreOpen outcome,
+                         store::Values values, bool writable) {
+  neverWrite_ = !writable;
+  saveFailing_ = outcome == StoreOpen::NoFolder;
   std::lock_guard<std::mutex> lock(mutex_);
   folder_ = folder;
-  values_ = std::move(loaded.values);
-  return loaded.outcome;
+  values_ = std::move(values);
 }
 
 std::filesystem::path KeyValueStore::folder() const {
@@ -91,6 +111,13 @@ bool KeyValueStore::has(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
+std::optional<store::Value> KeyValueStore::get(std::string_view key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
 bool KeyValueStore::setBool(std::string_view key, bool value) { return set(key, value); }
 
 bool KeyValueStore::setInt(std::string_view key, int value) { return set(key, value); }
@@ -118,13 +145,14 @@ bool KeyValueStore::flush() {
   if (folder.empty()) return saveFailed("the store", "flush before open(): no store folder");
   std::filesystem::path path = folder / kFileName;
   if (neverWrite_) {
-    log::debug(kTag, "not saving over %s, which could not be read", path.c_str());
+    log::debug(kTag, "not saving over %s, which could not be read or is only looked at",
+               path.c_str());
     return false;
   }
   std::string why;
-  bool saved = store::makeFolder(folder, &why) &&
-               store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix),
-                                     store::withSuffix(path, store::kTempSuffix), bytes, &why);
+  bool saved =
+      store::makeFolder(folder, &why) &&
+      store::replaceDurably(path, store::withSuffix(path, store::kBackupSuffix), bytes, &why);
   if (!saved) return saveFailed(path.string(), why);
   if (saveFailing_) log::info(kTag, "saved %s again", path.c_str());
   saveFailing_ = false;

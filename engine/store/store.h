@@ -3,7 +3,9 @@
 // memory and written whole to one small file in the profile folder.
 //
 // set* only changes memory; flush() writes everything atomically and keeps
-// the file it replaces as "<name>.bak". A damaged file is never overwritten:
+// the file it replaces as "<name>.bak", through a temp file of its own, so
+// that several games may save one folder at once and a symlink planted
+// there is never followed. A damaged file is never overwritten:
 // it is set aside as "<name>.corrupt-<n>", the backup is tried, and failing
 // that the store starts from the defaults. A file the store may not read is
 // left alone and never written over. When saving fails (a full disk, a
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +54,10 @@ class KeyValueStore {
   // replaces every value in memory with the folder's store file. Logs one
   // line unless the file loads cleanly.
   StoreOpen open(const std::filesystem::path& folder);
+  // Reads folder's store file as open() does but changes nothing on the
+  // disk: no folder is made, a damaged file stays where it is (the log line
+  // says so), and flush() never writes. For tools that only look.
+  StoreOpen inspect(const std::filesystem::path& folder);
   // Folder given to the last open(); empty before.
   std::filesystem::path folder() const;
   // Full path of the store file; empty before open().
@@ -62,6 +69,8 @@ class KeyValueStore {
   int getInt(std::string_view key, int defaultValue) const;
   // Whether key holds a value of either kind.
   bool has(std::string_view key) const;
+  // The value under key, of either kind; nothing when absent.
+  std::optional<store::Value> get(std::string_view key) const;
   // Store a value in memory (replacing one of either kind). An invalid key
   // is refused with one log line and false.
   bool setBool(std::string_view key, bool value);
@@ -80,6 +89,9 @@ class KeyValueStore {
 
  private:
   bool set(std::string_view key, store::Value value);
+  // What open() and inspect() share: binds the folder and takes the values loaded.
+  void bind(const std::filesystem::path& folder, StoreOpen outcome, store::Values values,
+            bool writable);
   // Logs a failed save (what could not be saved, and why) unless the run of
   // failures it belongs to has been logged already; always false.
   bool saveFailed(const std::string& what, const std::string& why);
@@ -89,7 +101,7 @@ class KeyValueStore {
   // Held for a whole open() or flush() so file writes happen in snapshot order;
   // guards the two flags below it.
   std::mutex fileMutex_;
-  bool neverWrite_ = false;   // open() found a file it may not read
+  bool neverWrite_ = false;   // open() found a file it may not read, or inspect() opened
   bool saveFailing_ = false;  // the last save failed, or open() found no folder
   store::Values values_;
   std::filesystem::path folder_;

@@ -8,12 +8,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/base/unique_name.h"
 #include "engine/store/store_fs.h"
 
 namespace engine::store {
 namespace {
 
 FileSystem& fs() { return fileSystem(); }
+
+// Names tried for a file of a save's own before giving up: a clash of two
+// random names is already all but impossible.
+constexpr int kNameTries = 8;
 
 // The calling step and errno as "step: reason" (strerror_r: flush may run on
 // any thread).
@@ -48,9 +53,28 @@ bool syncFolder(const std::filesystem::path& folder, std::string* whyNot) {
   return synced;
 }
 
-// Writes and syncs the new contents; the temp file is gone again on failure.
-bool writeTemp(const std::filesystem::path& temp, std::string_view bytes, std::string* whyNot) {
-  int fd = fs().open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// "<name>.tmp-<random>" beside path: a name of this save's own.
+std::filesystem::path uniqueBeside(const std::filesystem::path& path) {
+  return withSuffix(path, (std::string(kTempSuffix) + "-" + uniqueNamePart()).c_str());
+}
+
+// A new file of this save's own beside path: O_EXCL refuses a name that
+// exists, a planted symlink included, and O_NOFOLLOW says so even where
+// O_EXCL alone might not.
+int createUnique(const std::filesystem::path& path, std::filesystem::path* created) {
+  for (int tries = 0;; ++tries) {
+    *created = uniqueBeside(path);
+    int fd =
+        fs().open(created->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST || tries == kNameTries) return fd;
+  }
+}
+
+// Writes and syncs the new contents into a temp file of this save's own;
+// it is gone again on failure.
+bool writeTemp(const std::filesystem::path& path, std::string_view bytes,
+               std::filesystem::path* temp, std::string* whyNot) {
+  int fd = createUnique(path, temp);
   if (fd < 0) return fail(whyNot, fault("create temp file"));
   std::string reason;
   if (!writeAll(fd, bytes)) {
@@ -61,24 +85,36 @@ bool writeTemp(const std::filesystem::path& temp, std::string_view bytes, std::s
   // close() reports delayed write errors on some file systems.
   if (fs().close(fd) != 0 && reason.empty()) reason = fault("close temp file");
   if (reason.empty()) return true;
-  fs().unlink(temp.c_str());
+  fs().unlink(temp->c_str());
   return fail(whyNot, std::move(reason));
 }
 
-// Links the file about to be replaced as the backup. With no such file (first
-// save, or the file was set aside as damaged) the existing backup is the last
-// good copy and stays.
+// Makes the file about to be replaced the backup. The old backup is replaced
+// in one rename, so that a kill at any moment leaves one. With no such file
+// (first save, or the file was set aside as damaged) the existing backup is
+// the last good copy and stays.
 bool keepBackup(const std::filesystem::path& path, const std::filesystem::path& backup,
                 std::string* whyNot) {
-  struct stat info {};
-  if (fs().lstat(path.c_str(), &info) != 0) {
-    return errno == ENOENT ? true : fail(whyNot, fault("look for the old file"));
+  std::filesystem::path link;
+  for (int tries = 0;; ++tries) {
+    struct stat info {};
+    if (fs().lstat(path.c_str(), &info) != 0) {
+      return errno == ENOENT ? true : fail(whyNot, fault("look for the old file"));
+    }
+    link = uniqueBeside(backup);
+    if (fs().link(path.c_str(), link.c_str()) == 0) break;
+    // ENOENT: another game on the profile replaced the file while it was
+    // being linked; the one in its place is linked instead.
+    if ((errno != EEXIST && errno != ENOENT) || tries == kNameTries) {
+      return fail(whyNot, fault("keep backup"));
+    }
   }
-  if (fs().unlink(backup.c_str()) != 0 && errno != ENOENT) {
-    return fail(whyNot, fault("remove old backup"));
-  }
-  if (fs().link(path.c_str(), backup.c_str()) != 0) return fail(whyNot, fault("keep backup"));
-  return true;
+  bool renamed = fs().rename(link.c_str(), backup.c_str()) == 0;
+  std::string reason = renamed ? std::string() : fault("keep backup");
+  // When the backup is already this very file (another game on the profile
+  // has just linked it), rename leaves both names in place.
+  fs().unlink(link.c_str());
+  return renamed || fail(whyNot, std::move(reason));
 }
 
 }  // namespace
@@ -133,9 +169,9 @@ ReadStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std
 }
 
 bool replaceDurably(const std::filesystem::path& path, const std::filesystem::path& backup,
-                    const std::filesystem::path& temp, std::string_view bytes,
-                    std::string* whyNot) {
-  if (!writeTemp(temp, bytes, whyNot)) return false;
+                    std::string_view bytes, std::string* whyNot) {
+  std::filesystem::path temp;
+  if (!writeTemp(path, bytes, &temp, whyNot)) return false;
   bool replaced = keepBackup(path, backup, whyNot);
   if (replaced && fs().rename(temp.c_str(), path.c_str()) != 0) {
     replaced = fail(whyNot, fault("rename temp file"));
@@ -145,6 +181,21 @@ bool replaceDurably(const std::filesystem::path& path, const std::filesystem::pa
     return false;
   }
   return syncFolder(path.parent_path(), whyNot);
+}
+
+void removeStaleTemps(const std::filesystem::path& path, const std::filesystem::path& backup,
+                      std::chrono::seconds age) {
+  const std::string prefixes[] = {withSuffix(path.filename(), kTempSuffix).string() + "-",
+                                  withSuffix(backup.filename(), kTempSuffix).string() + "-"};
+  const auto before = std::filesystem::file_time_type::clock::now() - age;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    bool ours = false;
+    for (const std::string& prefix : prefixes) ours = ours || name.rfind(prefix, 0) == 0;
+    if (!ours || !entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    if (entry.last_write_time(ec) < before && !ec) fs().unlink(entry.path().c_str());
+  }
 }
 
 std::filesystem::path moveAside(const std::filesystem::path& path, std::string* whyNot) {

@@ -4,6 +4,7 @@
 // making the store's folder. Each reports its fault as one short phrase that
 // names the step and the system's reason.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@ namespace engine::store {
 
 // Names of the files that sit beside the store file.
 inline constexpr const char* kBackupSuffix = ".bak";
+// Files of one save's own add "-<random>" to it.
 inline constexpr const char* kTempSuffix = ".tmp";
 // path with suffix appended to its file name.
 std::filesystem::path withSuffix(std::filesystem::path path, const char* suffix);
@@ -28,13 +30,22 @@ ReadStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std
                          std::string* whyNot);
 
 // Replaces the file at path with bytes so that a crash at any moment leaves
-// either the old or the new file complete: the bytes go to temp (same
-// folder), are synced, the old file is linked as backup, temp is renamed
-// over path and the folder is synced. On failure temp is removed and path is
-// untouched, unless only the last step (the folder sync) failed: then path
-// holds the new bytes, which may not yet be on the disk.
+// either the old or the new file complete, and the backup that was there or
+// a newer one: the bytes go to a temp file of this call's own (same folder,
+// "<name>.tmp-<random>"), are synced, the old file replaces the backup in one
+// rename, temp is renamed over path and the folder is synced. Two processes
+// may replace one file at once: each save is whole and the last one stays.
+// On failure temp is removed and path is untouched, unless only the last
+// step (the folder sync) failed: then path holds the new bytes, which may
+// not yet be on the disk.
 bool replaceDurably(const std::filesystem::path& path, const std::filesystem::path& backup,
-                    const std::filesystem::path& temp, std::string_view bytes, std::string* whyNot);
+                    std::string_view bytes, std::string* whyNot);
+
+// Removes what saves killed half-way left beside path: its temp files and
+// the backup's, once older than age (a live save's are seconds old at most,
+// whichever game makes them). Symlinks and folders of those names stay.
+void removeStaleTemps(const std::filesystem::path& path, const std::filesystem::path& backup,
+                      std::chrono::seconds age);
 
 // Renames a damaged file to the first free "<name>.corrupt-<n>" beside it
 // (n from 1) and returns the new path; empty (with *whyNot) when it cannot.

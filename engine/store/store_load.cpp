@@ -16,7 +16,7 @@ struct Attempt {
   std::string trouble;  // when Damaged: the reason and where the file went; when Denied: why
 };
 
-Attempt attempt(const std::filesystem::path& path) {
+Attempt attempt(const std::filesystem::path& path, Damaged damaged) {
   Attempt result;
   std::string bytes;
   std::string why;
@@ -37,6 +37,10 @@ Attempt attempt(const std::filesystem::path& path) {
     }
   }
   result.state = FileState::Damaged;
+  if (damaged == Damaged::LeftInPlace) {
+    result.trouble = why + ", left as it is";
+    return result;
+  }
   std::string asideWhy;
   std::filesystem::path aside = moveAside(path, &asideWhy);
   result.trouble = aside.empty() ? why + ", could not set it aside (" + asideWhy + ")"
@@ -54,15 +58,15 @@ Loaded unreadable(const std::filesystem::path& path, const std::string& what) {
 
 }  // namespace
 
-Loaded loadStoreFile(const std::filesystem::path& path) {
-  Attempt main = attempt(path);
+Loaded loadStoreFile(const std::filesystem::path& path, Damaged damaged) {
+  Attempt main = attempt(path, damaged);
   if (main.state == FileState::Intact) {
     log::debug(kTag, "loaded %zu values from %s", main.values.size(), path.c_str());
     return {StoreOpen::Loaded, std::move(main.values)};
   }
   if (main.state == FileState::Denied) return unreadable(path, main.trouble);
   std::filesystem::path backupPath = withSuffix(path, kBackupSuffix);
-  Attempt backup = attempt(backupPath);
+  Attempt backup = attempt(backupPath, damaged);
   if (main.state == FileState::Missing && backup.state == FileState::Missing) {
     log::info(kTag, "no store file at %s yet: starting from defaults", path.c_str());
     return {StoreOpen::FirstRun, {}};

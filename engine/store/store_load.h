@@ -14,8 +14,14 @@ struct Loaded {
   Values values;  // empty unless outcome is Loaded or FromBackup
 };
 
+// What becomes of a damaged file found on the way.
+enum class Damaged {
+  SetAside,     // renamed "<name>.corrupt-<n>", so that no save overwrites it
+  LeftInPlace,  // left as it is, for a reader that only looks
+};
+
 // Loads the store file at path (falling back to "<path>.bak") and logs one
 // line for every outcome but a clean load.
-Loaded loadStoreFile(const std::filesystem::path& path);
+Loaded loadStoreFile(const std::filesystem::path& path, Damaged damaged);
 
 }  // namespace engine::store

@@ -4,6 +4,7 @@
 
 #include "engine/store/store.h"
 #include "profile/profile_keys.h"
+#include "profile/profile_read.h"
 #include "profile/wall_clock.h"
 #include "track/game_defs.h"
 
@@ -34,7 +35,7 @@ GameData* GameData::getInstance() {
     auto* data = new GameData();
     data->resetData();
     data->readData();
-    data->firstGame = store().getBool(kFirstGame, true);
+    data->firstGame = readFlag(store(), kFirstGame, true);
     data->readTiliTime();
     data->updateTili();
     return data;
@@ -58,17 +59,17 @@ void GameData::readData() {
   readHistroyScore();
 }
 
-void GameData::readFuchuoCount() { fuhuoCount = store().getInt(kFuhuo, 0); }
-void GameData::readMoney() { money = store().getInt(kMoney, 0); }
-void GameData::readSkillCount() { skillCount = store().getInt(kSkill, 0); }
-void GameData::readTileCount() { tiliCount = store().getInt(kTili, 0); }
-void GameData::readWudiCount() { wudiCount = store().getInt(kWudi, 0); }
-void GameData::readSound() { soundOn.store(store().getBool(kSound, true)); }
-void GameData::readHistroyScore() { historyScore = store().getInt(kHistory, 0); }
+void GameData::readFuchuoCount() { fuhuoCount = readInteger(store(), kFuhuo, 0); }
+void GameData::readMoney() { money = readInteger(store(), kMoney, 0); }
+void GameData::readSkillCount() { skillCount = readInteger(store(), kSkill, 0); }
+void GameData::readTileCount() { tiliCount = readInteger(store(), kTili, 0); }
+void GameData::readWudiCount() { wudiCount = readInteger(store(), kWudi, 0); }
+void GameData::readSound() { soundOn.store(readFlag(store(), kSound, true)); }
+void GameData::readHistroyScore() { historyScore = readInteger(store(), kHistory, 0); }
 
 void GameData::readTiliTime() {
-  tiliMillis = store().has(kTiliTime) ? store().getInt(kTiliTime, 0) * kMillisPerMinute
-                                      : wall_clock::nowMillis();
+  const std::optional<int> minutes = readStoredInteger(store(), kTiliTime);
+  tiliMillis = minutes ? *minutes * kMillisPerMinute : wall_clock::nowMillis();
 }
 
 void GameData::saveData() {

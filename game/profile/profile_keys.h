@@ -9,6 +9,10 @@ namespace profile_keys {
 
 enum class Kind { Flag, Integer };
 
+// Every integer the profile keeps counts something (coins, items, points,
+// minutes): none is below this.
+inline constexpr int kLeastInteger = 0;
+
 struct Key {
   std::string_view name;
   Kind kind;

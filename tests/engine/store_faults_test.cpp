@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/store/store.h"
+#include "engine/store/store_format.h"
 #include "engine/store/store_fs.h"
 #include "store_test_support.h"
 
@@ -138,6 +140,14 @@ const Profile kSecond = {{"gamemoney", 150}, {"fuhuocount", 2}, {"historyScore",
 const Profile kNew = {
     {"gamemoney", 175}, {"fuhuocount", 0}, {"historyScore", 1200}, {"tiliCount", 3}};
 
+std::set<std::string> filesIn(const fs::path& folder) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files.insert(entry.path().filename().string());
+  }
+  return files;
+}
+
 Profile snapshot(const KeyValueStore& store) {
   Profile out;
   for (const std::string& key : kKeys) {
@@ -208,6 +218,8 @@ TEST_P(KilledSave, LeavesTheOldProfileOrTheNewOneWholeAndSavingGoesOn) {
                                     : std::string("not killed"));
       TempFolder folder;
       c.prepare(folder.path());
+      const fs::path backup = folder / "profile.store.bak";
+      const bool hadBackup = fs::exists(backup);
       pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
@@ -223,6 +235,12 @@ TEST_P(KilledSave, LeavesTheOldProfileOrTheNewOneWholeAndSavingGoesOn) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
       } else {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      }
+
+      // The old backup gives way to a newer one in one step, never to none.
+      if (hadBackup) {
+        std::string why;
+        EXPECT_TRUE(store::decode(readBytes(backup), &why)) << "no intact backup: " << why;
       }
 
       KeyValueStore next;
@@ -265,6 +283,136 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    kFirst}),
     caseName<KilledSaveCase>);
+
+// Two games on one profile (a second window, a bot beside a player) save
+// over each other at every pause: each save is whole, the last one stays.
+TEST(KeyValueStore, GamesSavingOneProfileAtOnceNeverFailASave) {
+  TempFolder folder;
+  saveProfile(folder.path(), kFirst);
+  constexpr int kGames = 3;
+  constexpr int kSaves = 150;
+  std::vector<pid_t> games;
+  for (int game = 1; game <= kGames; ++game) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      LogCapture quiet;
+      KeyValueStore store;
+      store.open(folder.path());
+      int failed = 0;
+      for (int save = 1; save <= kSaves; ++save) {
+        store.setInt("gamemoney", save);
+        store.setInt("fuhuocount", game);
+        if (!store.flush()) ++failed;
+      }
+      _exit(failed > 0 ? 1 : 0);
+    }
+    games.push_back(child);
+  }
+  for (pid_t game : games) {
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a game failed a save";
+  }
+  KeyValueStore after;
+  ASSERT_EQ(after.open(folder.path()), StoreOpen::Loaded);
+  EXPECT_EQ(after.getInt("gamemoney", 0), kSaves);
+  EXPECT_GE(after.getInt("fuhuocount", 0), 1);
+  EXPECT_LE(after.getInt("fuhuocount", 0), kGames);
+  EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"profile.store", "profile.store.bak"}));
+}
+
+// Whatever waits at the names a save once used (a symlink to another file
+// above all, or a folder in the way) is neither followed nor written over,
+// and blocks nothing.
+TEST(KeyValueStore, ASaveNeverWritesThroughAFilePlantedBesideTheProfile) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  saveProfile(folder.path(), kFirst);
+  const fs::path victim = elsewhere / "victim";
+  writeBytes(victim, "not the profile's");
+  fs::create_symlink(victim, folder / "profile.store.tmp");
+  fs::create_directories(folder / "profile.store.bak.tmp" / "keep");
+  saveProfile(folder.path(), kSecond);
+  saveProfile(folder.path(), kNew);
+  EXPECT_EQ(readBytes(victim), "not the profile's");
+  EXPECT_TRUE(fs::is_symlink(folder / "profile.store.tmp"));
+  EXPECT_TRUE(fs::is_directory(folder / "profile.store.bak.tmp" / "keep"));
+  KeyValueStore after;
+  ASSERT_EQ(after.open(folder.path()), StoreOpen::Loaded);
+  EXPECT_EQ(snapshot(after), kNew);
+}
+
+// A game killed half-way through a save leaves its temp file behind; the
+// next start clears away those old enough to belong to no live save.
+TEST(KeyValueStore, TempFilesOfSavesKilledLongAgoAreClearedAtOpen) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  saveProfile(folder.path(), kFirst);
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"profile.store.tmp-oldoldoldold", "profile.store.bak.tmp-oldoldold"}) {
+    writeBytes(folder / name, "half a save");
+    fs::last_write_time(folder / name, anHourAgo);
+  }
+  writeBytes(folder / "profile.store.tmp-livelivelive", "a save going on");
+  writeBytes(elsewhere / "victim", "not the profile's");
+  fs::create_symlink(elsewhere / "victim", folder / "profile.store.tmp-linklinklink");
+  writeBytes(folder / "notes.tmp-mine", "the player's");
+  fs::last_write_time(folder / "notes.tmp-mine", anHourAgo);
+
+  KeyValueStore store;
+  EXPECT_EQ(store.open(folder.path()), StoreOpen::Loaded);
+  EXPECT_EQ(filesIn(folder.path()),
+            (std::set<std::string>{"profile.store", "profile.store.tmp-livelivelive",
+                                   "profile.store.tmp-linklinklink", "notes.tmp-mine"}));
+  EXPECT_EQ(readBytes(elsewhere / "victim"), "not the profile's");
+}
+
+// A save's own names are drawn at random; one that happens to be taken is
+// drawn again, for the temp file and for the backup's link alike.
+class TakenNames : public store::FileSystem {
+ public:
+  int taken = 0;
+  int open(const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) && taken < kTakenEach) {
+      ++taken;
+      errno = EEXIST;
+      return -1;
+    }
+    return FileSystem::open(path, flags, mode);
+  }
+  int link(const char* from, const char* to) override {
+    if (linksTaken_ < kTakenEach) {
+      ++linksTaken_;
+      ++taken;
+      errno = EEXIST;
+      return -1;
+    }
+    return FileSystem::link(from, to);
+  }
+  static constexpr int kTakenEach = 3;
+
+ private:
+  int linksTaken_ = 0;
+};
+
+TEST(KeyValueStore, ASaveWhoseNameIsTakenDrawsAnother) {
+  TempFolder folder;
+  saveProfile(folder.path(), kFirst);
+  KeyValueStore store;
+  store.open(folder.path());
+  put(store, kNew);
+  TakenNames disk;
+  {
+    DiskInPlace inPlace(disk);
+    EXPECT_TRUE(store.flush());
+  }
+  EXPECT_EQ(disk.taken, 2 * TakenNames::kTakenEach);
+  KeyValueStore after;
+  ASSERT_EQ(after.open(folder.path()), StoreOpen::Loaded);
+  EXPECT_EQ(snapshot(after), kNew);
+  EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"profile.store", "profile.store.bak"}));
+}
 
 struct DiskFaultCase {
   const char* name;
@@ -311,7 +459,8 @@ TEST_P(FailingDisk, KeepsTheProfileInMemorySaysSoOnceAndSavesOnceItCan) {
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(readBytes(file), mainBefore);
     EXPECT_EQ(readBytes(folder / "profile.store.bak"), backupBefore);
-    EXPECT_FALSE(fs::exists(folder / "profile.store.tmp"));
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::set<std::string>{"profile.store", "profile.store.bak"}));
   }
 
   // Space was made, or the folder is writable again.
@@ -386,11 +535,7 @@ TEST_P(UnreadableStoreFile, IsLeftAloneNeverSavedOverAndToldOnce) {
     EXPECT_NE(log.lines[0].find(text), std::string::npos) << log.lines[0];
   }
   EXPECT_EQ(readBytes(folder / c.deniedFile), deniedBytes);
-  std::set<std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder.path())) {
-    files.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(files, c.filesAfter);
+  EXPECT_EQ(filesIn(folder.path()), c.filesAfter);
 
   KeyValueStore later;
   later.open(folder.path());

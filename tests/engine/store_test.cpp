@@ -252,6 +252,30 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"profile.store.corrupt-1", "profile.store.bak.corrupt-1"}}),
     caseName<BackupCase>);
 
+// A tool that only looks (--show-profile) reads what open() would, and
+// leaves the folder as it found it, damaged files and all.
+TEST(KeyValueStore, InspectReadsLikeOpenAndChangesNothing) {
+  TempFolder folder;
+  writeBytes(folder / "profile.store", cut(20));
+  writeBytes(folder / "profile.store.bak", kGood);
+  LogCapture log;
+  KeyValueStore store;
+  EXPECT_EQ(store.inspect(folder.path()), StoreOpen::FromBackup);
+  EXPECT_EQ(store.getInt("gamemoney", -1), 150);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("truncated"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("left as it is"), std::string::npos) << log.lines[0];
+  store.setInt("gamemoney", 1);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(readBytes(folder / "profile.store"), cut(20));
+  EXPECT_EQ(readBytes(folder / "profile.store.bak"), kGood);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+
+  KeyValueStore elsewhere;
+  EXPECT_EQ(elsewhere.inspect(folder / "not" / "made"), StoreOpen::FirstRun);
+  EXPECT_FALSE(fs::exists(folder / "not"));
+}
+
 TEST(KeyValueStore, SetAsideNeverReplacesAnEarlierCopy) {
   TempFolder folder;
   for (const char* damage : {"first", "second"}) {
@@ -293,7 +317,10 @@ TEST_P(FailedFlush, ReturnsFalseSaysSoOnceAndLeavesTheOldFile) {
   EXPECT_EQ(saves, 0);
   EXPECT_EQ(store.getInt("gamemoney", 0), 1000);
   EXPECT_EQ(readBytes(folder / "profile.store"), before);
-  EXPECT_FALSE(fs::is_regular_file(folder / "profile.store.tmp"));
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << entry.path() << " left behind";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,12 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedFlushCase{"FolderIsARegularFile",
                         [](const TempFolder& f) { return f / "profile.store"; }, true},
-        FailedFlushCase{"TempFileBlocked",
-                        [](const TempFolder& f) {
-                          fs::create_directories(f / "profile.store.tmp" / "keep");
-                          return f.path();
-                        },
-                        true},
         FailedFlushCase{"BackupBlocked",
                         [](const TempFolder& f) {
                           fs::create_directories(f / "profile.store.bak" / "keep");

@@ -213,13 +213,13 @@ TEST(ProfileSetup, SetWritesEachKeyInItsKindAndShowProfilePrintsThem) {
   EXPECT_EQ(fresh["tiliCount"], 0);
   EXPECT_TRUE(fresh["tiliTime"].is_null());
   TracedRun set = runFlipside("--profile-dir " + profileOf(folder) +
-                              " --set isFirstGame=false --set tiliCount=3 --set gamemoney=-4"
+                              " --set isFirstGame=false --set tiliCount=3 --set gamemoney=0"
                               " --set historyScore=2147483647 --show-profile");
   ASSERT_EQ(set.exitCode, 0);
   json shown = json::parse(set.text, nullptr, false);
   EXPECT_EQ(shown["isFirstGame"], false);
   EXPECT_EQ(shown["tiliCount"], 3);
-  EXPECT_EQ(shown["gamemoney"], -4);
+  EXPECT_EQ(shown["gamemoney"], 0);
   EXPECT_EQ(shown["historyScore"], 2147483647);
   EXPECT_EQ(showProfile(folder), shown) << "written, not only shown";
   for (const char* key : {"isFirstGame", "isSoundOn", "gamemoney", "tiliCount", "fuhuocount",
@@ -242,7 +242,9 @@ TEST(ProfileSetup, AnUnknownKeyOrAValueOfTheWrongKindIsRefusedAndNothingIsWritte
   for (const char* bad :
        {"--set bogus=1", "--set tiliCount=three", "--set tiliCount=1.5",
         "--set tiliCount=99999999999", "--set isFirstGame=0", "--set isSoundOn=yes",
-        "--set tiliCount=", "--set =3", "--set tiliCount=4 --set nothing=1", "--set tiliCount"}) {
+        "--set tiliCount=", "--set =3", "--set tiliCount=4 --set nothing=1", "--set tiliCount",
+        // Nothing the game counts goes below zero.
+        "--set tiliCount=-5", "--set gamemoney=-4", "--set tiliTime=-1"}) {
     TracedRun run = runFlipside("--headless --seconds 1 --trace - --profile-dir " +
                                 profileOf(folder) + " " + bad);
     EXPECT_EQ(run.exitCode, 2) << bad;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app_entry.h"
@@ -271,6 +272,31 @@ TEST_F(Binary, APictureThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(std::string(file) + ": cannot write the picture"), std::string::npos)
         << r.output;
+  }
+}
+
+// A disk that fills up half-way through a picture (a file size limit plays
+// it: writes past 8 KiB fail) leaves no part of it, and whatever picture was
+// there before stays whole.
+TEST_F(Binary, APictureCutShortByAFullDiskLeavesNoPartOfIt) {
+  const fs::path picture = dir_ / "menu.png";
+  for (const char* before : {"", "an older picture"}) {
+    SCOPED_TRACE(*before ? "over an older picture" : "a new picture");
+    if (*before) std::ofstream(picture) << before;
+    RunResult r =
+        run("sh -c \"trap '' XFSZ; ulimit -f 8; exec " + kBinary + " --headless --screenshot " +
+            picture.string() + "@0.4 --profile-dir " + (dir_ / "profile").string() + "\"");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(picture.string() + ": cannot write the picture"), std::string::npos)
+        << r.output;
+    std::ifstream in(picture);
+    const std::string there(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(there == before) << there.size() << " bytes where the picture is asked for";
+    EXPECT_EQ(fs::exists(picture), *before != '\0');
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+          << entry.path() << " left behind";
+    }
   }
 }
 

@@ -61,14 +61,22 @@ class Background {
   }
   // Asks it to end (SIGTERM) and waits up to seconds for it; its exit status,
   // or -1 when it had to be killed.
-  int terminate(double seconds) {
+  int terminate(double seconds) { return stop(SIGTERM, seconds); }
+  // The same with another signal; -1 too when the signal ended it.
+  int stop(int signal, double seconds) {
     if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > until) return -1;  // the destructor kills it
-      usleep(10'000);
+      // Read on meanwhile: a program blocked on a full pipe never gets to its end.
+      pollfd p{out_, POLLIN, 0};
+      char buffer[4096];
+      ssize_t n = 0;
+      if (::poll(&p, 1, 10) > 0 && (n = read(out_, buffer, sizeof buffer)) > 0) {
+        pending_.append(buffer, static_cast<size_t>(n));
+      }
     }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -28,9 +28,10 @@ struct TracedRun {
 };
 
 // Runs "flipside ARGS" and collects what it prints on standard output, one
-// JSON value a line where it can.
-inline TracedRun runFlipside(const std::string& args) {
-  std::string command = std::string(FLIPSIDE_BUILD_DIR) + "/main/flipside " + args + " 2>/dev/null";
+// JSON value a line where it can; its log goes to the file errorsTo.
+inline TracedRun runFlipside(const std::string& args, const std::string& errorsTo = "/dev/null") {
+  std::string command =
+      std::string(FLIPSIDE_BUILD_DIR) + "/main/flipside " + args + " 2>" + errorsTo;
   TracedRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
