@@ -4,10 +4,11 @@ find_program(SOX sox REQUIRED)
 find_program(LAME lame REQUIRED)
 
 # name|extension|peak in dBFS|sox synthesis arguments. The peaks are a
-# budget: the tune's (-12 dBFS, set by its velocities) and every effect's at
-# the same moment add up to less than -1 dBFS, so the mix never reaches full
-# scale; the bomb, the rarest, is the loudest. Each effect is brought to its
-# peak from the synthesised file, since noise is drawn anew on every pass.
+# budget: the tune's (-11.6 dBFS at its loudest, set by its velocities) and
+# every effect's at the same moment add up to -1.4 dBFS, so the mix never
+# reaches full scale; the bomb, the rarest, is the loudest. Each effect is
+# brought to its peak from the synthesised file, since noise is drawn anew on
+# every pass.
 set(EFFECTS
   "eff_bomb|mp3|-18.5|synth 0.45 brownnoise synth 0.45 sine 60-30 fade 0 0.45 0.35"
   "eff_down|wav|-21.5|synth 0.18 square 700-250 fade 0 0.18 0.06"
