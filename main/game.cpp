@@ -228,7 +228,7 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
 }  // namespace
 
 const Game& flipsideGame() {
-  static const Game game{startGame};
+  static const Game game{startGame, "flipside"};
   return game;
 }
 

@@ -49,10 +49,12 @@ struct GameHooks {
   std::function<void(const engine::HeardInput&)> heard;
 };
 
-// The window's title is the view name the game gives its stage.
 struct Game {
   // Runs the first scene on stage (audio, asset root and log level are set).
   GameHooks (*start)(engine::Stage& stage, const LaunchContext& context);
+  // The desktop window's title: the program's own name, which the player
+  // knows it by (the view name inside the game may be another).
+  const char* windowTitle;
 };
 
 // The game this launcher is built with (main/game.cpp).

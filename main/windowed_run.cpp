@@ -13,6 +13,7 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   look.fullscreen = options.fullscreen;
   auto window = engine::SdlWindow::open(look, engine::Stage::kDefaultDesignSize);
   if (!window) return 1;
+  window->setTitle(game.windowTitle);
   // The session (and its stage, with every texture its scenes hold) ends before the window.
   RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
     return window->savePicture(stage, file);
@@ -24,7 +25,6 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   loop.setStopWhen([] { return Interrupts::caught() != 0; });
   session.start(
       game, [&loop] { loop.stop(); }, loop.pump());
-  window->setTitle(session.stage().viewName());
   loop.pump().hooks() = session.pumpHooks();
   loop.setBeforeStep([&] { session.beforeStep(); });
   loop.setAfterStep([&] {

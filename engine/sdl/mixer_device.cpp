@@ -60,6 +60,19 @@ void reportMissingDecoders() {
     log::warning("audio", "MIDI decoding unavailable: %s", Mix_GetError());
 }
 
+// What a recording of the device's output (SDL's disk driver) is made of.
+void reportFormat() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&frequency, &format, &channels)) return;
+  log::debug("audio", "device on %s: %d Hz, %d channels, %s%d-bit %s-endian samples",
+             SDL_GetCurrentAudioDriver(), frequency, channels,
+             SDL_AUDIO_ISFLOAT(format)    ? "float "
+             : SDL_AUDIO_ISSIGNED(format) ? "signed "
+                                          : "unsigned ",
+             SDL_AUDIO_BITSIZE(format), SDL_AUDIO_ISBIGENDIAN(format) ? "big" : "little");
+}
+
 }  // namespace
 
 bool openDevice(DeviceInfo& info) {
@@ -88,6 +101,7 @@ bool openDevice(DeviceInfo& info) {
   // word; refused, it is named in the log with SDL's reason.
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
   reportMissingDecoders();
+  reportFormat();
   deviceOpen = true;
   return true;
 }

@@ -134,7 +134,9 @@ class SdlWindow {
   bool isAccelerated() const { return accelerated_; }
   // Current size in window units, as mouse positions are given.
   Size size() const;
-  // Between a window and the whole screen (the desktop's size, no mode change).
+  // Between a window and the whole screen (the desktop's size, no mode
+  // change); back to the window's place and size from before. What the
+  // window system grants is what size() then reports, and what is drawn for.
   void toggleFullscreen();
   bool isFullscreen() const { return fullscreen_; }
   // Draws the stage's current picture and shows it.
@@ -146,10 +148,13 @@ class SdlWindow {
  private:
   SdlWindow(SDL_Window* window, SDL_Renderer* device, bool accelerated, Size designSize);
   void drawFrame(Stage& stage);
+  // Moves and sizes the window to area (window units), with or without borders.
+  void place(const SDL_Rect& area, bool bordered);
   SDL_Window* window_;
   SDL_Renderer* device_;
   bool accelerated_;
   bool fullscreen_ = false;
+  SDL_Rect windowed_{};  // the window's place and size before it covered the screen
   std::unique_ptr<SdlRenderer> renderer_;
 };
 

@@ -10,10 +10,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, Size de
     log::error("sdl", "cannot start video (%s)", SDL_GetError());
     return nullptr;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width, options.height, flags);
+                                        options.width, options.height, SDL_WINDOW_RESIZABLE);
   if (!window) {
     log::error("sdl", "cannot open a window (%s)", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -34,7 +32,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, Size de
     return nullptr;
   }
   auto opened = std::unique_ptr<SdlWindow>(new SdlWindow(window, device, accelerated, designSize));
-  opened->fullscreen_ = options.fullscreen;
+  if (options.fullscreen) opened->toggleFullscreen();
   return opened;
 }
 
@@ -60,14 +58,33 @@ Size SdlWindow::size() const {
 }
 
 void SdlWindow::toggleFullscreen() {
-  // Our own record of the switch: some video drivers report the window's
-  // flags a change late.
-  bool wanted = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    log::warning("sdl", "cannot switch full screen %s (%s)", wanted ? "on" : "off", SDL_GetError());
-    return;
+  // The whole screen is asked of the window system as a plain move and
+  // resize of a window without borders, not as SDL's full-screen state: where
+  // no window manager grants that state (none running, or one that ignores
+  // it), SDL takes the screen's size as the window's all the same and the
+  // picture and the mouse go out of step with the window. A move and resize
+  // is granted, or refused, through the window's own events, so the size SDL
+  // reports is always the size the window really has.
+  if (!fullscreen_) {
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) != 0) {
+      log::warning("sdl", "cannot switch full screen on (%s)", SDL_GetError());
+      return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    place(screen, false);
+  } else {
+    place(windowed_, true);
   }
-  fullscreen_ = wanted;
+  fullscreen_ = !fullscreen_;
+}
+
+void SdlWindow::place(const SDL_Rect& area, bool bordered) {
+  SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowPosition(window_, area.x, area.y);
+  SDL_SetWindowSize(window_, area.w, area.h);
+  SDL_RaiseWindow(window_);
 }
 
 void SdlWindow::drawFrame(Stage& stage) {

@@ -103,6 +103,7 @@ void LoadScene::start(Widget*, TouchPhase type) {
 }
 
 void LoadScene::addLoadingAni() {
+  loading = true;
   if (startButton) {
     startButton->setEnabled(false);
     startButton->setVisible(false);
@@ -135,6 +136,8 @@ void LoadScene::showPage(Widget* page, bool show) {
   // The panel stays in sight under the page but no button of it reacts.
   if (menuPanel) menuPanel->setEnabled(!show);
 }
+
+bool LoadScene::isOpen(const Widget* page) { return page && page->isVisible(); }
 
 void LoadScene::showAbout(bool show) { showPage(aboutPage, show); }
 void LoadScene::showHelp(bool show) { showPage(helpPage, show); }
@@ -172,5 +175,13 @@ void LoadScene::doMoreGame(Widget*, TouchPhase type) {
 }
 
 void LoadScene::onKeyReleased(engine::KeyCode) {
-  engine::host::callStaticMethod(kHostActivityClass, "callGameExit", kHostVoidSignature);
+  // The back key steps back one screen: out of an open page, never out of a
+  // loading already under way, and off the bare menu out of the game.
+  if (isOpen(aboutPage)) {
+    showAbout(false);
+  } else if (isOpen(helpPage)) {
+    showHelp(false);
+  } else if (!loading) {
+    engine::host::callStaticMethod(kHostActivityClass, "callGameExit", kHostVoidSignature);
+  }
 }

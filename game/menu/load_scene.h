@@ -23,7 +23,8 @@ class LoadScene : public engine::Layer {
   void doOptionSound(engine::ui::Widget* widget, engine::TouchPhase type);
   void doExit(engine::ui::Widget* widget, engine::TouchPhase type);
   void doMoreGame(engine::ui::Widget* widget, engine::TouchPhase type);
-  // Any key released while the menu is on screen (the phone's back key).
+  // Any key released while the menu is on screen (the phone's back key): closes
+  // an open page, does nothing while loading, and leaves the game from the menu.
   void onKeyReleased(engine::KeyCode code);
 
   void addLoadingAni();
@@ -37,6 +38,7 @@ class LoadScene : public engine::Layer {
   engine::ui::Widget* bind(engine::Node* parent, int tag, Callback callback);
   engine::Sprite* addLoadingImage(int z);
   void showPage(engine::ui::Widget* page, bool show);
+  static bool isOpen(const engine::ui::Widget* page);
 
   engine::ui::Widget* menuPanel = nullptr;
   engine::ui::Widget* menuLayout = nullptr;
@@ -50,4 +52,5 @@ class LoadScene : public engine::Layer {
   engine::ui::CheckBox* soundCheckBox = nullptr;
   engine::ui::Widget* aboutPage = nullptr;
   engine::ui::Widget* helpPage = nullptr;
+  bool loading = false;  // from the start tap on; the menu is on its way out
 };

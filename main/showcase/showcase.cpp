@@ -30,7 +30,7 @@ GameHooks startShowcase(engine::Stage& stage, const LaunchContext&) {
 }  // namespace
 
 const Game& showcase() {
-  static const Game game{startShowcase};
+  static const Game game{startShowcase, "flipside showcase"};
   return game;
 }
 

@@ -111,6 +111,21 @@ TEST(Menu, ExitTheBackKeyAndMoreGamesGoToTheHost) {
   EXPECT_EQ(game.moreGameCalls, 1);
 }
 
+TEST(Menu, TheBackKeyDuringTheLoadingDoesNothingAndTheGameComes) {
+  GameHarness game;
+  game.frames(1);
+  ASSERT_TRUE(game.tapWidget(kStart));
+  for (double wait : {0.1, 0.6, 0.5}) {
+    game.seconds(wait);
+    game.stage().queueKeyReleased(engine::KeyCode::Back);
+    game.frames(1);
+  }
+  EXPECT_EQ(game.exitCalls, 0);
+  game.seconds(1.2);
+  ASSERT_NE(GameScene::getInstance(), nullptr);
+  EXPECT_EQ(game.stage().runningScene(), GameScene::getInstance()->parent());
+}
+
 class OpenPage : public ::testing::TestWithParam<std::array<int, 3>> {};
 
 TEST_P(OpenPage, BlocksTheMenuUntilItIsClosed) {
@@ -135,6 +150,23 @@ TEST_P(OpenPage, BlocksTheMenuUntilItIsClosed) {
   game.tapWidget(close);
   EXPECT_FALSE(game.widget(page)->isVisible());
   game.tapWidget(kExit);
+  EXPECT_EQ(game.exitCalls, 1);
+}
+
+TEST_P(OpenPage, TheBackKeyClosesItAndOnlyTheBareMenuLeaves) {
+  auto [open, page, close] = GetParam();
+  GameHarness game;
+  game.frames(1);
+  game.tapWidget(open);
+  game.stage().queueKeyReleased(engine::KeyCode::Back);
+  game.frames(1);
+  EXPECT_FALSE(game.widget(page)->isVisible());
+  EXPECT_EQ(game.exitCalls, 0);
+  auto* box = engine::ui::findByTag<engine::ui::CheckBox>(game.stage().runningScene(), kSound);
+  game.tapWidget(kSound);
+  EXPECT_TRUE(box->isSelected()) << "the menu answers again";
+  game.stage().queueKeyReleased(engine::KeyCode::Back);
+  game.frames(1);
   EXPECT_EQ(game.exitCalls, 1);
 }
 

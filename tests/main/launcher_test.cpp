@@ -496,7 +496,7 @@ TEST_F(Binary, InAWindowOnlyEscapeLeavesTheMenu) {
         << "'" << kBinary << "' --mute --seconds 3 --profile-dir '" << (dir_ / name).string()
         << "' --trace '" << trace.string() << "' > /dev/null 2>&1 &\n"
         << "pid=$!\n"
-        << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+        << "wid=$(xdotool search --sync --onlyvisible --name '^flipside$' | head -n 1)\n"
         << "sleep 0.5\n"
         << "xdotool windowfocus --sync \"$wid\" key --delay 100 " << keys << "\n"
         << "wait $pid\n";
@@ -531,7 +531,7 @@ TEST_F(Binary, InAWindowF11CoversTheScreenAndAnotherWindowPausesTheRun) {
       << input.string() << "' --trace '" << trace.string() << "' --screenshot '" << shot.string()
       << "@2' > /dev/null 2>&1 &\n"
       << "pid=$!\n"
-      << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+      << "wid=$(xdotool search --sync --onlyvisible --name '^flipside$' | head -n 1)\n"
       << "sleep 0.5\n"
       << "xdotool windowfocus --sync \"$wid\" key F11\n"
       // Once the runner runs, another window takes the focus.

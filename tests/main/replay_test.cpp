@@ -39,7 +39,7 @@ TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
       << "' --record '" << record.string() << "' --trace '" << played.string()
       << "' > /dev/null 2>&1 &\n"
       << "pid=$!\n"
-      << "wid=$(xdotool search --sync --onlyvisible --name 'My Game' | head -n 1)\n"
+      << "wid=$(xdotool search --sync --onlyvisible --name '^flipside$' | head -n 1)\n"
       << "sleep 0.5\n"
       // The sound switch twice (a save each), a drag across the menu, then start.
       << "xdotool mousemove --window \"$wid\" 900 60 click 1 sleep 0.2 click 1\n"
