@@ -49,9 +49,12 @@ class Widget : public Node {
   ~Widget() override;
 
   // A disabled widget, and everything below it, ignores touches; buttons and
-  // check boxes also look disabled.
+  // check boxes below it also look disabled, so that nothing looks as if it
+  // could be pressed when it cannot.
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const override { return enabled_; }
+  // True while this widget or an ancestor is disabled.
+  bool isDisabledInTree() const;
   // Whether this widget claims touches at all (its children decide for themselves).
   void setTouchable(bool enabled) { touchable_ = enabled; }
   bool isTouchable() const { return touchable_; }
@@ -109,8 +112,8 @@ class Panel : public Widget {
 };
 
 // A push button: its normal picture, the pressed one while a claimed touch is
-// inside, the disabled one while disabled (a darkened normal picture where
-// either is missing).
+// inside, the disabled one while it or an ancestor is disabled (a darkened
+// normal picture where either is missing).
 class Button : public Widget {
  public:
   // Null (one log line) when a given picture cannot load; normal is required. Autoreleased.

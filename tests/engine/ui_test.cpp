@@ -282,6 +282,44 @@ TEST_F(UiTest, ButtonAndCheckBoxLooksFollowTheirState) {
   EXPECT_EQ(calls[1].texture, "tick.png");
 }
 
+// A button or check box that cannot be pressed looks so, whatever holds it back.
+TEST_F(UiTest, ButtonsAndCheckBoxesLookDisabledWhileTheyOrAnAncestorAre) {
+  RecordingRenderer renderer;
+  struct Case {
+    const char* what;
+    bool buttonEnabled, panelEnabled, holderEnabled;
+    bool looksDisabled;
+  };
+  const Case cases[] = {
+      {"all enabled", true, true, true, false},
+      {"itself disabled", false, true, true, true},
+      {"its panel disabled", true, false, true, true},
+      {"a panel further up disabled", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Panel* holder = Panel::create({960, 540});
+    Panel* panel = Panel::create({960, 540});
+    scene->addChild(holder);
+    holder->addChild(panel);
+    Button* button = addButton(panel);
+    CheckBox* box = CheckBox::create(filePicture("box.png"), filePicture("tick.png"));
+    panel->addChild(box);
+    button->setEnabled(c.buttonEnabled);
+    box->setEnabled(c.buttonEnabled);
+    panel->setEnabled(c.panelEnabled);
+    holder->setEnabled(c.holderEnabled);
+    renderer.calls.clear();
+    stage.draw(renderer);
+    ASSERT_EQ(renderer.calls.size(), 2u);
+    for (const auto& call : renderer.calls) {
+      SCOPED_TRACE(call.texture);
+      EXPECT_EQ(call.color.r < 255, c.looksDisabled);
+    }
+    holder->removeFromParent();
+  }
+}
+
 TEST_F(UiTest, FindByTagSearchesDepthFirstForWidgetsOnly) {
   Panel* root = Panel::create();
   root->setTag(1);
