@@ -157,7 +157,7 @@ class Image : public Widget {
   Look picture_;
 };
 
-// A string in a bitmap font; its size follows the text.
+// A string in a bitmap font; its size follows the text as drawn.
 class Label : public Widget {
  public:
   // fontPath: an asset-tree relative bitmap font file. Null (one log line)
@@ -167,10 +167,19 @@ class Label : public Widget {
   bool init(const std::string& fontPath, const std::string& text);
   void setString(const std::string& text);
   const std::string& string() const;
+  // The room the text has (points, before the label's own scale): a text
+  // wider or taller is drawn smaller, evenly, to fit. A zero side bounds
+  // nothing; none by default.
+  void setField(Size field);
+  Size field() const { return field_; }
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
  private:
+  void fitText();
+
   Text* text_ = nullptr;  // retained, drawn in the label's place
+  Size field_;
+  float fit_ = 1;  // the text's scale inside the label
 };
 
 // The first widget with that tag below root (root itself excluded), depth
