@@ -3,10 +3,12 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app_entry.h"
@@ -262,6 +264,54 @@ TEST_F(Binary, ABadCommandLineExitsWithTwoAndSaysWhy) {
   RunResult help = run(kBinary + " --help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--screenshot FILE@SECONDS"), std::string::npos);
+}
+
+std::string fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// With no --profile-dir a headless run plays as a new player on a profile of
+// its own: the player's profile is neither read nor written, and nothing of
+// the run's is left behind.
+TEST_F(Binary, AHeadlessRunWithNoProfileFolderLeavesThePlayersProfileAlone) {
+  const fs::path script = dir_ / "start.txt";
+  std::ofstream(script) << "0.5 key enter\n3 key enter\n7 quit\n";
+  // The binary in a home of its own, with its temporary files kept apart.
+  auto inHome = [&](const std::string& home) {
+    fs::create_directories(dir_ / home / "tmp");
+    return "HOME=" + (dir_ / home).string() + " XDG_DATA_HOME=" +
+           (dir_ / home / "data").string() + " TMPDIR=" + (dir_ / home / "tmp").string() + " " +
+           kBinary;
+  };
+  auto listing = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string() + " " + fileBytes(entry.path()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // A player well into the game, past the tutorial.
+  RunResult seeded =
+      run(inHome("player") + " --show-profile --set isFirstGame=false --set tiliCount=3");
+  ASSERT_EQ(seeded.exitCode, 0) << seeded.output;
+  const fs::path profile = dir_ / "player" / "data" / "flipside";
+  const std::vector<std::string> before = listing(profile);
+  ASSERT_FALSE(before.empty());
+
+  for (const char* home : {"player", "nobody"}) {
+    SCOPED_TRACE(home);
+    RunResult r = run(inHome(home) + " --headless --script " + script.string() + " --trace " +
+                      (dir_ / (std::string(home) + ".trace")).string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::is_empty(dir_ / home / "tmp")) << "the run's own profile goes with it";
+  }
+  EXPECT_EQ(listing(profile), before) << "the player's profile is neither written nor added to";
+  EXPECT_FALSE(fs::exists(dir_ / "nobody" / "data")) << "nor made";
+  const std::string trace = fileBytes(dir_ / "player.trace");
+  EXPECT_NE(trace.find(R"("ev":"prompt")"), std::string::npos) << "a new player's tutorial";
+  EXPECT_EQ(trace, fileBytes(dir_ / "nobody.trace")) << "one script, one trace";
 }
 
 TEST_F(Binary, APictureThatCannotBeWrittenFailsTheRun) {
