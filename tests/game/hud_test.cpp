@@ -189,8 +189,8 @@ TEST_P(WidestNumbers, StayInsideTheirPills) {
     ASSERT_NE(pill, nullptr);
     Label* label = engine::ui::findByTag<Label>(pill, labelTag);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->string(), labelTag == 30 ? std::to_string(GameData::getInstance()->getScore())
-                                              : text);
+    EXPECT_EQ(label->string(),
+              labelTag == 30 ? std::to_string(GameData::getInstance()->getScore()) : text);
     const engine::Size size = label->contentSize();
     const float right = pill->toLocal(label->toWorld({size.width, 0})).x;
     EXPECT_LE(right, pill->contentSize().width - kPillEnd);

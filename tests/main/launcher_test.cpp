@@ -280,9 +280,8 @@ TEST_F(Binary, AHeadlessRunWithNoProfileFolderLeavesThePlayersProfileAlone) {
   // The binary in a home of its own, with its temporary files kept apart.
   auto inHome = [&](const std::string& home) {
     fs::create_directories(dir_ / home / "tmp");
-    return "HOME=" + (dir_ / home).string() + " XDG_DATA_HOME=" +
-           (dir_ / home / "data").string() + " TMPDIR=" + (dir_ / home / "tmp").string() + " " +
-           kBinary;
+    return "HOME=" + (dir_ / home).string() + " XDG_DATA_HOME=" + (dir_ / home / "data").string() +
+           " TMPDIR=" + (dir_ / home / "tmp").string() + " " + kBinary;
   };
   auto listing = [](const fs::path& folder) {
     std::vector<std::string> names;

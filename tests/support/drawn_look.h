@@ -19,8 +19,8 @@ inline bool looksDimmed(ui::Widget& widget) {
   } renderer;
   widget.draw(renderer, widget.worldTransform(), 255);
   const Color3 own = widget.color();
-  return renderer.tint && (renderer.tint->r < own.r || renderer.tint->g < own.g ||
-                           renderer.tint->b < own.b);
+  return renderer.tint &&
+         (renderer.tint->r < own.r || renderer.tint->g < own.g || renderer.tint->b < own.b);
 }
 
 }  // namespace engine::testing
