@@ -353,6 +353,8 @@ TEST_P(ImpossibleRun, IsRefusedOrFailsWithAReason) {
                     " --script " + script + " " + extra);
   EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
   EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  // Refused (status 2) before anything runs, there is no run to tell of; a run that failed ran.
+  EXPECT_EQ(r.output.find("headless run:") == std::string::npos, c.exitCode == 2) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
