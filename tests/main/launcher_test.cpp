@@ -149,6 +149,8 @@ TEST(Launcher, HelpNamesEveryOptionAndFitsATerminal) {
         "--stats-every S"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  EXPECT_NE(help.find("Down: flip"), std::string::npos) << "Down flips, as its button does";
+  EXPECT_EQ(help.find("jump down"), std::string::npos);
 }
 
 TEST(Launcher, TheProfileFolderFollowsXdg) {
