@@ -315,6 +315,25 @@ TEST_F(Binary, AHeadlessRunWithNoProfileFolderLeavesThePlayersProfileAlone) {
   EXPECT_EQ(trace, fileBytes(dir_ / "nobody.trace")) << "one script, one trace";
 }
 
+// `make play` with no display: its picture of the menu is the menu as a new
+// player first meets it, before anything is pressed.
+TEST_F(Binary, MakePlaysMenuPictureIsTheMenuUntouched) {
+  const fs::path source = fs::path(FLIPSIDE_FIXTURES).parent_path().parent_path();
+  const fs::path build = dir_ / "build";
+  fs::create_directories(build / "main");
+  fs::create_symlink(kBinary, build / "main" / "flipside");
+  RunResult play = run("cd " + source.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY bash " +
+                       "tools/play.sh " + build.string());
+  ASSERT_EQ(play.exitCode, 0) << play.output;
+  const fs::path untouched = dir_ / "untouched.png";
+  RunResult menu = run(kBinary + " --headless --seconds 1 --profile-dir " + (dir_ / "p").string() +
+                       " --screenshot " + untouched.string() + "@1");
+  ASSERT_EQ(menu.exitCode, 0) << menu.output;
+  const std::string shown = fileBytes(build / "screenshots" / "menu.png");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown == fileBytes(untouched)) << "the menu.png of make play shows a press";
+}
+
 TEST_F(Binary, APictureThatCannotBeWrittenFailsTheRun) {
   for (const char* file : {"/nonexistent/x.png", "/dev/full"}) {
     RunResult r =
