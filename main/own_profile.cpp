@@ -21,7 +21,9 @@ constexpr int kPracticeStamina = 99;
 
 std::unique_ptr<OwnProfile> OwnProfile::open(Start start) {
   std::error_code ec;
-  std::string pattern = (fs::temp_directory_path(ec) / "flipside-profile-XXXXXX").string();
+  const char* name =
+      start == Start::Practice ? "flipside-practice-XXXXXX" : "flipside-profile-XXXXXX";
+  std::string pattern = (fs::temp_directory_path(ec) / name).string();
   if (ec || !mkdtemp(pattern.data())) {
     engine::log::error("main", "no folder for the run's own profile (%s)",
                        ec ? ec.message().c_str() : std::strerror(errno));
