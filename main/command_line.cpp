@@ -87,7 +87,9 @@ const Option kOptions[] = {
        o.screenshots.push_back({std::string(v.substr(0, at)), *s});
        return std::string();
      }},
-    {"--profile-dir", "DIR", "keep the player profile in DIR (default: the XDG data folder)",
+    {"--profile-dir", "DIR",
+     "keep the player profile in DIR (default: the XDG data folder; headless, a fresh "
+     "profile of the run's own)",
      [](LaunchOptions& o, std::string_view v) {
        if (v.empty()) return std::string("--profile-dir: the folder name is empty");
        o.profileDir = std::string(v);
@@ -238,10 +240,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 std::string usageText() {
   std::string text =
       "Usage: flipside [options]\n"
-      "A runner game. Mouse: touch; Space/Up: jump up; Down: jump down; S: skill;\n"
-      "P: pause; Enter: start, replay or resume; R: revive; Escape: back (in a run:\n"
-      "pause; on the start panel: the menu); F11 or Alt+Enter: full screen. A headless\n"
-      "run with no --seconds and no --screenshot runs until the game quits.\n\nOptions:\n";
+      "A runner game. Mouse: touch; Space/Up: jump (from the underside: flip back\n"
+      "up); Down: flip under the track; S: skill; P: pause; Enter: start, replay or\n"
+      "resume; R: revive; Escape: back (in a run: pause; on the start panel: the\n"
+      "menu); F11 or Alt+Enter: full screen. A headless run with no --seconds and no\n"
+      "--screenshot runs until the game quits; with no --profile-dir it plays as a\n"
+      "new player on a profile of its own, thrown away at the end.\n\nOptions:\n";
   // Each option's help wraps at the terminal's usual width, under itself.
   constexpr size_t kHelpColumn = 30, kWidth = 79;
   for (const Option& option : kOptions) {

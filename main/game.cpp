@@ -2,6 +2,7 @@
 // the desktop's keys, the trace and the scripted input around it.
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "app_entry.h"
 #include "autoplay.h"
@@ -14,6 +15,7 @@
 #include "game_profile.h"
 #include "game_trace.h"
 #include "map_maker.h"
+#include "own_profile.h"
 #include "platform/host_names.h"
 #include "profile/wall_clock.h"
 #include "recorder.h"
@@ -35,24 +37,36 @@ struct GameRun {
   std::unique_ptr<ScriptPlayer> script;
   std::optional<int64_t> scriptEpoch;
   size_t scriptActions = 0;
-  // A practice run (--map) and a bot's game with no profile named: a profile
-  // of their own that nothing keeps. The map file a practice run lays.
-  std::unique_ptr<PracticeProfile> practiceProfile;
+  // A profile of the run's own that nothing keeps (see openProfile). The map
+  // file a practice run lays.
+  std::unique_ptr<OwnProfile> ownProfile;
   std::unique_ptr<PracticeMap> practice;
   std::unique_ptr<Recorder> recorder;
   std::unique_ptr<Autoplay> autoplay;
 };
 
-// Opens the profile (a practice run's own, for --map, and for a bot's game
-// unless --profile-dir names one: watching the bot leaves the player's coins,
-// stamina and best score alone) and writes the --set values into it; false
-// (after saying why) when it cannot be had.
+// Which profile of its own a run plays on, if any. A practice run (--map)
+// and a bot's game with no --profile-dir practise: watching the bot leaves
+// the player's coins, stamina and best score alone. A headless run with no
+// --profile-dir starts as a new player does, so that one script gives one
+// trace on every machine and the player's profile never meets the run's
+// fixed clock.
+std::optional<OwnProfile::Start> ownProfileStart(const LaunchOptions& options) {
+  if (!options.practiceMap.empty() || (options.autoplay && options.profileDir.empty())) {
+    return OwnProfile::Start::Practice;
+  }
+  if (options.headless && options.profileDir.empty()) return OwnProfile::Start::Fresh;
+  return std::nullopt;
+}
+
+// Opens the profile (the run's own, or the player's) and writes the --set
+// values into it; false (after saying why) when it cannot be had.
 bool openProfile(GameRun& run, const LaunchContext& context) {
   engine::KeyValueStore& store = engine::KeyValueStore::instance();
   const LaunchOptions& options = context.options;
-  if (!options.practiceMap.empty() || (options.autoplay && options.profileDir.empty())) {
-    run.practiceProfile = PracticeProfile::open();
-    if (!run.practiceProfile) return false;
+  if (std::optional<OwnProfile::Start> start = ownProfileStart(options)) {
+    run.ownProfile = OwnProfile::open(*start);
+    if (!run.ownProfile) return false;
   } else {
     // The store says itself, in one line, what it found wrong with the folder.
     store.open(context.profileDir);

@@ -46,10 +46,13 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
     engine::log::info("main", "interrupted (signal %d); ending the run", interruptedBy);
   }
   session.end();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  engine::log::info("main", "headless run: %.2f s of run clock, peak memory %.1f MB",
-                    session.runSeconds(), static_cast<double>(usage.ru_maxrss) / 1024.0);
+  // A refused run has said why; a line about a run would only blur it.
+  if (!session.refused()) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    engine::log::info("main", "headless run: %.2f s of run clock, peak memory %.1f MB",
+                      session.runSeconds(), static_cast<double>(usage.ru_maxrss) / 1024.0);
+  }
   return interruptedBy ? 128 + interruptedBy : session.exitCode();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The map maker's loop. --check-map FILE checks a map for a way through;
 // --map FILE plays it as every segment of a practice run, on a profile of
-// its own that nothing keeps, and reads it again whenever it changes on
-// disk, saying in one line what changed.
+// its own that nothing keeps (own_profile.h), and reads it again whenever it
+// changes on disk, saying in one line what changed.
 
 #include <chrono>
 #include <filesystem>
@@ -19,22 +19,6 @@ namespace flipside {
 // blocks it, or what the game cannot build as drawn, and returns 1; 2 when
 // the map (or the item sheet) cannot be read. Needs the asset root set.
 int checkMapFile(const std::filesystem::path& file);
-
-// The profile of a practice run: fresh, in a temporary folder that goes with
-// it, past the tutorial and with stamina for every start.
-class PracticeProfile {
- public:
-  // Opens the store on it; null (after saying why) when no folder can be made.
-  static std::unique_ptr<PracticeProfile> open();
-  ~PracticeProfile();
-  PracticeProfile(const PracticeProfile&) = delete;
-  PracticeProfile& operator=(const PracticeProfile&) = delete;
-  const std::filesystem::path& folder() const { return folder_; }
-
- private:
-  explicit PracticeProfile(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  std::filesystem::path folder_;
-};
 
 // One item of a map as its maker sees it, for telling versions apart.
 struct MapCell {

@@ -1,17 +1,11 @@
-// --map: the practice run's profile and the watched map file.
-#include <stdlib.h>
-
+// --map: the watched map file a practice run lays.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <sstream>
 
 #include "engine/base/log.h"
-#include "engine/store/store.h"
 #include "map_maker.h"
-#include "profile/profile_keys.h"
 #include "track/game_defs.h"
 #include "track/map_data.h"
 #include "track/map_manager.h"
@@ -20,8 +14,6 @@ namespace flipside {
 namespace fs = std::filesystem;
 namespace {
 
-// Stamina enough that a start is never refused while a map is tried out.
-constexpr int kPracticeStamina = 99;
 // Cells named in the line about a change, per kind; the rest are counted.
 constexpr size_t kCellsNamed = 3;
 
@@ -64,27 +56,6 @@ std::string listed(const std::vector<MapCell>& cells, const char* what) {
 }
 
 }  // namespace
-
-std::unique_ptr<PracticeProfile> PracticeProfile::open() {
-  std::error_code ec;
-  std::string pattern = (fs::temp_directory_path(ec) / "flipside-practice-XXXXXX").string();
-  if (ec || !mkdtemp(pattern.data())) {
-    engine::log::error("main", "--map: no folder for the practice profile (%s)",
-                       ec ? ec.message().c_str() : std::strerror(errno));
-    return nullptr;
-  }
-  std::unique_ptr<PracticeProfile> profile(new PracticeProfile(pattern));
-  engine::KeyValueStore& store = engine::KeyValueStore::instance();
-  store.open(profile->folder());
-  store.setBool(profile_keys::kFirstGame, false);
-  store.setInt(profile_keys::kTili, kPracticeStamina);
-  return profile;
-}
-
-PracticeProfile::~PracticeProfile() {
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
-}
 
 std::unique_ptr<PracticeMap> PracticeMap::start(const fs::path& file) {
   std::unique_ptr<PracticeMap> practice(new PracticeMap(file));

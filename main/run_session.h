@@ -40,6 +40,9 @@ class RunSession {
   void end();
   // Seconds of run clock: steps of the loop, counted while frames are stopped too.
   double runSeconds() const { return static_cast<double>(runSteps_) * stage_.frameInterval(); }
+  // The game refused the run before its first step (a script, a trace or a
+  // record it cannot use, its layouts missing): nothing ran.
+  bool refused() const { return failCode_ != 0 && runSteps_ == 0; }
   // The game's failure code, else 1 when a picture could not be written or
   // taken, else the code the game asked for at the end, else 0.
   int exitCode() const { return failCode_ ? failCode_ : pictureFailed_ ? 1 : failAtEndCode_; }

@@ -13,10 +13,11 @@ mkdir -p "$SHOTS"
 PROFILES=$(mktemp -d "${TMPDIR:-/tmp}/flipside-play-XXXXXX")
 trap 'rm -rf "$PROFILES"' EXIT
 echo "play: no display here, so the bot plays headless and pictures of its tour are taken"
-# The bot on a fresh profile: the menu, the start panel after the tutorial,
-# and the first run with a pickup's effect.
+# The bot on a fresh profile: the menu before its first press (it presses
+# start at once), the start panel after the tutorial, and the first run with a
+# pickup's effect.
 "$BIN" --headless --autoplay --profile-dir "$PROFILES/bot" --seconds 20 \
-  --screenshot "$SHOTS/menu.png@0.4" --screenshot "$SHOTS/start-panel.png@15" \
+  --screenshot "$SHOTS/menu.png@0" --screenshot "$SHOTS/start-panel.png@15" \
   --screenshot "$SHOTS/run.png@19.95"
 # The bot answers a prompt at once; a new player takes a moment to read it.
 "$BIN" --headless --profile-dir "$PROFILES/new" --script tests/fixtures/teach/whole_tutorial.txt \

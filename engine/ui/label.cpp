@@ -16,20 +16,33 @@ bool Label::init(const std::string& fontPath, const std::string& text) {
   if (!text_) return false;
   text_->retain();
   setAnchor({0.5f, 0.5f});
-  setContentSize(text_->contentSize());
+  fitText();
   return true;
 }
 
 void Label::setString(const std::string& text) {
   text_->setString(text);
-  setContentSize(text_->contentSize());
+  fitText();
+}
+
+void Label::setField(Size field) {
+  field_ = field;
+  fitText();
+}
+
+void Label::fitText() {
+  const Size text = text_->contentSize();
+  fit_ = 1;
+  if (field_.width > 0 && text.width > field_.width) fit_ = field_.width / text.width;
+  if (field_.height > 0 && text.height * fit_ > field_.height) fit_ = field_.height / text.height;
+  setContentSize({text.width * fit_, text.height * fit_});
 }
 
 const std::string& Label::string() const { return text_->string(); }
 
 void Label::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
   text_->setColor(color());
-  text_->draw(renderer, world, opacity);
+  text_->draw(renderer, world * Transform{fit_, 0, 0, fit_, 0, 0}, opacity);
 }
 
 }  // namespace engine::ui

@@ -65,8 +65,11 @@ Widget* build(const NodeDesc& n) {
   widget->setTag(n.tag);
   widget->setName(n.name);
   widget->setPosition(n.position);
-  // A zero size keeps the picture's own; a label's size always follows its text.
-  if (n.type != NodeType::Label && (n.size.width > 0 || n.size.height > 0)) {
+  // A zero size keeps the picture's own; a label's size follows its text, and
+  // its size in the layout is the field the text must fit.
+  if (auto* label = dynamic_cast<Label*>(widget)) {
+    label->setField(n.size);
+  } else if (n.size.width > 0 || n.size.height > 0) {
     widget->setContentSize(n.size);
   }
   widget->setAnchor(n.anchor);

@@ -49,9 +49,12 @@ class Widget : public Node {
   ~Widget() override;
 
   // A disabled widget, and everything below it, ignores touches; buttons and
-  // check boxes also look disabled.
+  // check boxes below it also look disabled, so that nothing looks as if it
+  // could be pressed when it cannot.
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const override { return enabled_; }
+  // True while this widget or an ancestor is disabled.
+  bool isDisabledInTree() const;
   // Whether this widget claims touches at all (its children decide for themselves).
   void setTouchable(bool enabled) { touchable_ = enabled; }
   bool isTouchable() const { return touchable_; }
@@ -109,8 +112,8 @@ class Panel : public Widget {
 };
 
 // A push button: its normal picture, the pressed one while a claimed touch is
-// inside, the disabled one while disabled (a darkened normal picture where
-// either is missing).
+// inside, the disabled one while it or an ancestor is disabled (a darkened
+// normal picture where either is missing).
 class Button : public Widget {
  public:
   // Null (one log line) when a given picture cannot load; normal is required. Autoreleased.
@@ -154,7 +157,7 @@ class Image : public Widget {
   Look picture_;
 };
 
-// A string in a bitmap font; its size follows the text.
+// A string in a bitmap font; its size follows the text as drawn.
 class Label : public Widget {
  public:
   // fontPath: an asset-tree relative bitmap font file. Null (one log line)
@@ -164,10 +167,19 @@ class Label : public Widget {
   bool init(const std::string& fontPath, const std::string& text);
   void setString(const std::string& text);
   const std::string& string() const;
+  // The room the text has (points, before the label's own scale): a text
+  // wider or taller is drawn smaller, evenly, to fit. A zero side bounds
+  // nothing; none by default.
+  void setField(Size field);
+  Size field() const { return field_; }
   void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
  private:
+  void fitText();
+
   Text* text_ = nullptr;  // retained, drawn in the label's place
+  Size field_;
+  float fit_ = 1;  // the text's scale inside the label
 };
 
 // The first widget with that tag below root (root itself excluded), depth

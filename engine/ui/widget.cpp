@@ -10,13 +10,14 @@ Widget::~Widget() {
   if (listener_) listener_->release();
 }
 
-bool Widget::isInert() const {
-  if (!isVisibleInTree()) return true;
+bool Widget::isDisabledInTree() const {
   for (const Node* n = this; n; n = n->parent()) {
     if (!n->isEnabled()) return true;
   }
   return false;
 }
+
+bool Widget::isInert() const { return !isVisibleInTree() || isDisabledInTree(); }
 
 bool Widget::hitTest(Vec2 point) const {
   Transform world = worldTransform();

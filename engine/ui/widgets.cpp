@@ -64,7 +64,7 @@ bool Button::init(const Picture& normal, const Picture& pressed, const Picture& 
 void Button::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
   const Look* look = &normal_;
   Color3 tint = color();
-  if (!isEnabled()) {
+  if (isDisabledInTree()) {
     if (disabled_.empty())
       tint = shaded(tint, kDisabledShade);
     else
@@ -90,7 +90,7 @@ bool CheckBox::init(const Picture& background, const Picture& check) {
 }
 
 void CheckBox::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
-  Color3 tint = isEnabled() ? color() : shaded(color(), kDisabledShade);
+  Color3 tint = isDisabledInTree() ? shaded(color(), kDisabledShade) : color();
   background_.draw(renderer, world, contentSize(), tint, opacity);
   if (selected_) check_.draw(renderer, world, contentSize(), tint, opacity);
 }

@@ -41,6 +41,7 @@ bool LayerFuhuo::initWithLayer(GameScene* gameScene) {
   setNumber(scoreLabel, data->getScore());
   bestLabel = findLabelIn(layout, kInfoPanel, kBestLabel);
   setNumber(bestLabel, data->getHistroyScore());
+  setLive(fuhuoButton, data->getFuhuoCount() > 0);
   return true;
 }
 
@@ -49,6 +50,8 @@ void LayerFuhuo::refshFuhuoTips() {
   setNumber(fuhuoLabel, data->getFuhuoCount());
   setNumber(scoreLabel, data->getScore());
   setNumber(bestLabel, data->getHistroyScore());
+  // With no revive left a press would do nothing, so it must not look as if it could.
+  setLive(fuhuoButton, data->getFuhuoCount() > 0);
   // Every run shows a rank, the first one even below its threshold.
   showRankImage(layout, kFirstRankImage, data->getScore(), 0);
 }

@@ -62,6 +62,7 @@ bool LayerRank::initWithLayer(GameScene* gameScene) {
   setNumber(tiliLabel, GameData::getInstance()->getTiliCount());
   bestLabel = findLabelIn(layout, kBestPanel, kBestLabel);
   setNumber(bestLabel, GameData::getInstance()->getHistroyScore());
+  setLive(startButton, GameData::getInstance()->getTiliCount() > 0);
   countdownLabel = engine::ui::findByTag<engine::ui::Label>(layout, kCountdownLabel);
   tiliTip = engine::ui::findByTag(layout, kTiliTip);
   addTimer(
@@ -77,6 +78,8 @@ void LayerRank::refshTiliCount() {
   GameData* data = GameData::getInstance();
   setNumber(tiliLabel, data->getTiliCount());
   setNumber(bestLabel, data->getHistroyScore());
+  // With no stamina the start is not taken: the button looks so until one comes back.
+  setLive(startButton, data->getTiliCount() > 0);
   if (countdownLabel) {
     const bool waiting = data->getTiliCount() <= 0;
     countdownLabel->setVisible(waiting);

@@ -22,6 +22,10 @@ void setShown(engine::ui::Widget* widget, bool show) {
   widget->setEnabled(show);
 }
 
+void setLive(engine::ui::Widget* button, bool live) {
+  if (button) button->setEnabled(live);
+}
+
 engine::ui::Widget* findShown(engine::Node* root, int tag) {
   engine::ui::Widget* widget = root ? engine::ui::findByTag(root, tag) : nullptr;
   setShown(widget, true);

@@ -22,6 +22,10 @@ engine::ui::Widget* takeSubLayout(GameScene* scene, engine::Node* owner, int tag
 // Shows and enables a widget, or hides and disables it; null is left alone.
 void setShown(engine::ui::Widget* widget, bool show);
 
+// Enables a button while it can act, and disables it (so that it is drawn
+// dimmed) while it cannot; null is left alone.
+void setLive(engine::ui::Widget* button, bool live);
+
 // The widget with that tag below root, shown and enabled; null when absent.
 engine::ui::Widget* findShown(engine::Node* root, int tag);
 

@@ -5,7 +5,6 @@
 
 #include "engine/action/action.h"
 #include "engine/action/armed_move.h"
-#include "engine/base/log.h"
 #include "engine/gfx/particles.h"
 #include "engine/stage/stage.h"
 #include "profile/game_data.h"
@@ -278,7 +277,6 @@ void GameGround::updateGround(float) {
       // paused track (left through the pause panel) would keep that hold.
       pauseTree(o, false);
       o->startUpdates();
-      engine::log::debug("track", "%d", static_cast<int>(children().size()));
     }
     if (catching && !o->getDead() && o->getItemType() == ITEM_MONEY && o->getHasAddToGround() &&
         !o->getIsAutoMoving() && std::abs(static_cast<float>(x - left) - runner.x) <= 400) {

@@ -2,7 +2,6 @@
 // auto-move, the speed-up, and the ribbon that trails the runner.
 #include <array>
 
-#include "engine/base/log.h"
 #include "profile/game_data.h"
 #include "profile/sound_manage.h"
 #include "scene/game_scene.h"
@@ -81,7 +80,6 @@ void GameGround::doWUdi() {
     if (h->getHasBeAtt()) continue;
     ParticleEffect::showStarParticleEffect(this, h->position(), EFFECT_DEAD);
     h->setVisible(false);
-    engine::log::debug("track", "%d", static_cast<int>(children().size()));
     deadItems.pushBack(h);
     liveItems.eraseObject(h);
   }

@@ -282,6 +282,87 @@ TEST_F(UiTest, ButtonAndCheckBoxLooksFollowTheirState) {
   EXPECT_EQ(calls[1].texture, "tick.png");
 }
 
+// A button or check box that cannot be pressed looks so, whatever holds it back.
+TEST_F(UiTest, ButtonsAndCheckBoxesLookDisabledWhileTheyOrAnAncestorAre) {
+  RecordingRenderer renderer;
+  struct Case {
+    const char* what;
+    bool buttonEnabled, panelEnabled, holderEnabled;
+    bool looksDisabled;
+  };
+  const Case cases[] = {
+      {"all enabled", true, true, true, false},
+      {"itself disabled", false, true, true, true},
+      {"its panel disabled", true, false, true, true},
+      {"a panel further up disabled", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Panel* holder = Panel::create({960, 540});
+    Panel* panel = Panel::create({960, 540});
+    scene->addChild(holder);
+    holder->addChild(panel);
+    Button* button = addButton(panel);
+    CheckBox* box = CheckBox::create(filePicture("box.png"), filePicture("tick.png"));
+    panel->addChild(box);
+    button->setEnabled(c.buttonEnabled);
+    box->setEnabled(c.buttonEnabled);
+    panel->setEnabled(c.panelEnabled);
+    holder->setEnabled(c.holderEnabled);
+    renderer.calls.clear();
+    stage.draw(renderer);
+    ASSERT_EQ(renderer.calls.size(), 2u);
+    for (const auto& call : renderer.calls) {
+      SCOPED_TRACE(call.texture);
+      EXPECT_EQ(call.color.r < 255, c.looksDisabled);
+    }
+    holder->removeFromParent();
+  }
+}
+
+// The fixture font's digits are 6 points wide on lines 12 high.
+TEST_F(UiTest, ALabelsTextIsDrawnSmallerEvenlyToFitItsField) {
+  struct Case {
+    const char* what;
+    Size field;
+    const char* text;
+    Size drawn;
+  };
+  const Case cases[] = {
+      {"no field", {}, "1234", {24, 12}},
+      {"room to spare", {30, 0}, "1234", {24, 12}},
+      {"exactly the room", {24, 12}, "1234", {24, 12}},
+      {"too wide", {12, 0}, "1234", {12, 6}},
+      {"too high", {0, 6}, "12", {6, 6}},
+      {"the tighter side decides", {12, 3}, "12", {3, 3}},
+  };
+  struct Extent : Renderer {
+    float right = 0, top = 0;
+    void drawTriangles(const Texture*, const Vertex* vertices, size_t count) override {
+      for (size_t i = 0; i < count; ++i) {
+        right = std::max(right, vertices[i].position.x);
+        top = std::max(top, vertices[i].position.y);
+      }
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Label* label = Label::create("digits.fnt", c.text);
+    ASSERT_NE(label, nullptr);
+    label->setAnchor({0, 0});
+    label->setField(c.field);
+    EXPECT_EQ(label->contentSize(), c.drawn);
+    Extent extent;
+    label->draw(extent, label->worldTransform(), 255);
+    EXPECT_LE(extent.right, c.drawn.width + 0.001f) << "the glyphs shrink with it";
+    EXPECT_LE(extent.top, c.drawn.height + 0.001f);
+  }
+  Label* label = Label::create("digits.fnt", "1234");
+  label->setField({12, 0});
+  label->setString("12");
+  EXPECT_EQ(label->contentSize(), Size(12, 12)) << "a shorter text has its full size again";
+}
+
 TEST_F(UiTest, FindByTagSearchesDepthFirstForWidgetsOnly) {
   Panel* root = Panel::create();
   root->setTag(1);
@@ -454,6 +535,24 @@ std::string floatBytes(float v) {
   std::string out(4, '\0');
   std::memcpy(out.data(), &v, 4);  // the format is little-endian, like this machine
   return out;
+}
+
+TEST_F(UiTest, ALabelsSizeInALayoutIsItsField) {
+  TempAssetTree tree;
+  NodeDesc root;
+  NodeDesc label;
+  label.type = NodeType::Label;
+  label.font = "digits.fnt";
+  label.text = "123456";
+  label.size = {18, 0};
+  root.children = {label};
+  tree.write("layer/field.csb", encoded(root));
+  Widget* loaded = loadLayout("layer/field.csb");
+  ASSERT_NE(loaded, nullptr);
+  auto* shown = dynamic_cast<Label*>(loaded->children().at(0));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->field(), Size(18, 0));
+  EXPECT_EQ(shown->contentSize(), Size(18, 6));
 }
 
 // Offset of the first child's first byte: the root's fixed fields, its name

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -245,6 +249,45 @@ TEST_F(BuiltAssets, TutorialPicturesFitOnScreenWhereTheyAreShown) {
     EXPECT_GE(centre.y - size.height / 2, 0);
     EXPECT_LE(centre.y + size.height / 2, 540);
   }
+}
+
+// The help page's words, as its picture's source writes them.
+std::vector<std::string> helpPageTexts() {
+  const std::filesystem::path source = std::filesystem::path(FLIPSIDE_FIXTURES) / ".." / ".." /
+                                       "assets" / "pictures" / "ui" / "menu" / "help_page.svg";
+  std::ifstream in(source);
+  const std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::string> texts;
+  const std::regex text(R"(<text[^>]*>([^<]*)</text>)");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
+       ++it) {
+    texts.push_back((*it)[1]);
+  }
+  return texts;
+}
+
+// Every key the desktop gives the game is on the help page, on a key cap of
+// its own followed by what it does, and so is what the magnet pickup costs.
+TEST(HelpPage, ListsEveryKeyAndWhatTheMagnetCosts) {
+  const std::vector<std::string> texts = helpPageTexts();
+  ASSERT_FALSE(texts.empty());
+  const std::pair<const char*, const char*> keys[] = {
+      {"Up", "jump"},  {"Down", "flip"}, {"S", "skill"},
+      {"P", "pause"},  {"R", "revive"},  {"Enter", "start, replay or resume"},
+      {"Esc", "back"},
+  };
+  for (auto [key, does] : keys) {
+    SCOPED_TRACE(key);
+    auto cap = std::find(texts.begin(), texts.end(), key);
+    ASSERT_NE(cap, texts.end());
+    ASSERT_NE(cap + 1, texts.end());
+    EXPECT_EQ((cap + 1)->rfind(does, 0), 0u) << *(cap + 1);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Space"), texts.end());
+  std::string all;
+  for (const std::string& t : texts) all += t + " ";
+  EXPECT_NE(all.find("magnet pickup"), std::string::npos);
+  EXPECT_NE(all.find("costs 150 coins"), std::string::npos);
 }
 
 }  // namespace

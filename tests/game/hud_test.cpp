@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/store/store.h"
+#include "panels/layer_fuhuo.h"
 #include "panels/layer_game_info.h"
+#include "panels/layer_rank.h"
 #include "profile/game_data.h"
 #include "scene/game_scene.h"
 #include "support/game_harness.h"
@@ -151,5 +153,65 @@ TEST(HudSkill, VisibleFromTheStartOfANormalRun) {
   EXPECT_TRUE(skill->isVisible());
   EXPECT_TRUE(skill->isVisibleInTree());
 }
+
+// Every number the game shows, in the HUD and on the two panels, with the
+// widest value its 32-bit counter can hold: each stays inside the pill it is
+// drawn on, and a number that has room is drawn at the font's own size.
+class WidestNumbers : public ::testing::TestWithParam<int> {};
+
+TEST_P(WidestNumbers, StayInsideTheirPills) {
+  const int value = GetParam();
+  GameHarness game({.firstGame = false,
+                    .ints = {{"fuhuocount", value},
+                             {"gamemoney", value},
+                             {"tiliCount", value},
+                             {"wudiCount", value},
+                             {"skillCount", value},
+                             {"historyScore", value}}});
+  GameScene* scene = startRun(game);
+  ASSERT_NE(scene, nullptr);
+  GameData::getInstance()->addScore(value);
+  scene->refshScore();
+  scene->getFuhuoLayer()->refshFuhuoTips();
+  scene->getRankLayer()->refshTiliCount();
+  const std::string text = std::to_string(value);
+
+  // The pill a number is drawn on, and the room the pill's rounded end takes.
+  constexpr float kPillEnd = 8;
+  const std::pair<int, int> inPills[] = {
+      {7, 8},     {23, 24},   {25, 26},   {27, 28}, {29, 30},  // the HUD
+      {149, 152}, {149, 150}, {149, 151},                      // the revive panel
+      {237, 238}, {219, 220},                                  // the start panel
+  };
+  for (auto [pillTag, labelTag] : inPills) {
+    SCOPED_TRACE(labelTag);
+    engine::ui::Widget* pill = game.widget(pillTag);
+    ASSERT_NE(pill, nullptr);
+    Label* label = engine::ui::findByTag<Label>(pill, labelTag);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->string(),
+              labelTag == 30 ? std::to_string(GameData::getInstance()->getScore()) : text);
+    const engine::Size size = label->contentSize();
+    const float right = pill->toLocal(label->toWorld({size.width, 0})).x;
+    EXPECT_LE(right, pill->contentSize().width - kPillEnd);
+    EXPECT_GE(pill->toLocal(label->toWorld({0, 0})).x, 0);
+  }
+  // The skill count rides on its button's shoulder, in the room its field gives it.
+  Label* skill = engine::ui::findByTag<Label>(scene->getGameInfo(), 43);
+  ASSERT_NE(skill, nullptr);
+  EXPECT_EQ(skill->string(), text);
+  EXPECT_GT(skill->field().width, 0);
+  EXPECT_LE(skill->contentSize().width, skill->field().width);
+
+  GameData::getInstance()->reSetScore();
+  scene->refshScore();
+  Label* score = engine::ui::findByTag<Label>(scene->getGameInfo(), 30);
+  Label* zero = Label::create("fonts/number.fnt", "0");
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(score->contentSize(), zero->contentSize()) << "a short number has its full size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Extremes, WidestNumbers, ::testing::Values(INT_MAX, INT_MIN),
+                         [](const auto& p) { return p.param > 0 ? "Largest" : "Lowest"; });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "panels/layer_teach.h"
 #include "profile/game_data.h"
 #include "scene/run_events.h"
+#include "support/drawn_look.h"
 #include "support/running_game.h"
 #include "track/item.h"
 #include "track/item_obj.h"
@@ -136,6 +137,8 @@ TEST_P(RunPhase, HoldsWhatItsRowSays) {
   EXPECT_EQ(scene->getDarkOverlay()->zOrder(), c.overlayZ);
   EXPECT_EQ(scene->getDarkOverlay()->opacity(), c.overlayOpacity);
   EXPECT_EQ(buttonsLive(scene), c.buttons);
+  EXPECT_EQ(engine::testing::looksDimmed(*scene->getButtons()->getPauseButton()), !c.buttons)
+      << "the pause button looks live exactly while it is";
   EXPECT_EQ(scene->getRunner()->isPaused(), c.runnerHeld);
   GameGround* track = scene->getGround();
   EXPECT_EQ(track->isPaused() || track->isPausedBySkill(), c.trackHeld);
@@ -258,6 +261,26 @@ TEST(Revive, WithNoRevivesLeftTheTapChangesNothing) {
   EXPECT_TRUE(scene->getRunner()->isDead());
   EXPECT_TRUE(scene->isPaused());
 }
+
+// The revive button looks pressable exactly while a press would revive.
+class ReviveButton : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReviveButton, IsDimmedWithNoReviveLeftAndLiveWithOne) {
+  const int revives = GetParam();
+  GameHarness game({.firstGame = false, .ints = {{"fuhuocount", revives}}});
+  GameScene* scene = engine::testing::startRunningGame(game);
+  ASSERT_NE(scene, nullptr);
+  hitHazard(scene);
+  game.seconds(kFallSeconds);
+  ASSERT_TRUE(scene->getFuhuoLayer()->isVisible());
+  engine::ui::Widget* revive = game.widget(170);
+  ASSERT_NE(revive, nullptr);
+  EXPECT_EQ(revive->isInert(), revives == 0);
+  EXPECT_EQ(engine::testing::looksDimmed(*revive), revives == 0);
+  EXPECT_FALSE(engine::testing::looksDimmed(*game.widget(168))) << "replay always can";
+}
+
+INSTANTIATE_TEST_SUITE_P(Revives, ReviveButton, ::testing::Values(0, 1));
 
 TEST(Revive, KeepsTheScoreDropsTheRunnerInShieldedAndBringsTheViewBack) {
   GameHarness game({.firstGame = false, .ints = {{"fuhuocount", 2}}});

@@ -12,6 +12,7 @@
 #include "profile/game_data.h"
 #include "profile/wall_clock.h"
 #include "scene/run_events.h"
+#include "support/drawn_look.h"
 #include "support/running_game.h"
 
 namespace {
@@ -42,6 +43,10 @@ TEST(StartPanel, WithNoStaminaTheStartIsRefused) {
   GameScene* scene = openGameScene(game);
   ASSERT_NE(scene, nullptr);
   countStarts();
+  engine::ui::Widget* start = game.widget(kStart);
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->isInert());
+  EXPECT_TRUE(engine::testing::looksDimmed(*start)) << "a start that is not taken looks so";
   ASSERT_TRUE(game.tapWidget(kStart));
   game.seconds(2);
   EXPECT_FALSE(scene->getRankLayer()->isStarting());
@@ -57,6 +62,8 @@ TEST(StartPanel, TapsDuringTheAnimationCostOneStaminaAndStartOneRun) {
   GameScene* scene = openGameScene(game);
   ASSERT_NE(scene, nullptr);
   countStarts();
+  ASSERT_NE(game.widget(kStart), nullptr);
+  EXPECT_FALSE(engine::testing::looksDimmed(*game.widget(kStart)));
   const double tapped = game.stage().elapsedSeconds();
   ASSERT_TRUE(game.tapWidget(kStart));
   for (int i = 0; i < 3; ++i) {
@@ -202,8 +209,13 @@ TEST(StartPanelCountdown, ShowsTheWaitAtNoStaminaAndTheStartTakesWhatTheClockBri
     game.seconds(0.2);
     EXPECT_TRUE(countdown->isVisible());
     EXPECT_EQ(labelText(game, kCountdown), "3:59");
+    engine::ui::Widget* start = game.widget(kStart);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(engine::testing::looksDimmed(*start));
     now = (28'333'333 + 5) * kMinute;
     game.seconds(0.2);
+    EXPECT_FALSE(engine::testing::looksDimmed(*start)) << "lively again with the stamina back";
+    EXPECT_FALSE(start->isInert());
     EXPECT_FALSE(countdown->isVisible());
     EXPECT_EQ(labelText(game, kTiliLabel), "1");
     EXPECT_EQ(engine::ui::findByTag<engine::ui::Label>(scene, 26)->string(), "1") << "the HUD too";

@@ -8,6 +8,8 @@
 
 #include "engine/gfx/particles.h"
 #include "engine/physics/physics.h"
+#include "support/log_capture.h"
+#include "support/running_game.h"
 #include "track/particle_effect.h"
 #include "track_support.h"
 
@@ -320,6 +322,29 @@ TEST(TrackTutorial, ALaidTriggerKeepsItsScreenHighBodyUntilItsFirstContact) {
   GameData::getInstance()->setIsFirstGame(false);
   track->creatGround(0);
   EXPECT_EQ(bodyHeight(trigger), 80) << "past the tutorial every body is its picture's";
+}
+
+// --verbose is for reading: the track's steps, its items coming and going and
+// its blasts, are the trace's to tell, not the log's.
+TEST(TrackLog, TenSecondsOfARunWriteNoDebugLine) {
+  engine::testing::GameHarness game({.firstGame = false, .ints = {{"wudiCount", 1000}}});
+  GameScene* scene = engine::testing::startRunningGame(game);
+  ASSERT_NE(scene, nullptr);
+  int laid = 0;
+  track_events::setObserver(
+      [&laid](const TrackEvent& e) { laid += e.kind == TrackEvent::Kind::Lay; });
+  engine::log::setMinimumLevel(engine::LogLevel::Debug);
+  {
+    engine::testing::LogCapture log;
+    game.seconds(10);
+    for (const auto& line : log.lines) {
+      EXPECT_NE(line.level, engine::LogLevel::Debug) << line.tag << ": " << line.text;
+    }
+  }
+  engine::log::setMinimumLevel(engine::LogLevel::Info);
+  track_events::setObserver(nullptr);
+  EXPECT_GT(laid, 0) << "the track went on laying its maps";
+  EXPECT_GT(GameData::getInstance()->getScore(), 200);
 }
 
 }  // namespace

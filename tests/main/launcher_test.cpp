@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,8 @@ TEST(Launcher, HelpNamesEveryOptionAndFitsATerminal) {
         "--stats-every S"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  EXPECT_NE(help.find("Down: flip"), std::string::npos) << "Down flips, as its button does";
+  EXPECT_EQ(help.find("jump down"), std::string::npos);
 }
 
 TEST(Launcher, TheProfileFolderFollowsXdg) {
@@ -265,6 +268,72 @@ TEST_F(Binary, ABadCommandLineExitsWithTwoAndSaysWhy) {
   EXPECT_NE(help.output.find("--screenshot FILE@SECONDS"), std::string::npos);
 }
 
+std::string fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// With no --profile-dir a headless run plays as a new player on a profile of
+// its own: the player's profile is neither read nor written, and nothing of
+// the run's is left behind.
+TEST_F(Binary, AHeadlessRunWithNoProfileFolderLeavesThePlayersProfileAlone) {
+  const fs::path script = dir_ / "start.txt";
+  std::ofstream(script) << "0.5 key enter\n3 key enter\n7 quit\n";
+  // The binary in a home of its own, with its temporary files kept apart.
+  auto inHome = [&](const std::string& home) {
+    fs::create_directories(dir_ / home / "tmp");
+    return "HOME=" + (dir_ / home).string() + " XDG_DATA_HOME=" + (dir_ / home / "data").string() +
+           " TMPDIR=" + (dir_ / home / "tmp").string() + " " + kBinary;
+  };
+  auto listing = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string() + " " + fileBytes(entry.path()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // A player well into the game, past the tutorial.
+  RunResult seeded =
+      run(inHome("player") + " --show-profile --set isFirstGame=false --set tiliCount=3");
+  ASSERT_EQ(seeded.exitCode, 0) << seeded.output;
+  const fs::path profile = dir_ / "player" / "data" / "flipside";
+  const std::vector<std::string> before = listing(profile);
+  ASSERT_FALSE(before.empty());
+
+  for (const char* home : {"player", "nobody"}) {
+    SCOPED_TRACE(home);
+    RunResult r = run(inHome(home) + " --headless --script " + script.string() + " --trace " +
+                      (dir_ / (std::string(home) + ".trace")).string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::is_empty(dir_ / home / "tmp")) << "the run's own profile goes with it";
+  }
+  EXPECT_EQ(listing(profile), before) << "the player's profile is neither written nor added to";
+  EXPECT_FALSE(fs::exists(dir_ / "nobody" / "data")) << "nor made";
+  const std::string trace = fileBytes(dir_ / "player.trace");
+  EXPECT_NE(trace.find(R"("ev":"prompt")"), std::string::npos) << "a new player's tutorial";
+  EXPECT_EQ(trace, fileBytes(dir_ / "nobody.trace")) << "one script, one trace";
+}
+
+// `make play` with no display: its picture of the menu is the menu as a new
+// player first meets it, before anything is pressed.
+TEST_F(Binary, MakePlaysMenuPictureIsTheMenuUntouched) {
+  const fs::path source = fs::path(FLIPSIDE_FIXTURES).parent_path().parent_path();
+  const fs::path build = dir_ / "build";
+  fs::create_directories(build / "main");
+  fs::create_symlink(kBinary, build / "main" / "flipside");
+  RunResult play = run("cd " + source.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY bash " +
+                       "tools/play.sh " + build.string());
+  ASSERT_EQ(play.exitCode, 0) << play.output;
+  const fs::path untouched = dir_ / "untouched.png";
+  RunResult menu = run(kBinary + " --headless --seconds 1 --profile-dir " + (dir_ / "p").string() +
+                       " --screenshot " + untouched.string() + "@1");
+  ASSERT_EQ(menu.exitCode, 0) << menu.output;
+  const std::string shown = fileBytes(build / "screenshots" / "menu.png");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown == fileBytes(untouched)) << "the menu.png of make play shows a press";
+}
+
 TEST_F(Binary, APictureThatCannotBeWrittenFailsTheRun) {
   for (const char* file : {"/nonexistent/x.png", "/dev/full"}) {
     RunResult r =
@@ -330,6 +399,8 @@ TEST_P(ImpossibleRun, IsRefusedOrFailsWithAReason) {
                     " --script " + script + " " + extra);
   EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
   EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  // Refused (status 2) before anything runs, there is no run to tell of; a run that failed ran.
+  EXPECT_EQ(r.output.find("headless run:") == std::string::npos, c.exitCode == 2) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
