@@ -211,7 +211,9 @@ TEST_P(WidestNumbers, StayInsideTheirPills) {
   EXPECT_EQ(score->contentSize(), zero->contentSize()) << "a short number has its full size";
 }
 
-INSTANTIATE_TEST_SUITE_P(Extremes, WidestNumbers, ::testing::Values(INT_MAX, INT_MIN),
-                         [](const auto& p) { return p.param > 0 ? "Largest" : "Lowest"; });
+// A profile holds no negative count (a stored one is read as 0), so the widest
+// numbers are the largest ones.
+INSTANTIATE_TEST_SUITE_P(Extremes, WidestNumbers, ::testing::Values(INT_MAX, 1'000'000),
+                         [](const auto& p) { return p.param == INT_MAX ? "Largest" : "Million"; });
 
 }  // namespace
