@@ -8,22 +8,25 @@
 
 namespace engine {
 
-class ActionRunner;
 class ArmatureDataStore;
 class BitmapFontCache;
 class FrameCache;
 class InputDispatcher;
+class NodeActions;
 class NodeFollower;
+class NodeTimers;
 class ParticleConfigStore;
 class ReleasePool;
-class Scheduler;
+class Stage;
 class TextureStore;
 
 // Not owned here: the stage owns each one and outlives every use of this view.
 struct Services {
+  Stage* stage = nullptr;
   ReleasePool* releasePool = nullptr;
-  ActionRunner* actions = nullptr;
-  Scheduler* scheduler = nullptr;
+  // The action runner and the scheduler, by the faces a node asks of them.
+  NodeActions* actions = nullptr;
+  NodeTimers* scheduler = nullptr;
   InputDispatcher* input = nullptr;
   TextureStore* textures = nullptr;
   FrameCache* frames = nullptr;
@@ -44,5 +47,9 @@ const Services& services();
 // True while a stage exists; otherwise false, after one log line saying that
 // what (a factory, say) needs a stage.
 bool haveStage(const char* what);
+
+// Makes next the services of the stage that exists now, and returns the
+// previous ones (null for none): for the stage alone, as it comes and goes.
+const Services* changeServices(const Services* next);
 
 }  // namespace engine

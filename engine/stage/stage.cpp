@@ -14,20 +14,6 @@
 #include "engine/time/scheduler.h"
 
 namespace engine {
-namespace {
-Stage* currentStage = nullptr;
-}  // namespace
-
-const Services& services() {
-  static const Services none;
-  return currentStage ? currentStage->services_ : none;
-}
-
-bool haveStage(const char* what) {
-  if (currentStage) return true;
-  log::error("engine", "%s needs a stage, and none exists", what);
-  return false;
-}
 
 Stage::Stage()
     : releasePool_(std::make_unique<ReleasePool>()),
@@ -38,8 +24,8 @@ Stage::Stage()
       frames_(std::make_unique<FrameCache>()),
       fonts_(std::make_unique<BitmapFontCache>()),
       armatures_(std::make_unique<ArmatureDataStore>()),
-      particleConfigs_(std::make_unique<ParticleConfigStore>()),
-      previous_(currentStage) {
+      particleConfigs_(std::make_unique<ParticleConfigStore>()) {
+  services_.stage = this;
   services_.designSize = kDefaultDesignSize;
   services_.releasePool = releasePool_.get();
   services_.actions = actions_.get();
@@ -53,7 +39,7 @@ Stage::Stage()
   services_.followers[0] = actions_.get();
   services_.followers[1] = scheduler_.get();
   services_.followers[2] = input_.get();
-  currentStage = this;
+  previous_ = changeServices(&services_);
 }
 
 Stage::~Stage() {
@@ -75,10 +61,10 @@ Stage::~Stage() {
   particleConfigs_->clear();
   textures_->clear();
   releasePool_->drain();
-  if (currentStage == this) currentStage = previous_;
+  if (services().stage == this) changeServices(previous_);
 }
 
-Stage* Stage::current() { return currentStage; }
+Stage* Stage::current() { return services().stage; }
 
 Vec2 Stage::toDesign(Vec2 windowPoint, Size windowSize) const {
   if (windowSize.width <= 0 || windowSize.height <= 0) return {};

@@ -14,10 +14,10 @@
 // during the first half and is released at the midpoint; the new scene enters
 // at the midpoint and runs from then on. No input is delivered during a fade.
 
-#include <vector>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/base/services.h"
@@ -27,7 +27,9 @@
 
 namespace engine {
 
+class ActionRunner;
 class Renderer;
+class Scheduler;
 
 // How the design area maps onto the screen. Stretch fills the screen exactly,
 // each axis scaled on its own (no borders, the aspect ratio is not kept).
@@ -118,7 +120,6 @@ class Stage {
   void draw(Renderer& renderer);
 
  private:
-  friend const Services& services();
   struct QueuedInput {
     bool isKey;
     TouchPhase phase;
@@ -143,7 +144,7 @@ class Stage {
   std::unique_ptr<ArmatureDataStore> armatures_;
   std::unique_ptr<ParticleConfigStore> particleConfigs_;
   Services services_;
-  Stage* previous_;
+  const Services* previous_ = nullptr;  // of the stage this one stands in for
 
   bool hasView_ = false;
   std::string viewName_;
