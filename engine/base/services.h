@@ -4,6 +4,8 @@
 // reaches the services it owns here, without knowing the stage. Making a
 // stage gives a clean engine; destroying it takes every service with it.
 
+#include <vector>
+
 #include "engine/base/geometry.h"
 
 namespace engine {
@@ -12,6 +14,7 @@ class ArmatureDataStore;
 class BitmapFontCache;
 class FrameCache;
 class InputDispatcher;
+class Node;
 class NodeActions;
 class NodeFollower;
 class NodeTimers;
@@ -19,6 +22,9 @@ class ParticleConfigStore;
 class ReleasePool;
 class Stage;
 class TextureStore;
+namespace tmx {
+class TilesetFailures;
+}
 
 // Not owned here: the stage owns each one and outlives every use of this view.
 struct Services {
@@ -33,6 +39,11 @@ struct Services {
   BitmapFontCache* fonts = nullptr;
   ArmatureDataStore* armatures = nullptr;
   ParticleConfigStore* particleConfigs = nullptr;
+  tmx::TilesetFailures* tilesetFailures = nullptr;
+  // The one stack of every walk over a held copy of a node's children
+  // (engine/scene/node.cpp): once grown to the deepest tree, it allocates
+  // nothing.
+  std::vector<Node*>* heldChildren = nullptr;
   // The services that keep raw node pointers; a node that goes or is cleaned
   // up is forgotten by each (its actions, its timers, its listeners).
   NodeFollower* followers[3] = {};

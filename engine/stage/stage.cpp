@@ -12,6 +12,7 @@
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/time/scheduler.h"
+#include "engine/tmx/tileset_failures.h"
 
 namespace engine {
 
@@ -24,7 +25,8 @@ Stage::Stage()
       frames_(std::make_unique<FrameCache>()),
       fonts_(std::make_unique<BitmapFontCache>()),
       armatures_(std::make_unique<ArmatureDataStore>()),
-      particleConfigs_(std::make_unique<ParticleConfigStore>()) {
+      particleConfigs_(std::make_unique<ParticleConfigStore>()),
+      tilesetFailures_(std::make_unique<tmx::TilesetFailures>()) {
   services_.stage = this;
   services_.designSize = kDefaultDesignSize;
   services_.releasePool = releasePool_.get();
@@ -36,6 +38,8 @@ Stage::Stage()
   services_.fonts = fonts_.get();
   services_.armatures = armatures_.get();
   services_.particleConfigs = particleConfigs_.get();
+  services_.tilesetFailures = tilesetFailures_.get();
+  services_.heldChildren = &heldChildren_;
   services_.followers[0] = actions_.get();
   services_.followers[1] = scheduler_.get();
   services_.followers[2] = input_.get();

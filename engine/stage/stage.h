@@ -30,6 +30,9 @@ namespace engine {
 class ActionRunner;
 class Renderer;
 class Scheduler;
+namespace tmx {
+class TilesetFailures;
+}
 
 // How the design area maps onto the screen. Stretch fills the screen exactly,
 // each axis scaled on its own (no borders, the aspect ratio is not kept).
@@ -59,6 +62,7 @@ class Stage {
   BitmapFontCache& fonts() { return *fonts_; }
   ArmatureDataStore& armatures() { return *armatures_; }
   ParticleConfigStore& particleConfigs() { return *particleConfigs_; }
+  tmx::TilesetFailures& tilesetFailures() { return *tilesetFailures_; }
 
   // --- view ---
   // The drawing view: a window on the desktop. The app creates one when none exists.
@@ -134,6 +138,7 @@ class Stage {
 
   // Declared first so that they go last: what the scenes hold may reach them
   // until the end.
+  std::vector<Node*> heldChildren_;
   std::unique_ptr<ReleasePool> releasePool_;
   std::unique_ptr<ActionRunner> actions_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -143,6 +148,7 @@ class Stage {
   std::unique_ptr<BitmapFontCache> fonts_;
   std::unique_ptr<ArmatureDataStore> armatures_;
   std::unique_ptr<ParticleConfigStore> particleConfigs_;
+  std::unique_ptr<tmx::TilesetFailures> tilesetFailures_;
   Services services_;
   const Services* previous_ = nullptr;  // of the stage this one stands in for
 

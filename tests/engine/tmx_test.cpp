@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/stage/stage.h"
 #include "engine/tmx/base64.h"
 #include "support/log_capture.h"
 
@@ -405,6 +407,30 @@ TEST_F(TmxDamage, EveryDamageGivesNothingAndOneLogLine) {
     EXPECT_EQ(log.lines[0].text.rfind("level.tmx: ", 0), 0u) << log.lines[0].text;
     EXPECT_NE(log.lines[0].text.find(damage.reason), std::string::npos) << log.lines[0].text;
   }
+}
+
+// The maps share their tilesets: a damaged one is told once under a stage
+// (later maps naming it say so at the debug level only), a new stage tells it
+// again, and with no stage every failure is told.
+TEST_F(TmxDamage, ADamagedTilesetIsToldOncePerStage) {
+  writeText(root_ / "items.tsx", "<tileset");
+  writeText(root_ / "level.tmx", readText(kFixtures / "zlib_external.tmx"));
+  auto errorsOfTwoLoads = [] {
+    LogCapture log;
+    EXPECT_FALSE(Map::load("level.tmx"));
+    EXPECT_FALSE(Map::load("level.tmx"));
+    return std::count_if(log.lines.begin(), log.lines.end(),
+                         [](const auto& line) { return line.level == LogLevel::Error; });
+  };
+  {
+    Stage stage;
+    EXPECT_EQ(errorsOfTwoLoads(), 1);
+  }
+  {
+    Stage stage;
+    EXPECT_EQ(errorsOfTwoLoads(), 1);
+  }
+  EXPECT_EQ(errorsOfTwoLoads(), 2);
 }
 
 // A map maker's map lies outside the asset tree: it is read from where it
