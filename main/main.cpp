@@ -1,5 +1,5 @@
-// The desktop launcher: reads the command line, sets up logging, assets and
-// sound, and runs the game headless or in a window.
+// The desktop launcher: reads the command line, sets up logging and assets,
+// and runs the game headless or in a window (whose session opens the sound).
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "engine/audio/audio.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/sdl/sdl.h"
 #include "engine/store/store.h"
 #include "game_entry.h"
 #include "game_profile.h"
@@ -42,11 +40,6 @@ int showProfile(const flipside::LaunchOptions& options) {
   std::puts(flipside::profileJson(store).dump(2).c_str());
   return 0;
 }
-
-void useSound(const flipside::LaunchOptions& options) {
-  if (options.headless || options.mute) return;  // the silent backend stays
-  if (auto mixer = engine::MixerAudio::open()) engine::setAudioBackend(std::move(mixer));
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,11 +63,9 @@ int main(int argc, char** argv) {
   if (options.showProfile) return showProfile(options);
   useAssets(options);
   if (!options.checkMap.empty()) return flipside::checkMapFile(options.checkMap);
-  useSound(options);
   const flipside::Game& game = options.demo ? flipside::showcase() : flipside::flipsideGame();
   int code = options.headless ? flipside::runHeadless(options, game)
                               : flipside::runWindowed(options, game);
-  engine::setAudioBackend(nullptr);  // closes the sound device before SDL goes
   SDL_Quit();
   return code;
 }

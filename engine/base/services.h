@@ -11,6 +11,7 @@
 namespace engine {
 
 class ArmatureDataStore;
+class AudioService;
 class BitmapFontCache;
 class FrameCache;
 class InputDispatcher;
@@ -40,6 +41,7 @@ struct Services {
   ArmatureDataStore* armatures = nullptr;
   ParticleConfigStore* particleConfigs = nullptr;
   tmx::TilesetFailures* tilesetFailures = nullptr;
+  AudioService* audio = nullptr;
   // The one stack of every walk over a held copy of a node's children
   // (engine/scene/node.cpp): once grown to the deepest tree, it allocates
   // nothing.

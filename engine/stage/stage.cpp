@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/action/action.h"
+#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particle_config.h"
@@ -26,7 +27,8 @@ Stage::Stage()
       fonts_(std::make_unique<BitmapFontCache>()),
       armatures_(std::make_unique<ArmatureDataStore>()),
       particleConfigs_(std::make_unique<ParticleConfigStore>()),
-      tilesetFailures_(std::make_unique<tmx::TilesetFailures>()) {
+      tilesetFailures_(std::make_unique<tmx::TilesetFailures>()),
+      audio_(std::make_unique<AudioService>()) {
   services_.stage = this;
   services_.designSize = kDefaultDesignSize;
   services_.releasePool = releasePool_.get();
@@ -40,6 +42,7 @@ Stage::Stage()
   services_.particleConfigs = particleConfigs_.get();
   services_.tilesetFailures = tilesetFailures_.get();
   services_.heldChildren = &heldChildren_;
+  services_.audio = audio_.get();
   services_.followers[0] = actions_.get();
   services_.followers[1] = scheduler_.get();
   services_.followers[2] = input_.get();

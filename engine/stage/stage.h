@@ -28,6 +28,7 @@
 namespace engine {
 
 class ActionRunner;
+class AudioService;
 class Renderer;
 class Scheduler;
 namespace tmx {
@@ -63,6 +64,7 @@ class Stage {
   ArmatureDataStore& armatures() { return *armatures_; }
   ParticleConfigStore& particleConfigs() { return *particleConfigs_; }
   tmx::TilesetFailures& tilesetFailures() { return *tilesetFailures_; }
+  AudioService& audio() { return *audio_; }
 
   // --- view ---
   // The drawing view: a window on the desktop. The app creates one when none exists.
@@ -149,6 +151,7 @@ class Stage {
   std::unique_ptr<ArmatureDataStore> armatures_;
   std::unique_ptr<ParticleConfigStore> particleConfigs_;
   std::unique_ptr<tmx::TilesetFailures> tilesetFailures_;
+  std::unique_ptr<AudioService> audio_;
   Services services_;
   const Services* previous_ = nullptr;  // of the stage this one stands in for
 
