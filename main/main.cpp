@@ -19,14 +19,13 @@
 namespace {
 constexpr int kUsageError = 2;
 
-void useAssets(const flipside::LaunchOptions& options) {
-  std::filesystem::path dir = flipside::resolvedAssetsDir(options);
+// The stage of the run or of the map check takes the folder as its asset tree.
+void sayWhenNoAssets(const std::filesystem::path& dir) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     engine::log::warning("main", "no asset folder at %s; nothing can be loaded",
                          dir.string().c_str());
   }
-  engine::assets::setRoot(dir);
 }
 
 // --show-profile: the profile, with any --set written first, on standard output.
@@ -61,8 +60,9 @@ int main(int argc, char** argv) {
   }
   if (options.verbose) engine::log::setMinimumLevel(engine::LogLevel::Debug);
   if (options.showProfile) return showProfile(options);
-  useAssets(options);
-  if (!options.checkMap.empty()) return flipside::checkMapFile(options.checkMap);
+  std::filesystem::path assets = flipside::resolvedAssetsDir(options);
+  sayWhenNoAssets(assets);
+  if (!options.checkMap.empty()) return flipside::checkMapFile(options.checkMap, assets);
   const flipside::Game& game = options.demo ? flipside::showcase() : flipside::flipsideGame();
   int code = options.headless ? flipside::runHeadless(options, game)
                               : flipside::runWindowed(options, game);

@@ -1,9 +1,11 @@
 #pragma once
 // The engine's state belongs to the stage that exists now: the one
-// process-wide pointer is that stage (engine/stage/), and everything below it
-// reaches the services it owns here, without knowing the stage. Making a
-// stage gives a clean engine; destroying it takes every service with it.
+// process-wide pointer is that stage's services (the stage, engine/stage/,
+// sets it), and everything below the stage reaches them here, without
+// knowing the stage, nor being linked with it. Making a stage gives a clean
+// engine; destroying it takes every service with it.
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -42,6 +44,8 @@ struct Services {
   ParticleConfigStore* particleConfigs = nullptr;
   tmx::TilesetFailures* tilesetFailures = nullptr;
   AudioService* audio = nullptr;
+  // The folder of the asset tree (engine/base/assets.h).
+  std::filesystem::path* assetRoot = nullptr;
   // The one stack of every walk over a held copy of a node's children
   // (engine/scene/node.cpp): once grown to the deepest tree, it allocates
   // nothing.

@@ -29,6 +29,9 @@ Stage::Stage()
       particleConfigs_(std::make_unique<ParticleConfigStore>()),
       tilesetFailures_(std::make_unique<tmx::TilesetFailures>()),
       audio_(std::make_unique<AudioService>()) {
+  const std::filesystem::path* outerRoot = services().assetRoot;
+  assetRoot_ = outerRoot ? *outerRoot : std::filesystem::path(".");
+  services_.assetRoot = &assetRoot_;
   services_.stage = this;
   services_.designSize = kDefaultDesignSize;
   services_.releasePool = releasePool_.get();

@@ -2,10 +2,11 @@
 // The frame loop: owns the engine's services and the one running scene, and
 // advances it in fixed steps.
 //
-// The stage that exists now is the one process-wide pointer of the engine:
-// the static factories (Sprite::create, moveTo, ...) reach the release pool,
-// the caches and the runners through it (engine/base/services.h). Making a
-// stage gives a clean engine; destroying it lets go of everything it held.
+// The services of the stage that exists now are the one process-wide pointer
+// of the engine: the static factories (Sprite::create, moveTo, ...) reach the
+// release pool, the caches, the runners, the sound and the asset tree through
+// it (engine/base/services.h). Making a stage gives a clean engine; destroying
+// it lets go of everything it held.
 //
 // One step: deliver queued input, advance a scene switch, actions, per-frame
 // updates, interval timers, the physics contacts of the running scene, drain
@@ -14,6 +15,7 @@
 // during the first half and is released at the midpoint; the new scene enters
 // at the midpoint and runs from then on. No input is delivered during a fade.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,6 +143,7 @@ class Stage {
   // Declared first so that they go last: what the scenes hold may reach them
   // until the end.
   std::vector<Node*> heldChildren_;
+  std::filesystem::path assetRoot_;
   std::unique_ptr<ReleasePool> releasePool_;
   std::unique_ptr<ActionRunner> actions_;
   std::unique_ptr<Scheduler> scheduler_;

@@ -83,6 +83,7 @@ std::string testNameOf(const std::string& fixture) { return fixture.substr(0, fi
 class TmxTest : public ::testing::Test {
  protected:
   void SetUp() override { assets::setRoot(FLIPSIDE_FIXTURES); }
+  Stage stage_;  // holds the asset tree
 };
 
 // ---------------------------------------------------------------------------
@@ -377,10 +378,8 @@ class TmxDamage : public ::testing::Test {
     fs::create_symlink(kFixtures / "items.tsx", root_ / "outside.tsx");
     assets::setRoot(root_);
   }
-  void TearDown() override {
-    assets::setRoot(FLIPSIDE_FIXTURES);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
+  Stage stage_;  // holds the asset tree
   fs::path root_;
 };
 
@@ -410,8 +409,8 @@ TEST_F(TmxDamage, EveryDamageGivesNothingAndOneLogLine) {
 }
 
 // The maps share their tilesets: a damaged one is told once under a stage
-// (later maps naming it say so at the debug level only), a new stage tells it
-// again, and with no stage every failure is told.
+// (later maps naming it say so at the debug level only), and a new stage
+// tells it again.
 TEST_F(TmxDamage, ADamagedTilesetIsToldOncePerStage) {
   writeText(root_ / "items.tsx", "<tileset");
   writeText(root_ / "level.tmx", readText(kFixtures / "zlib_external.tmx"));
@@ -422,15 +421,12 @@ TEST_F(TmxDamage, ADamagedTilesetIsToldOncePerStage) {
     return std::count_if(log.lines.begin(), log.lines.end(),
                          [](const auto& line) { return line.level == LogLevel::Error; });
   };
+  EXPECT_EQ(errorsOfTwoLoads(), 1);
   {
-    Stage stage;
+    Stage inner;
     EXPECT_EQ(errorsOfTwoLoads(), 1);
   }
-  {
-    Stage stage;
-    EXPECT_EQ(errorsOfTwoLoads(), 1);
-  }
-  EXPECT_EQ(errorsOfTwoLoads(), 2);
+  EXPECT_EQ(errorsOfTwoLoads(), 0);
 }
 
 // A map maker's map lies outside the asset tree: it is read from where it
