@@ -23,8 +23,8 @@ constexpr int kExtraSprites = 200;
 
 // The showcase one second in, with kExtraSprites stars turning, tinted and faded.
 std::unique_ptr<engine::Stage> busyShowcase() {
-  engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   auto stage = std::make_unique<engine::Stage>();
+  engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   engine::Scene* scene = flipside::demo::firstScene();
   for (int i = 0; i < kExtraSprites; ++i) {
     engine::Sprite* star = engine::Sprite::create("demo/star.png");
@@ -62,8 +62,8 @@ BENCHMARK(BM_ShowcaseSoftwareCanvas)->Unit(benchmark::kMillisecond);
 // stars turned by half a degree (1), which the software renderer cannot copy
 // and draws as triangles.
 void BM_SceneryOnTheSoftwareCanvas(benchmark::State& state) {
-  engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   engine::Stage stage;
+  engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   engine::Scene* scene = engine::Scene::create();
   for (int strip = 0; strip < 3; ++strip) {
     std::vector<uint8_t> rgba(1280 * 540 * 4, static_cast<uint8_t>(60 + strip * 60));

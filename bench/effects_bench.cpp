@@ -38,9 +38,9 @@ void startEverything(engine::Node* layer) {
 }
 
 void BM_EveryEffectAtOnceForASecond(benchmark::State& state) {
+  engine::Stage stage;
   engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   engine::KeyValueStore::instance().open(FLIPSIDE_BUILD_DIR "/bench-profile");
-  engine::Stage stage;
   engine::Stage::current()->armatures().load("effection/Effection.ExportJson");
   engine::Scene* scene = engine::Scene::create();
   stage.runFirst(scene);

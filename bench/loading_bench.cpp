@@ -15,9 +15,9 @@
 namespace {
 
 void BM_LoadingStep(benchmark::State& state) {
+  engine::Stage stage;
   engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   engine::KeyValueStore::instance().open(FLIPSIDE_BUILD_DIR "/bench-profile");
-  engine::Stage stage;
   engine::Scene* menu = LoadScene::scene();
   stage.runFirst(menu);
   auto* loader = static_cast<LoadScene*>(menu->children()[0]);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/assets.h"
+#include "engine/stage/stage.h"
 #include "engine/tmx/base64.h"
 #include "engine/tmx/tmx.h"
 
@@ -78,6 +79,7 @@ std::string mapText(std::mt19937& random) {
 
 // The scratch asset tree, removed when the program ends.
 struct MapTree {
+  Stage stage;  // holds the asset tree
   fs::path root = fs::temp_directory_path() / ("flipside_tmx_bench_" + std::to_string(getpid()));
   MapTree() {
     fs::create_directories(root / "map");

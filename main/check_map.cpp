@@ -1,6 +1,7 @@
 // --check-map: the passability checker on a map maker's file.
 #include <cstdio>
 
+#include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/stage/stage.h"
@@ -36,8 +37,9 @@ void printWayThrough(const map_checker::MapLayout& layout) {
 
 }  // namespace
 
-int checkMapFile(const std::filesystem::path& file) {
+int checkMapFile(const std::filesystem::path& file, const std::filesystem::path& assetsDir) {
   engine::Stage stage;  // owns the frame cache the item sheet goes into
+  engine::assets::setRoot(assetsDir);
   // The bodies of the items are the sizes of their pictures.
   if (!stage.frames().addSheet("item/item.plist")) {
     engine::log::error("main", "--check-map: the game's item sheet cannot be read (see above)");

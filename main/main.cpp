@@ -1,5 +1,5 @@
-// The desktop launcher: reads the command line, sets up logging, assets and
-// sound, and runs the game headless or in a window.
+// The desktop launcher: reads the command line, sets up logging and assets,
+// and runs the game headless or in a window (whose session opens the sound).
 #include <SDL2/SDL.h>
 
 #include <cerrno>
@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "engine/audio/audio.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/sdl/sdl.h"
 #include "engine/store/store.h"
 #include "game_entry.h"
 #include "game_profile.h"
@@ -24,14 +22,13 @@
 namespace {
 constexpr int kUsageError = 2;
 
-void useAssets(const flipside::LaunchOptions& options) {
-  std::filesystem::path dir = flipside::resolvedAssetsDir(options);
+// The stage of the run or of the map check takes the folder as its asset tree.
+void sayWhenNoAssets(const std::filesystem::path& dir) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     engine::log::warning("main", "no asset folder at %s; nothing can be loaded",
                          dir.string().c_str());
   }
-  engine::assets::setRoot(dir);
 }
 
 // --show-profile: the profile, with any --set written first, on standard output.
@@ -52,11 +49,6 @@ int showProfile(const flipside::LaunchOptions& options) {
     return 1;
   }
   return 0;
-}
-
-void useSound(const flipside::LaunchOptions& options) {
-  if (options.headless || options.mute) return;  // the silent backend stays
-  if (auto mixer = engine::MixerAudio::open()) engine::setAudioBackend(std::move(mixer));
 }
 }  // namespace
 
@@ -82,13 +74,12 @@ int main(int argc, char** argv) {
   }
   if (options.verbose) engine::log::setMinimumLevel(engine::LogLevel::Debug);
   if (options.showProfile) return showProfile(options);
-  useAssets(options);
-  if (!options.checkMap.empty()) return flipside::checkMapFile(options.checkMap);
-  useSound(options);
+  std::filesystem::path assets = flipside::resolvedAssetsDir(options);
+  sayWhenNoAssets(assets);
+  if (!options.checkMap.empty()) return flipside::checkMapFile(options.checkMap, assets);
   const flipside::Game& game = options.demo ? flipside::showcase() : flipside::flipsideGame();
   int code = options.headless ? flipside::runHeadless(options, game)
                               : flipside::runWindowed(options, game);
-  engine::setAudioBackend(nullptr);  // closes the sound device before SDL goes
   SDL_Quit();
   return code;
 }

@@ -17,8 +17,9 @@ namespace flipside {
 // Prints a way through the map (the presses and their times) and returns 0;
 // or prints the first spot no press sequence gets past and the item that
 // blocks it, or what the game cannot build as drawn, and returns 1; 2 when
-// the map (or the item sheet) cannot be read. Needs the asset root set.
-int checkMapFile(const std::filesystem::path& file);
+// the map (or the item sheet) cannot be read. The game's items come from
+// the asset tree in assetsDir.
+int checkMapFile(const std::filesystem::path& file, const std::filesystem::path& assetsDir);
 
 // One item of a map as its maker sees it, for telling versions apart.
 struct MapCell {

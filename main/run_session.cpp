@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
+#include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/sdl/sdl.h"
 #include "run_stats.h"
 
 namespace flipside {
@@ -10,7 +13,13 @@ namespace flipside {
 RunSession::RunSession(const LaunchOptions& options, TakePicture takePicture)
     : options_(options),
       takePicture_(std::move(takePicture)),
-      schedule_(options.screenshots, stage_.frameInterval()) {}
+      schedule_(options.screenshots, stage_.frameInterval()) {
+  engine::assets::setRoot(resolvedAssetsDir(options));
+  // The sound is the stage's: the device opens with the session and closes
+  // with it, before SDL goes. Headless or muted, the silent backend stays.
+  if (options.headless || options.mute) return;
+  if (auto mixer = engine::MixerAudio::open()) engine::setAudioBackend(std::move(mixer));
+}
 
 void RunSession::start(const Game& game, std::function<void()> quit, engine::InputPump& pump) {
   auto end = [this, quit] {

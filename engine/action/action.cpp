@@ -87,19 +87,16 @@ size_t ActionRunner::count(const Node* target) const {
 }
 
 void ActionRunner::tick(StepTime dt) {
-  list_.beginPass();
-  auto& entries = list_.entries();
-  size_t count = entries.size();  // actions added during the pass start next step
-  for (size_t i = 0; i < count; ++i) {
-    Entry e = entries[i];
-    if (e.dead || !e.target->isActive()) continue;
-    RetainScope keepTarget(e.target);
-    RetainScope keepAction(e.action);
-    if (!e.action->isStarted()) e.action->start(e.target);
-    e.action->step(dt);
-    if (e.action->isDone()) kill(entries[i]);
-  }
-  list_.endPass([](Entry& e) { e.action->release(); });
+  // Actions added during the pass start next step.
+  list_.pass(
+      [&](size_t i) {
+        Entry e = list_.entries()[i];
+        RetainScope keepAction(e.action);
+        if (!e.action->isStarted()) e.action->start(e.target);
+        e.action->step(dt);
+        if (e.action->isDone()) kill(list_.entries()[i]);
+      },
+      [](Entry& e) { e.action->release(); });
 }
 
 void ActionRunner::clear() {

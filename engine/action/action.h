@@ -17,6 +17,7 @@
 #include "engine/base/ref.h"
 #include "engine/base/step_time.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_services.h"
 
 namespace engine {
 
@@ -107,19 +108,19 @@ float bounceOut(float t);
 // Runs the actions of every node; one belongs to the stage. Nodes are not
 // owned: a node's actions go when it is destroyed or cleaned up. Actions are
 // owned while they run.
-class ActionRunner final : public NodeFollower {
+class ActionRunner final : public NodeActions {
  public:
   ActionRunner() = default;
   ~ActionRunner() override;
   ActionRunner(const ActionRunner&) = delete;
   ActionRunner& operator=(const ActionRunner&) = delete;
 
-  void add(Action* action, Node* target);
-  void remove(Action* action);
-  void removeAll(const Node* target);
-  void removeByTag(const Node* target, int tag);
-  Action* byTag(const Node* target, int tag) const;
-  size_t count(const Node* target) const;
+  void add(Action* action, Node* target) override;
+  void remove(Action* action) override;
+  void removeAll(const Node* target) override;
+  void removeByTag(const Node* target, int tag) override;
+  Action* byTag(const Node* target, int tag) const override;
+  size_t count(const Node* target) const override;
   // One step of every action whose node is active.
   void tick(StepTime dt);
   // Stops and lets go of every action (a stage shutting down).

@@ -1,8 +1,8 @@
 #pragma once
-// Music and sound effects. The game talks to one process-wide backend: the
-// silent one here (headless runs, tests, --mute) or the SDL_mixer one of the
-// SDL backend (engine/sdl/: a sound device, or SDL's dummy driver where no
-// device opens).
+// Music and sound effects. The game talks to the backend of the stage that
+// exists now: the silent one here (headless runs, tests, --mute) or the
+// SDL_mixer one of the SDL backend (engine/sdl/: a sound device, or SDL's
+// dummy driver where no device opens). The stage's sound goes with it.
 //
 // Every path is relative to the asset tree. A path that leaves the tree or
 // names no file logs one line and is ignored; so is a file that does not
@@ -163,17 +163,46 @@ class SilentAudio final : public AudioBackend {
   int nextEffectId_ = 0;
 };
 
-// The current backend; a SilentAudio until one is set. The reference stays
-// valid until the next setAudioBackend.
+// The sound of one stage: the backend it plays on and the observer told of
+// what is asked of it. The stage owns one and reaches it through its services.
+class AudioService {
+ public:
+  AudioService();
+  ~AudioService();
+  AudioService(const AudioService&) = delete;
+  AudioService& operator=(const AudioService&) = delete;
+
+  AudioBackend& backend() { return *backend_; }
+  // Makes backend the current one and destroys the previous one. Null
+  // restores a fresh SilentAudio.
+  void setBackend(std::unique_ptr<AudioBackend> backend);
+  void setObserver(std::function<void(const AudioEvent&)> observer) {
+    observer_ = std::move(observer);
+  }
+  bool observed() const { return static_cast<bool>(observer_); }
+  void tell(const AudioEvent& event) const {
+    if (observer_) observer_(event);
+  }
+
+ private:
+  std::unique_ptr<AudioBackend> backend_;
+  std::function<void(const AudioEvent&)> observer_;
+};
+
+// The current stage's backend; a SilentAudio until one is set. The reference
+// stays valid until the next setAudioBackend or the end of the stage. With no
+// stage (a mistake, said in one log line) it is a silent backend of no stage,
+// and what is asked of it is lost.
 AudioBackend& audio();
 
-// Makes backend the current one and destroys the previous one. Null restores
-// a fresh SilentAudio.
+// Makes backend the current stage's one and destroys the previous one. Null
+// restores a fresh SilentAudio. With no stage it is refused and destroyed.
 void setAudioBackend(std::unique_ptr<AudioBackend> backend);
 
 // Called with every music play, pause, resume and stop and every effect play
-// asked of the current backend, whatever the backend and whether or not the
-// file could be played. An empty function removes the observer.
+// asked of a backend while this stage exists, whatever the backend and
+// whether or not the file could be played. An empty function removes the
+// observer; the stage's end removes it too.
 void setAudioObserver(std::function<void(const AudioEvent&)> observer);
 
 }  // namespace engine

@@ -1,24 +1,15 @@
 #include "engine/audio/audio.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/base/services.h"
 
 namespace engine {
 namespace {
 
-std::function<void(const AudioEvent&)>& observer() {
-  static std::function<void(const AudioEvent&)> o;
-  return o;
-}
-
-std::unique_ptr<AudioBackend>& current() {
-  static std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudio>();
-  return backend;
-}
-
-bool observed() { return static_cast<bool>(observer()); }
+bool observed() { return services().audio && services().audio->observed(); }
 
 void tell(const AudioEvent& event) {
-  if (observed()) observer()(event);
+  if (AudioService* sound = services().audio) sound->tell(event);
 }
 
 }  // namespace
@@ -109,16 +100,31 @@ const std::filesystem::path* AudioBackend::locateEffect(const std::string& path)
   return &effectFiles_.emplace(path, std::move(*file)).first->second;
 }
 
-AudioBackend& audio() { return *current(); }
+AudioService::AudioService() : backend_(std::make_unique<SilentAudio>()) {}
 
-void setAudioBackend(std::unique_ptr<AudioBackend> backend) {
+AudioService::~AudioService() = default;
+
+void AudioService::setBackend(std::unique_ptr<AudioBackend> backend) {
   // The old backend dies only once the new one is in place, so nothing can
   // reach a half-destroyed backend through audio() from its destructor.
-  std::unique_ptr<AudioBackend> old = std::move(current());
-  current() = backend ? std::move(backend) : std::make_unique<SilentAudio>();
+  std::unique_ptr<AudioBackend> old = std::move(backend_);
+  backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
   old.reset();
 }
 
-void setAudioObserver(std::function<void(const AudioEvent&)> o) { observer() = std::move(o); }
+AudioBackend& audio() {
+  if (AudioService* sound = services().audio) return sound->backend();
+  static SilentAudio nowhere;
+  haveStage("sound");
+  return nowhere;
+}
+
+void setAudioBackend(std::unique_ptr<AudioBackend> backend) {
+  if (haveStage("a sound backend")) services().audio->setBackend(std::move(backend));
+}
+
+void setAudioObserver(std::function<void(const AudioEvent&)> observer) {
+  if (haveStage("a sound observer")) services().audio->setObserver(std::move(observer));
+}
 
 }  // namespace engine

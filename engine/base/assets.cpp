@@ -4,14 +4,16 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "engine/base/services.h"
 
 namespace engine::assets {
 namespace fs = std::filesystem;
 namespace {
 
-fs::path& rootPath() {
-  static fs::path p = ".";
-  return p;
+// The tree of no stage: the working folder, as a stage's tree starts.
+const fs::path& noTree() {
+  static const fs::path dot = ".";
+  return dot;
 }
 
 bool isInside(const fs::path& child, const fs::path& parent) {
@@ -39,15 +41,19 @@ std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& re
 }  // namespace
 
 void setRoot(const fs::path& root) {
+  if (!haveStage("an asset tree")) return;
   std::error_code ec;
   fs::path canonical = fs::weakly_canonical(root, ec);
-  rootPath() = ec ? root : canonical;
+  *services().assetRoot = ec ? root : canonical;
 }
 
-const fs::path& root() { return rootPath(); }
+const fs::path& root() {
+  const fs::path* stageRoot = services().assetRoot;
+  return stageRoot ? *stageRoot : noTree();
+}
 
 std::optional<fs::path> resolve(const std::string& relative) {
-  return resolveUnder(rootPath(), relative);
+  return resolveUnder(root(), relative);
 }
 
 std::optional<fs::path> resolveIn(const fs::path& root, const std::string& relative) {

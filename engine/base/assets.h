@@ -9,7 +9,9 @@
 
 namespace engine::assets {
 
-// Folder that holds the built asset tree.
+// Folder that holds the built asset tree, the stage's: a stage starts with
+// the tree of the stage it stands in for, else the working folder, and with
+// no stage there is no tree to set (one log line says so).
 void setRoot(const std::filesystem::path& root);
 const std::filesystem::path& root();
 

@@ -4,10 +4,15 @@
 // Removing only marks an entry dead; the dead are swept out once no pass is
 // running, so an index stays valid for the whole pass. A pass visits the
 // entries that were there when it began (walk up to the size it saw then).
+//
+// Entries name their node as `target`; a pass skips the dead and those whose
+// node is not active, and holds the node alive while it is visited.
 
 #include <cstddef>
 #include <utility>
 #include <vector>
+
+#include "engine/base/ref.h"
 
 namespace engine {
 
@@ -36,6 +41,21 @@ class PassList {
   void endPass(Removed removed) {
     --depth_;
     sweepWhenIdle(removed);
+  }
+
+  // One pass: visit(index) for each live entry of an active target that was
+  // there when the pass began, then the sweep (see endPass). By index, not
+  // reference: a visit may add entries and so move them all.
+  template <typename Visit, typename Removed>
+  void pass(Visit visit, Removed removed) {
+    beginPass();
+    size_t count = entries_.size();  // entries added during the pass wait for the next
+    for (size_t i = 0; i < count; ++i) {
+      if (entries_[i].dead || !entries_[i].target->isActive()) continue;
+      RetainScope keepTarget(entries_[i].target);
+      visit(i);
+    }
+    endPass(removed);
   }
 
   // Sweeps now unless a pass is running (the pass sweeps when it ends).

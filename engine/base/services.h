@@ -1,35 +1,55 @@
 #pragma once
 // The engine's state belongs to the stage that exists now: the one
-// process-wide pointer is that stage (engine/stage/), and everything below it
-// reaches the services it owns here, without knowing the stage. Making a
-// stage gives a clean engine; destroying it takes every service with it.
+// process-wide pointer is that stage's services (the stage, engine/stage/,
+// sets it), and everything below the stage reaches them here, without
+// knowing the stage, nor being linked with it. Making a stage gives a clean
+// engine; destroying it takes every service with it.
+
+#include <filesystem>
+#include <vector>
 
 #include "engine/base/geometry.h"
 
 namespace engine {
 
-class ActionRunner;
 class ArmatureDataStore;
+class AudioService;
 class BitmapFontCache;
 class FrameCache;
 class InputDispatcher;
+class Node;
+class NodeActions;
 class NodeFollower;
+class NodeTimers;
 class ParticleConfigStore;
 class ReleasePool;
-class Scheduler;
+class Stage;
 class TextureStore;
+namespace tmx {
+class TilesetFailures;
+}
 
 // Not owned here: the stage owns each one and outlives every use of this view.
 struct Services {
+  Stage* stage = nullptr;
   ReleasePool* releasePool = nullptr;
-  ActionRunner* actions = nullptr;
-  Scheduler* scheduler = nullptr;
+  // The action runner and the scheduler, by the faces a node asks of them.
+  NodeActions* actions = nullptr;
+  NodeTimers* scheduler = nullptr;
   InputDispatcher* input = nullptr;
   TextureStore* textures = nullptr;
   FrameCache* frames = nullptr;
   BitmapFontCache* fonts = nullptr;
   ArmatureDataStore* armatures = nullptr;
   ParticleConfigStore* particleConfigs = nullptr;
+  tmx::TilesetFailures* tilesetFailures = nullptr;
+  AudioService* audio = nullptr;
+  // The folder of the asset tree (engine/base/assets.h).
+  std::filesystem::path* assetRoot = nullptr;
+  // The one stack of every walk over a held copy of a node's children
+  // (engine/scene/node.cpp): once grown to the deepest tree, it allocates
+  // nothing.
+  std::vector<Node*>* heldChildren = nullptr;
   // The services that keep raw node pointers; a node that goes or is cleaned
   // up is forgotten by each (its actions, its timers, its listeners).
   NodeFollower* followers[3] = {};
@@ -44,5 +64,9 @@ const Services& services();
 // True while a stage exists; otherwise false, after one log line saying that
 // what (a factory, say) needs a stage.
 bool haveStage(const char* what);
+
+// Makes next the services of the stage that exists now, and returns the
+// previous ones (null for none): for the stage alone, as it comes and goes.
+const Services* changeServices(const Services* next);
 
 }  // namespace engine

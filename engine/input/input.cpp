@@ -1,12 +1,10 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace engine {
 TouchListener* TouchListener::create() { return makeAutoreleased<TouchListener>(); }
 KeyListener* KeyListener::create() { return makeAutoreleased<KeyListener>(); }
-ContactListener* ContactListener::create() { return makeAutoreleased<ContactListener>(); }
 
 InputDispatcher::~InputDispatcher() { clear(); }
 
@@ -28,15 +26,6 @@ void InputDispatcher::addListener(Listener* listener, Node* node) {
 InputDispatcher::Kind InputDispatcher::kindOf(Listener* listener) {
   if (dynamic_cast<TouchListener*>(listener)) return Kind::Touch;
   if (dynamic_cast<KeyListener*>(listener)) return Kind::Key;
-  if (dynamic_cast<ContactListener*>(listener)) return Kind::Contact;
-  return Kind::Other;
-}
-
-template <typename T>
-constexpr InputDispatcher::Kind InputDispatcher::kindOf() {
-  if constexpr (std::is_same_v<T, TouchListener>) return Kind::Touch;
-  if constexpr (std::is_same_v<T, KeyListener>) return Kind::Key;
-  if constexpr (std::is_same_v<T, ContactListener>) return Kind::Contact;
   return Kind::Other;
 }
 
@@ -75,8 +64,7 @@ size_t InputDispatcher::listenerCount(const Node* node) const {
   }));
 }
 
-void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners,
-                                          Node* sceneRoot) {
+void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) {
   // Rank every listener's node by draw order: children with negative z
   // first, then the node, then the rest of its children. A scene has hundreds
   // of nodes and a few listeners, so each node is looked for among them.
@@ -164,33 +152,9 @@ void InputDispatcher::dispatchTouch(TouchPhase phase, const Touch& touch, Node* 
   list_.endPass(letGo);
 }
 
-template <typename T, typename Call>
-void InputDispatcher::tellEach(bool evenWhenPaused, Call call) {
-  list_.beginPass();
-  auto& entries = list_.entries();
-  size_t count = entries.size();  // listeners added meanwhile hear the next event
-  for (size_t i = 0; i < count; ++i) {
-    if (entries[i].dead || entries[i].kind != kindOf<T>()) continue;
-    auto* l = static_cast<T*>(entries[i].listener);
-    Node* node = l->node();
-    if (!(evenWhenPaused ? node->isRunning() : node->isActive())) continue;
-    RetainScope keepNode(node);
-    call(*l);
-  }
-  list_.endPass(letGo);
-}
-
 void InputDispatcher::dispatchKeyReleased(KeyCode key) {
   tellEach<KeyListener>(false, [key](KeyListener& l) {
     if (l.onReleased) l.onReleased(key);
-  });
-}
-
-// Contacts reach a paused scene too: the physics world reports them whatever
-// its listeners' nodes are doing.
-void InputDispatcher::dispatchContactBegin(const Contact& contact) {
-  tellEach<ContactListener>(true, [&contact](ContactListener& l) {
-    if (l.onBegin) l.onBegin(contact);
   });
 }
 

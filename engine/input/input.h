@@ -1,5 +1,7 @@
 #pragma once
-// Touch, key and contact listeners and the dispatcher that tells them.
+// Touch and key listeners and the dispatcher that tells them. The dispatcher
+// keeps every listener attached to a node, those of other rooms too (the
+// physics' contact listeners), and tells each room's kind on its asking.
 //
 // Touch listeners are attached to a node and hear only while that node is in
 // the running scene and not paused. A touch-began goes to the front-most node
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -18,8 +21,6 @@
 #include "engine/scene/node.h"
 
 namespace engine {
-
-class PhysicsBody;
 
 struct Touch {
   int id = 0;
@@ -31,13 +32,6 @@ struct Touch {
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 enum class KeyCode { Back, Space, Up, Down, S, P, Enter, R, Other };
-
-struct Contact {
-  PhysicsBody* bodyA = nullptr;
-  PhysicsBody* bodyB = nullptr;
-  Node* nodeA = nullptr;
-  Node* nodeB = nullptr;
-};
 
 class Listener : public RefCounted {
  public:
@@ -70,15 +64,6 @@ class KeyListener : public Listener {
   std::function<void(KeyCode)> onReleased;
 };
 
-class ContactListener : public Listener {
- public:
-  static ContactListener* create();
-  bool init() { return true; }
-  // Told once when two bodies start to touch; the answer does not change
-  // anything (bodies only report overlaps, nothing is ever pushed).
-  std::function<bool(const Contact&)> onBegin;
-};
-
 // Tells the listeners; one belongs to the stage.
 class InputDispatcher final : public NodeFollower {
  public:
@@ -97,7 +82,11 @@ class InputDispatcher final : public NodeFollower {
   // Delivers a touch within the scene whose root is given.
   void dispatchTouch(TouchPhase phase, const Touch& touch, Node* sceneRoot);
   void dispatchKeyReleased(KeyCode key);
-  void dispatchContactBegin(const Contact& contact);
+  // Calls call(listener) for each live listener of type T whose node is
+  // active (or merely running, when evenWhenPaused); a listener added
+  // meanwhile hears the next event.
+  template <typename T, typename Call>
+  void tellEach(bool evenWhenPaused, Call call);
   // Forgets every listener and claim (a stage shutting down).
   void clear();
   void forgetNode(const Node* node) override { removeListenersFor(node); }
@@ -105,7 +94,7 @@ class InputDispatcher final : public NodeFollower {
  private:
   // Which kind of listener an entry holds, found once as it is added: an
   // event then picks out its own kind without a cast per listener.
-  enum class Kind : uint8_t { Touch, Key, Contact, Other };
+  enum class Kind : uint8_t { Touch, Key, Other };
   struct Entry {
     Listener* listener;
     bool dead;
@@ -121,10 +110,6 @@ class InputDispatcher final : public NodeFollower {
   static void letGo(Entry& entry);
   void markRemoved(Entry& entry);
   void sweepWhenIdle();
-  // Calls call(listener) for each live listener of type T whose node is active
-  // (or merely running, when evenWhenPaused).
-  template <typename T, typename Call>
-  void tellEach(bool evenWhenPaused, Call call);
   void touchBegan(const Touch& touch, Node* sceneRoot);
   void touchGoesOn(TouchPhase phase, const Touch& touch);
   void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot);
@@ -137,5 +122,34 @@ class InputDispatcher final : public NodeFollower {
   std::vector<Claim> goingOn_;
   std::vector<int> ranks_;
 };
+
+template <typename T>
+constexpr InputDispatcher::Kind InputDispatcher::kindOf() {
+  if constexpr (std::is_same_v<T, TouchListener>) return Kind::Touch;
+  if constexpr (std::is_same_v<T, KeyListener>) return Kind::Key;
+  return Kind::Other;
+}
+
+template <typename T, typename Call>
+void InputDispatcher::tellEach(bool evenWhenPaused, Call call) {
+  list_.beginPass();
+  auto& entries = list_.entries();
+  size_t count = entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (entries[i].dead || entries[i].kind != kindOf<T>()) continue;
+    T* l;
+    if constexpr (kindOf<T>() == Kind::Other) {
+      l = dynamic_cast<T*>(entries[i].listener);
+      if (!l) continue;
+    } else {
+      l = static_cast<T*>(entries[i].listener);
+    }
+    Node* node = l->node();
+    if (!(evenWhenPaused ? node->isRunning() : node->isActive())) continue;
+    RetainScope keepNode(node);
+    call(*l);
+  }
+  list_.endPass(letGo);
+}
 
 }  // namespace engine

@@ -22,15 +22,15 @@
 // again starts afresh.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
+#include "engine/input/input.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-
-class b2Body;
 
 namespace engine {
 
@@ -116,7 +116,9 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   uint32_t contactTest_ = 0;
   Node* node_ = nullptr;
   PhysicsWorld* world_ = nullptr;
-  b2Body* b2body_ = nullptr;
+  // Its body in Box2D while in a world; only the world knows what it is.
+  struct InWorld;
+  InWorld* inWorld_ = nullptr;
   Vec2 centre_;
   float angle_ = 0;  // radians, counter-clockwise, as Box2D has it
   // Box2D only looks at pairs with an awake body: a body that has just joined
@@ -125,6 +127,26 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   // Taken out during a contact pass: its pairs of the pass are not told, and
   // if its node is back by the end it starts afresh.
   bool leftInPass_ = false;
+};
+
+// Two bodies that have begun to touch, body A the older, with their nodes.
+struct Contact {
+  PhysicsBody* bodyA = nullptr;
+  PhysicsBody* bodyB = nullptr;
+  Node* nodeA = nullptr;
+  Node* nodeB = nullptr;
+};
+
+// Hears the contacts of the world of the scene its node is in. Attached to
+// a node as every listener is (the stage's input dispatcher keeps it), and
+// told even while the node is paused.
+class ContactListener : public Listener {
+ public:
+  static ContactListener* create();
+  bool init() { return true; }
+  // Told once when two bodies start to touch; the answer does not change
+  // anything (bodies only report overlaps, nothing is ever pushed).
+  std::function<bool(const Contact&)> onBegin;
 };
 
 // Gives node the body, replacing any body it had (whose contacts end without

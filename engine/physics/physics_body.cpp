@@ -32,6 +32,8 @@ void outlineParts(Size size, float border, std::vector<Rect>& parts) {
 
 }  // namespace
 
+ContactListener* ContactListener::create() { return makeAutoreleased<ContactListener>(); }
+
 PhysicsBody* PhysicsBody::box(Size size) { return makeAutoreleased<PhysicsBody>(size, 0.0f); }
 
 PhysicsBody* PhysicsBody::outline(Size size, float border) {

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/base/services.h"
-#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
@@ -71,6 +70,12 @@ class PairTable {
 }  // namespace
 
 struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
+  // A body's place in Box2D, which its header knows by no Box2D name.
+  static b2Body* b2Of(const PhysicsBody* body) { return reinterpret_cast<b2Body*>(body->inWorld_); }
+  static PhysicsBody::InWorld* inWorldOf(b2Body* b2) {
+    return reinterpret_cast<PhysicsBody::InWorld*>(b2);
+  }
+
   b2World world{b2Vec2(0, 0)};
   std::vector<PhysicsBody*> bodies;  // not owned: bodies leave before they die
   PairTable pairs;
@@ -162,7 +167,12 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
       Node* nodeB = b->node();
       RetainScope keepA(a), keepB(b), keepNodeA(nodeA), keepNodeB(nodeB);
       if (InputDispatcher* input = services().input) {
-        input->dispatchContactBegin(Contact{a, b, nodeA, nodeB});
+        // Contacts reach a paused scene too: the world reports them whatever
+        // its listeners' nodes are doing.
+        Contact contact{a, b, nodeA, nodeB};
+        input->tellEach<ContactListener>(true, [&contact](ContactListener& l) {
+          if (l.onBegin) l.onBegin(contact);
+        });
       }
     }
     reporting = false;
@@ -217,7 +227,7 @@ PhysicsWorld::~PhysicsWorld() {
   // still here just lose their place.
   for (PhysicsBody* body : state_->bodies) {
     body->world_ = nullptr;
-    body->b2body_ = nullptr;
+    body->inWorld_ = nullptr;
   }
   state_->world.SetContactListener(nullptr);
   if (frame_) frame_->release();
@@ -297,7 +307,7 @@ void PhysicsWorld::createIn(PhysicsBody* body) {
     b2->CreateFixture(&fixture);
   }
   body->world_ = this;
-  body->b2body_ = b2;
+  body->inWorld_ = State::inWorldOf(b2);
   state_->bodies.push_back(body);
 }
 
@@ -313,11 +323,11 @@ void PhysicsWorld::remove(PhysicsBody* body) {
 }
 
 void PhysicsWorld::destroyIn(PhysicsBody* body) {
-  state_->world.DestroyBody(body->b2body_);
+  state_->world.DestroyBody(State::b2Of(body));
   state_->pairs.eraseBody(body->id());
   std::erase(state_->bodies, body);
   body->world_ = nullptr;
-  body->b2body_ = nullptr;
+  body->inWorld_ = nullptr;
 }
 
 // After the pass each body that joined or left during it is where its node
@@ -344,7 +354,7 @@ void PhysicsWorld::settleDeferred() {
 }
 
 void PhysicsWorld::refilter(PhysicsBody* body) {
-  b2Body* b2 = body->b2body_;
+  b2Body* b2 = State::b2Of(body);
   for (b2Fixture* f = b2->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
   // Refilter queues the fixtures for new pairs, but Box2D only looks for new
   // pairs after a body has been placed; place it where it is.
@@ -360,7 +370,7 @@ void PhysicsWorld::step(StepTime) {
   for (PhysicsBody* body : state_->bodies) {
     Vec2 centre;
     float angle = 0;
-    b2Body* b2 = body->b2body_;
+    b2Body* b2 = State::b2Of(body);
     bool placed = placementOf(*body->node(), sceneToFrame, centre, angle);
     if (placed && (centre != body->centre_ || angle != body->angle_)) {
       body->centre_ = centre;

@@ -10,21 +10,16 @@
 namespace engine {
 namespace {
 
-// Every walk over a held copy of some children shares this one stack: a
-// nested walk pushes its copy above its caller's and pops it before it
-// returns. Once the stack has grown to the deepest tree it has seen, items
-// joining and leaving the track in steady play allocate nothing.
-std::vector<Node*>& heldChildren() {
-  static std::vector<Node*> stack;
-  return stack;
-}
-
 // Calls visit for each of children as they were on entry, each held alive
 // for the walk, so that visit may add, remove or destroy any of them. The
 // stack may grow during a visit: entries are read by index, never by address.
 template <typename Visit>
 void walkHeldChildren(const std::vector<Node*>& children, Visit visit) {
-  std::vector<Node*>& stack = heldChildren();
+  // The stage's one stack: a nested walk pushes its copy above its caller's
+  // and pops it before it returns. A node outlasting its stage walks on a
+  // stack of its own.
+  std::vector<Node*> own;
+  std::vector<Node*>& stack = services().heldChildren ? *services().heldChildren : own;
   size_t base = stack.size();
   for (Node* child : children) {
     child->retain();

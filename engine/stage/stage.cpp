@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/action/action.h"
+#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particle_config.h"
@@ -12,22 +13,9 @@
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/time/scheduler.h"
+#include "engine/tmx/tileset_failures.h"
 
 namespace engine {
-namespace {
-Stage* currentStage = nullptr;
-}  // namespace
-
-const Services& services() {
-  static const Services none;
-  return currentStage ? currentStage->services_ : none;
-}
-
-bool haveStage(const char* what) {
-  if (currentStage) return true;
-  log::error("engine", "%s needs a stage, and none exists", what);
-  return false;
-}
 
 Stage::Stage()
     : releasePool_(std::make_unique<ReleasePool>()),
@@ -39,7 +27,12 @@ Stage::Stage()
       fonts_(std::make_unique<BitmapFontCache>()),
       armatures_(std::make_unique<ArmatureDataStore>()),
       particleConfigs_(std::make_unique<ParticleConfigStore>()),
-      previous_(currentStage) {
+      tilesetFailures_(std::make_unique<tmx::TilesetFailures>()),
+      audio_(std::make_unique<AudioService>()) {
+  const std::filesystem::path* outerRoot = services().assetRoot;
+  assetRoot_ = outerRoot ? *outerRoot : std::filesystem::path(".");
+  services_.assetRoot = &assetRoot_;
+  services_.stage = this;
   services_.designSize = kDefaultDesignSize;
   services_.releasePool = releasePool_.get();
   services_.actions = actions_.get();
@@ -50,10 +43,13 @@ Stage::Stage()
   services_.fonts = fonts_.get();
   services_.armatures = armatures_.get();
   services_.particleConfigs = particleConfigs_.get();
+  services_.tilesetFailures = tilesetFailures_.get();
+  services_.heldChildren = &heldChildren_;
+  services_.audio = audio_.get();
   services_.followers[0] = actions_.get();
   services_.followers[1] = scheduler_.get();
   services_.followers[2] = input_.get();
-  currentStage = this;
+  previous_ = changeServices(&services_);
 }
 
 Stage::~Stage() {
@@ -75,10 +71,10 @@ Stage::~Stage() {
   particleConfigs_->clear();
   textures_->clear();
   releasePool_->drain();
-  if (currentStage == this) currentStage = previous_;
+  if (services().stage == this) changeServices(previous_);
 }
 
-Stage* Stage::current() { return currentStage; }
+Stage* Stage::current() { return services().stage; }
 
 Vec2 Stage::toDesign(Vec2 windowPoint, Size windowSize) const {
   if (windowSize.width <= 0 || windowSize.height <= 0) return {};

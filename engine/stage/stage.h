@@ -2,10 +2,11 @@
 // The frame loop: owns the engine's services and the one running scene, and
 // advances it in fixed steps.
 //
-// The stage that exists now is the one process-wide pointer of the engine:
-// the static factories (Sprite::create, moveTo, ...) reach the release pool,
-// the caches and the runners through it (engine/base/services.h). Making a
-// stage gives a clean engine; destroying it lets go of everything it held.
+// The services of the stage that exists now are the one process-wide pointer
+// of the engine: the static factories (Sprite::create, moveTo, ...) reach the
+// release pool, the caches, the runners, the sound and the asset tree through
+// it (engine/base/services.h). Making a stage gives a clean engine; destroying
+// it lets go of everything it held.
 //
 // One step: deliver queued input, advance a scene switch, actions, per-frame
 // updates, interval timers, the physics contacts of the running scene, drain
@@ -14,10 +15,11 @@
 // during the first half and is released at the midpoint; the new scene enters
 // at the midpoint and runs from then on. No input is delivered during a fade.
 
-#include <vector>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/base/services.h"
@@ -27,7 +29,13 @@
 
 namespace engine {
 
+class ActionRunner;
+class AudioService;
 class Renderer;
+class Scheduler;
+namespace tmx {
+class TilesetFailures;
+}
 
 // How the design area maps onto the screen. Stretch fills the screen exactly,
 // each axis scaled on its own (no borders, the aspect ratio is not kept).
@@ -57,6 +65,8 @@ class Stage {
   BitmapFontCache& fonts() { return *fonts_; }
   ArmatureDataStore& armatures() { return *armatures_; }
   ParticleConfigStore& particleConfigs() { return *particleConfigs_; }
+  tmx::TilesetFailures& tilesetFailures() { return *tilesetFailures_; }
+  AudioService& audio() { return *audio_; }
 
   // --- view ---
   // The drawing view: a window on the desktop. The app creates one when none exists.
@@ -118,7 +128,6 @@ class Stage {
   void draw(Renderer& renderer);
 
  private:
-  friend const Services& services();
   struct QueuedInput {
     bool isKey;
     TouchPhase phase;
@@ -133,6 +142,8 @@ class Stage {
 
   // Declared first so that they go last: what the scenes hold may reach them
   // until the end.
+  std::vector<Node*> heldChildren_;
+  std::filesystem::path assetRoot_;
   std::unique_ptr<ReleasePool> releasePool_;
   std::unique_ptr<ActionRunner> actions_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -142,8 +153,10 @@ class Stage {
   std::unique_ptr<BitmapFontCache> fonts_;
   std::unique_ptr<ArmatureDataStore> armatures_;
   std::unique_ptr<ParticleConfigStore> particleConfigs_;
+  std::unique_ptr<tmx::TilesetFailures> tilesetFailures_;
+  std::unique_ptr<AudioService> audio_;
   Services services_;
-  Stage* previous_;
+  const Services* previous_ = nullptr;  // of the stage this one stands in for
 
   bool hasView_ = false;
   std::string viewName_;

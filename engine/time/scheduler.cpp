@@ -100,44 +100,33 @@ void Scheduler::sortUpdates() {
 }
 
 void Scheduler::tickUpdates(StepTime dt) {
-  updates_.beginPass();
-  auto& updates = updates_.entries();
-  size_t count = updates.size();  // updates scheduled during the pass start next step
-  for (size_t i = 0; i < count; ++i) {
-    Update u = updates[i];
-    if (u.dead || !u.target->isActive()) continue;
-    RetainScope keep(u.target);
-    u.target->update(dt);
-  }
-  updates_.endPass(nothing);
+  // Updates scheduled during the pass start next step.
+  updates_.pass([&](size_t i) { updates_.entries()[i].target->update(dt); }, nothing);
   sortUpdates();
 }
 
 void Scheduler::tickTimers(StepTime dt) {
-  timers_.beginPass();
   auto& timers = timers_.entries();
-  size_t count = timers.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (timers[i].dead || !timers[i].target->isActive()) continue;
-    Node* target = timers[i].target;
-    RetainScope keep(target);
-    timers[i].accumulated += dt;
-    // Index, not reference: a callback may schedule and grow the vector.
-    while (!timers[i].dead && timeUsedUp(timers[i].accumulated, timers[i].interval) &&
-           target->isActive()) {
-      Timer& t = timers[i];
-      t.accumulated -= t.interval;
-      if (t.remaining == 1) timers_.markDead(t);
-      if (t.remaining > 1) --t.remaining;
-      // Held here while it runs: the timer may be replaced or removed meanwhile.
-      Callback callback = std::move(t.callback);
-      auto interval = static_cast<StepTime>(t.interval);
-      callback(interval);
-      if (!timers[i].dead) timers[i].callback = std::move(callback);
-      if (timers[i].interval <= 0) break;  // a zero interval fires once per step
-    }
-  }
-  timers_.endPass(nothing);
+  timers_.pass(
+      [&](size_t i) {
+        Node* target = timers[i].target;
+        timers[i].accumulated += dt;
+        // Index, not reference: a callback may schedule and grow the vector.
+        while (!timers[i].dead && timeUsedUp(timers[i].accumulated, timers[i].interval) &&
+               target->isActive()) {
+          Timer& t = timers[i];
+          t.accumulated -= t.interval;
+          if (t.remaining == 1) timers_.markDead(t);
+          if (t.remaining > 1) --t.remaining;
+          // Held here while it runs: the timer may be replaced or removed meanwhile.
+          Callback callback = std::move(t.callback);
+          auto interval = static_cast<StepTime>(t.interval);
+          callback(interval);
+          if (!timers[i].dead) timers[i].callback = std::move(callback);
+          if (timers[i].interval <= 0) break;  // a zero interval fires once per step
+        }
+      },
+      nothing);
 }
 
 }  // namespace engine

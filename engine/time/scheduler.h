@@ -14,27 +14,26 @@
 #include "engine/base/pass_list.h"
 #include "engine/base/step_time.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_services.h"
 
 namespace engine {
 
-class Scheduler final : public NodeFollower {
+class Scheduler final : public NodeTimers {
  public:
-  using Callback = std::function<void(StepTime)>;
-
   Scheduler() = default;
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
   // target->update(dt) every step; lower priority runs first, ties by order of scheduling.
-  void startUpdates(Node* target, int priority);
-  void stopUpdates(Node* target);
+  void startUpdates(Node* target, int priority) override;
+  void stopUpdates(Node* target) override;
   // Fires callback(interval) per whole interval (seconds); repeat 0 = forever.
   // Rescheduling an existing key replaces it and restarts its accumulator.
   void addTimer(Node* target, const std::string& key, Callback callback, double interval,
-                unsigned repeat);
-  void removeTimer(Node* target, const std::string& key);
-  void removeAll(const Node* target);
-  bool hasTimer(const Node* target, const std::string& key) const;
+                unsigned repeat) override;
+  void removeTimer(Node* target, const std::string& key) override;
+  void removeAll(const Node* target) override;
+  bool hasTimer(const Node* target, const std::string& key) const override;
 
   // One step of the per-frame updates, then of the timers.
   void tickUpdates(StepTime dt);

@@ -1,13 +1,12 @@
 #include <algorithm>
-#include <mutex>
-#include <set>
 #include <string_view>
-#include <tuple>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/base/services.h"
 #include "engine/tmx/layer_data.h"
 #include "engine/tmx/load_support.h"
+#include "engine/tmx/tileset_failures.h"
 #include "engine/tmx/tileset_reader.h"
 #include "engine/tmx/tmx.h"
 
@@ -20,18 +19,11 @@ constexpr size_t kMaxTilesetBytes = 4u << 20;
 // The largest GID the bits below the flip bits can hold.
 constexpr int64_t kMaxGid = (int64_t{1} << 29) - 1;
 
-// True the first time a tileset file in this state fails. Every map shares
-// the game's tilesets, and one damaged tileset would otherwise be reported
-// once per map; a file changed since is judged afresh, as a map maker fixes
-// it and loads again.
+// True the first time a tileset file in this state fails under this stage;
+// with no stage every failure is told.
 bool firstFailureOf(const std::filesystem::path& file) {
-  static std::mutex mutex;
-  static std::set<std::tuple<std::string, std::uintmax_t, std::filesystem::file_time_type>> said;
-  std::error_code ec;
-  auto key = std::make_tuple(file.string(), std::filesystem::file_size(file, ec),
-                             std::filesystem::last_write_time(file, ec));
-  std::lock_guard<std::mutex> lock(mutex);
-  return said.insert(std::move(key)).second;
+  TilesetFailures* failures = services().tilesetFailures;
+  return !failures || failures->firstFailureOf(file);
 }
 
 void logFailure(const std::string& file, const LoadError& error) {

@@ -14,6 +14,8 @@
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/sdl/sdl.h"
+#include "engine/stage/stage.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -41,8 +43,8 @@ std::string tinyMidi() {
          events;
 }
 
-// A private asset tree in a temporary folder, the log captured, and the
-// process-wide audio state put back afterwards.
+// A private asset tree in a temporary folder, the log captured, and a stage
+// of the test's own, whose sound goes with it.
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,8 +64,6 @@ class AudioTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    setAudioObserver({});
-    setAudioBackend(nullptr);
     log::setSink({});
     assets::setRoot(oldRoot_);
     fs::remove_all(dir_);
@@ -83,6 +83,7 @@ class AudioTest : public ::testing::Test {
   fs::path dir_;
   fs::path oldRoot_;
   std::vector<std::string> lines_;
+  Stage stage_;
 };
 
 // Opens the mixer (on the dummy driver the fixture asks for) or skips the test.
@@ -230,6 +231,66 @@ TEST_F(AudioTest, CurrentBackendIsSilentUntilOneIsSet) {
   setAudioBackend(nullptr);
   EXPECT_NE(&audio(), mine);
   EXPECT_NE(dynamic_cast<SilentAudio*>(&audio()), nullptr);
+}
+
+// Plays nothing and says when it goes.
+class GoneAudio final : public AudioBackend {
+ public:
+  explicit GoneAudio(bool& gone) : gone_(gone) {}
+  ~GoneAudio() override { gone_ = true; }
+  bool isMusicPlaying() const override { return false; }
+
+ private:
+  bool onPreloadMusic(const std::string&, const fs::path&) override { return true; }
+  void onPlayMusic(const std::string&, const fs::path&, bool) override {}
+  void onPauseMusic() override {}
+  void onResumeMusic() override {}
+  void onStopMusic() override {}
+  bool onPreloadEffect(const std::string&, const fs::path&) override { return true; }
+  int onPlayEffect(const std::string&, const fs::path&, float, float, float) override { return 0; }
+  bool& gone_;
+};
+
+// The sound is the stage's: a stage made inside another starts silent and
+// unheard, and when it goes its backend goes with it and the outer stage's
+// sound is back as it was.
+TEST_F(AudioTest, EachStageHasItsOwnBackendAndObserver) {
+  auto owned = std::make_unique<SilentAudio>();
+  SilentAudio* outer = owned.get();
+  setAudioBackend(std::move(owned));
+  std::vector<AudioEvent> heard;
+  setAudioObserver([&](const AudioEvent& e) { heard.push_back(e); });
+  bool innerGone = false;
+  {
+    Stage inner;
+    EXPECT_NE(&audio(), outer);
+    EXPECT_NE(dynamic_cast<SilentAudio*>(&audio()), nullptr);
+    setAudioBackend(std::make_unique<GoneAudio>(innerGone));
+    audio().stopMusic();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(innerGone);
+  }
+  EXPECT_TRUE(innerGone);
+  EXPECT_EQ(&audio(), outer);
+  audio().stopMusic();
+  EXPECT_EQ(heard.size(), 1u);
+  EXPECT_EQ(outer->calls().size(), 1u);
+}
+
+// With no stage there is no sound to set or hear: each such call says so in
+// one line, and playing goes nowhere without a crash.
+TEST(AudioWithoutAStage, IsRefusedWithOneLineEach) {
+  testing::LogCapture log;
+  bool gone = false;
+  setAudioBackend(std::make_unique<GoneAudio>(gone));
+  EXPECT_TRUE(gone);
+  setAudioObserver([](const AudioEvent&) {});
+  audio().stopMusic();
+  ASSERT_EQ(log.lines.size(), 3u);
+  for (const auto& line : log.lines) {
+    EXPECT_EQ(line.level, LogLevel::Error);
+    EXPECT_NE(line.text.find("needs a stage"), std::string::npos) << line.text;
+  }
 }
 
 // ---- Observer ---------------------------------------------------------------

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "engine/action/action.h"
+#include "engine/base/assets.h"
 #include "support/log_capture.h"
 #include "support/stage_harness.h"
 
@@ -362,6 +364,37 @@ TEST(NodeTree, EnterAndExitCallbacksMayReshapeTheSiblings) {
   parent->release();
   h.frames(1);
   EXPECT_EQ(Counted::alive, 0);
+}
+
+// The asset tree is the stage's: a stage made inside another starts from the
+// outer one's tree and may change its own, and the outer tree is as it was
+// once the inner stage goes.
+TEST(StageAssets, EachStageHoldsItsTreeAndANewOneStartsFromTheOuter) {
+  namespace fs = std::filesystem;
+  const fs::path fixtures = fs::weakly_canonical(FLIPSIDE_FIXTURES);
+  Stage outer;
+  EXPECT_EQ(assets::root(), fs::path("."));
+  assets::setRoot(fixtures);
+  {
+    Stage inner;
+    EXPECT_EQ(assets::root(), fixtures);
+    assets::setRoot(fixtures / "tmx");
+    EXPECT_EQ(assets::root(), fixtures / "tmx");
+    EXPECT_TRUE(assets::exists("items.tsx"));
+  }
+  EXPECT_EQ(assets::root(), fixtures);
+  EXPECT_TRUE(assets::exists("tmx/items.tsx"));
+}
+
+// With no stage there is no tree to set: one line says so, and paths
+// resolve in the working folder as a new stage's would.
+TEST(StageAssets, WithoutAStageThereIsNoTreeToSet) {
+  testing::LogCapture log;
+  assets::setRoot(FLIPSIDE_FIXTURES);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+  EXPECT_NE(log.lines[0].text.find("needs a stage"), std::string::npos) << log.lines[0].text;
+  EXPECT_EQ(assets::root(), std::filesystem::path("."));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/stage/stage.h"
 #include "engine/tmx/base64.h"
 #include "support/log_capture.h"
 
@@ -81,6 +83,7 @@ std::string testNameOf(const std::string& fixture) { return fixture.substr(0, fi
 class TmxTest : public ::testing::Test {
  protected:
   void SetUp() override { assets::setRoot(FLIPSIDE_FIXTURES); }
+  Stage stage_;  // holds the asset tree
 };
 
 // ---------------------------------------------------------------------------
@@ -375,10 +378,8 @@ class TmxDamage : public ::testing::Test {
     fs::create_symlink(kFixtures / "items.tsx", root_ / "outside.tsx");
     assets::setRoot(root_);
   }
-  void TearDown() override {
-    assets::setRoot(FLIPSIDE_FIXTURES);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
+  Stage stage_;  // holds the asset tree
   fs::path root_;
 };
 
@@ -405,6 +406,27 @@ TEST_F(TmxDamage, EveryDamageGivesNothingAndOneLogLine) {
     EXPECT_EQ(log.lines[0].text.rfind("level.tmx: ", 0), 0u) << log.lines[0].text;
     EXPECT_NE(log.lines[0].text.find(damage.reason), std::string::npos) << log.lines[0].text;
   }
+}
+
+// The maps share their tilesets: a damaged one is told once under a stage
+// (later maps naming it say so at the debug level only), and a new stage
+// tells it again.
+TEST_F(TmxDamage, ADamagedTilesetIsToldOncePerStage) {
+  writeText(root_ / "items.tsx", "<tileset");
+  writeText(root_ / "level.tmx", readText(kFixtures / "zlib_external.tmx"));
+  auto errorsOfTwoLoads = [] {
+    LogCapture log;
+    EXPECT_FALSE(Map::load("level.tmx"));
+    EXPECT_FALSE(Map::load("level.tmx"));
+    return std::count_if(log.lines.begin(), log.lines.end(),
+                         [](const auto& line) { return line.level == LogLevel::Error; });
+  };
+  EXPECT_EQ(errorsOfTwoLoads(), 1);
+  {
+    Stage inner;
+    EXPECT_EQ(errorsOfTwoLoads(), 1);
+  }
+  EXPECT_EQ(errorsOfTwoLoads(), 0);
 }
 
 // A map maker's map lies outside the asset tree: it is read from where it

@@ -145,8 +145,8 @@ TEST(BackgroundAssets, AMissingPictureLeavesOnlyItsStripOut) {
   for (const char* file : {"background0.png", "background2.png"}) {
     std::filesystem::copy_file(built / file, folder.path() / file);
   }
-  engine::assets::setRoot(folder.path());
   StageHarness harness;
+  engine::assets::setRoot(folder.path());
   LayerBackground* layer = LayerBackground::create();
   ASSERT_NE(layer, nullptr);
   harness.scene()->addChild(layer);

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/base/assets.h"
+#include "engine/stage/stage.h"
 #include "engine/store/store.h"
 #include "profile/game_data.h"
 #include "support/temp_folder.h"
@@ -26,6 +27,7 @@ class Sound : public ::testing::Test {
     for (const auto& call : silent->calls()) out.push_back(call.op);
     return out;
   }
+  engine::Stage stage;  // the sound is the stage's
   engine::testing::TempFolder folder;
   engine::SilentAudio* silent = nullptr;
 };

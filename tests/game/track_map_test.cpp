@@ -26,6 +26,7 @@ struct LoadedMap {
 };
 
 TEST(MapRead, CellsBecomeRecordsColumnByColumnWithTypesAndFlipCodesReadAsWritten) {
+  engine::Stage tree;  // holds the asset tree the map's own stage reads
   engine::assets::setRoot(kTrackFixtures / "read");
   LogCapture log;
   LoadedMap map(0);
@@ -79,6 +80,7 @@ TEST(MapRead, FlipCodesAreReadAsAScanForOneInteger) {
 }
 
 TEST(MapRead, AnEmptyItemLayerGivesNoRecordsAndKeepsItsSize) {
+  engine::Stage tree;  // holds the asset tree the map's own stage reads
   engine::assets::setRoot(kTrackFixtures / "read");
   LoadedMap map(1);
   ASSERT_NE(map.map, nullptr);
@@ -88,6 +90,7 @@ TEST(MapRead, AnEmptyItemLayerGivesNoRecordsAndKeepsItsSize) {
 }
 
 TEST(MapRead, ADamagedMapIsLoggedOnceAndStandsAsAnEmptyScreen) {
+  engine::Stage tree;  // holds the asset tree the map's own stage reads
   engine::assets::setRoot(kTrackFixtures / "read");
   struct Case {
     int index;
