@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: play test setup build build-asan bench golden tsan install fuzz clean
+.PHONY: play test setup build build-asan bench golden tsan install deb fuzz clean
 
 setup:
 	@bash tools/setup.sh
@@ -47,6 +47,14 @@ tsan: setup $(BUILD_TSAN)/CMakeCache.txt
 # The binary, the asset tree under share/flipside, a menu entry and an icon.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, flipside_VERSION_amd64.deb in this folder, checked as
+# its test checks it: unpacked and run, its menu entry, metainfo and manual
+# validated, and lintian's errors fatal.
+deb: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake -B package
+	bash tests/main/debian_package_test.sh $(BUILD)/package/flipside_*_amd64.deb
+	cp $(BUILD)/package/flipside_*_amd64.deb .
 
 # Runs every benchmark once and writes the figures beside their goals.
 bench: build

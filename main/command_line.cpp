@@ -272,11 +272,13 @@ std::filesystem::path resolvedAssetsDir(const LaunchOptions& options) {
   char* base = SDL_GetBasePath();
   std::filesystem::path binaryDir = base ? base : ".";
   SDL_free(base);
-  // Installed: the share folder beside the binary's; in a build tree: the
-  // built assets next to the binary's folder.
-  std::filesystem::path installed = (binaryDir / FLIPSIDE_INSTALLED_ASSETS).lexically_normal();
-  std::error_code ec;
-  if (std::filesystem::is_directory(installed, ec)) return installed;
+  // Installed: the share folder of the layout the binary was installed in; in
+  // a build tree: the built assets next to the binary's folder.
+  for (const char* relative : {FLIPSIDE_INSTALLED_ASSETS}) {
+    std::filesystem::path installed = (binaryDir / relative).lexically_normal();
+    std::error_code ec;
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+  }
   return (binaryDir / ".." / "assets").lexically_normal();
 }
 

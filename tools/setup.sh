@@ -11,6 +11,9 @@ PACKAGES=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev
   librsvg2-bin sox lame timgm6mb-soundfont fonts-dejavu-core
   xvfb xauth xdotool tiled python3
+  # The Debian package: its manual page from --help, its dependencies, and
+  # the checks of its menu entry, metainfo and layout.
+  help2man dpkg-dev file desktop-file-utils appstream lintian
   # A JVM loads the game's native module in the sound-switch test.
   openjdk-17-jdk-headless
   "$@"

@@ -470,7 +470,8 @@ TEST_F(Binary, TheShowcasePictureMatchesTheGoldenImage) {
 }
 
 // Installed into a prefix of its own, the game finds its assets there and
-// draws what the built one draws; the menu entry and the icon are in place.
+// draws what the built one draws; the menu entry, the icons, the metainfo and
+// the manual page are in place.
 TEST_F(Binary, AnInstallIntoAPrefixRunsFromThere) {
   fs::path prefix = dir_ / "pre fix";
   RunResult install = run("'" FLIPSIDE_CMAKE "' --install '" FLIPSIDE_BUILD_DIR "' --prefix '" +
@@ -480,9 +481,16 @@ TEST_F(Binary, AnInstallIntoAPrefixRunsFromThere) {
   for (const fs::path& file :
        {binary, prefix / "share/flipside/layer/menu.csb", prefix / "share/flipside/map/map6.tmx",
         prefix / "share/applications/flipside.desktop",
-        prefix / "share/icons/hicolor/256x256/apps/flipside.png"}) {
+        prefix / "share/icons/hicolor/256x256/apps/flipside.png",
+        prefix / "share/icons/hicolor/16x16/apps/flipside.png",
+        prefix / "share/icons/hicolor/scalable/apps/flipside.svg",
+        prefix / "share/metainfo/invalid.flipside.flipside.metainfo.xml",
+        prefix / "share/man/man6/flipside.6.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
   }
+  // The Debian package's layout stays out of a plain install.
+  EXPECT_FALSE(fs::exists(prefix / "games"));
+  EXPECT_FALSE(fs::exists(prefix / "share/games"));
   std::ifstream entry(prefix / "share/applications/flipside.desktop");
   std::string text{std::istreambuf_iterator<char>(entry), {}};
   EXPECT_NE(text.find("Exec=\"" + binary.string() + "\"\n"), std::string::npos) << text;
