@@ -20,6 +20,11 @@ void info(const char* tag, const char* format, ...) __attribute__((format(printf
 void warning(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void error(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// The same for a fault met at every use of a damaged file: a line already
+// written once (since the last setSink) is not written again.
+void warningOnce(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void errorOnce(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Lowest level that is written; Info by default.
 void setMinimumLevel(LogLevel level);
 LogLevel minimumLevel();
