@@ -67,11 +67,16 @@ std::string printable(std::string_view text) {
 void write(LogLevel level, const char* tag, const std::string& text) {
   std::lock_guard<std::mutex> lock(logMutex());
   if (level < minLevel()) return;
+  // Lines quote names and bytes from files, scripts and the command line: a
+  // byte a terminal would act on (an escape that sets its title, a line
+  // break that forges a line) is written out instead. Printable text is
+  // left as it is, so a quote already made printable is not escaped twice.
+  const std::string line = printable(text);
   if (sink()) {
-    sink()(level, tag, text);
+    sink()(level, tag, line);
     return;
   }
-  std::fprintf(stderr, "%s %s: %s\n", levelName(level), tag, text.c_str());
+  std::fprintf(stderr, "%s %s: %s\n", levelName(level), tag, line.c_str());
 }
 
 namespace {

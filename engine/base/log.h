@@ -36,8 +36,9 @@ void setSink(Sink sink);
 
 const char* levelName(LogLevel level);
 
-// text with every byte outside printable ASCII written as \xNN, for lines
-// that quote outside input (a parser's view of a damaged file's bytes).
+// text with every byte outside printable ASCII written as \xNN. Every line
+// written goes through it; text quoted elsewhere than in a line (a trace, a
+// report on standard output) uses it itself.
 std::string printable(std::string_view text);
 
 }  // namespace log
