@@ -39,10 +39,13 @@ golden: build
 	cd $(BUILD) && FLIPSIDE_UPDATE_GOLDEN=1 ctest -R GoldenTrace --output-on-failure
 
 # The tests where a second thread (the host's) meets the game, under the thread
-# sanitizer: a plain flag where an atomic one is needed passes elsewhere.
+# sanitizer: a plain flag where an atomic one is needed passes elsewhere. Then
+# a minute of the bot's play in a window with sound, the mixer's thread beside
+# the game's.
 tsan: setup $(BUILD_TSAN)/CMakeCache.txt
-	cmake --build $(BUILD_TSAN) -j $(JOBS) --target engine_tests game_tests
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target engine_tests game_tests flipside
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest -R Thread --output-on-failure
+	bash tools/tsan_window.sh $(BUILD_TSAN) 60
 
 # The binary, the asset tree under share/flipside, a menu entry and an icon.
 install: build

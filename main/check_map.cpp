@@ -51,7 +51,9 @@ int checkMapFile(const std::filesystem::path& file, const std::filesystem::path&
     engine::log::error("main", "--check-map: %s cannot be read (see above)", file.c_str());
     return 2;
   }
-  for (const std::string& problem : problems) std::printf("problem: %s\n", problem.c_str());
+  for (const std::string& problem : problems) {
+    std::printf("problem: %s\n", engine::log::printable(problem).c_str());
+  }
   map_checker::Verdict verdict = map_checker::checkMap(*layout);
   if (!verdict.passed) {
     std::printf("%s\n", verdict.message.c_str());

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   flipside::ParseResult parsed = flipside::parseCommandLine(args);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "flipside: %s\nTry 'flipside --help'.\n", parsed.error.c_str());
+    std::fprintf(stderr, "flipside: %s\nTry 'flipside --help'.\n",
+                 engine::log::printable(parsed.error).c_str());
     return kUsageError;
   }
   const flipside::LaunchOptions& options = parsed.options;
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   }
   // Nothing is written unless every setting can be: the profile stays as it was.
   if (std::string error = flipside::checkProfileSettings(options.profileSettings); !error.empty()) {
-    std::fprintf(stderr, "flipside: %s\n", error.c_str());
+    std::fprintf(stderr, "flipside: %s\n", engine::log::printable(error).c_str());
     return kUsageError;
   }
   if (options.verbose) engine::log::setMinimumLevel(engine::LogLevel::Debug);

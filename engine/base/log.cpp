@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <unordered_set>
 
 namespace engine::log {
 namespace {
@@ -17,6 +18,11 @@ LogLevel& minLevel() {
 Sink& sink() {
   static Sink s;
   return s;
+}
+// The lines of the ...Once functions written to the current sink.
+std::unordered_set<std::string>& saidOnce() {
+  static std::unordered_set<std::string> said;
+  return said;
 }
 
 std::string formatV(const char* format, va_list args) {
@@ -61,26 +67,48 @@ std::string printable(std::string_view text) {
 void write(LogLevel level, const char* tag, const std::string& text) {
   std::lock_guard<std::mutex> lock(logMutex());
   if (level < minLevel()) return;
+  // Lines quote names and bytes from files, scripts and the command line: a
+  // byte a terminal would act on (an escape that sets its title, a line
+  // break that forges a line) is written out instead. Printable text is
+  // left as it is, so a quote already made printable is not escaped twice.
+  const std::string line = printable(text);
   if (sink()) {
-    sink()(level, tag, text);
+    sink()(level, tag, line);
     return;
   }
-  std::fprintf(stderr, "%s %s: %s\n", levelName(level), tag, text.c_str());
+  std::fprintf(stderr, "%s %s: %s\n", levelName(level), tag, line.c_str());
 }
 
-#define FLIPSIDE_LOG_FN(name, level)                  \
+namespace {
+
+// Whether a line has been written through a ...Once function before; if
+// not, it is from now on.
+bool saidBefore(const char* tag, const std::string& text) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  return !saidOnce().insert(std::string(tag) + '\0' + text).second;
+}
+
+void writeOnce(LogLevel level, const char* tag, const std::string& text) {
+  if (!saidBefore(tag, text)) write(level, tag, text);
+}
+
+}  // namespace
+
+#define FLIPSIDE_LOG_FN(name, level, WRITE)             \
   void name(const char* tag, const char* format, ...) { \
     if (level < minimumLevel()) return;                 \
     va_list args;                                       \
     va_start(args, format);                             \
     std::string text = formatV(format, args);           \
     va_end(args);                                       \
-    write(level, tag, text);                            \
+    WRITE(level, tag, text);                            \
   }
-FLIPSIDE_LOG_FN(debug, LogLevel::Debug)
-FLIPSIDE_LOG_FN(info, LogLevel::Info)
-FLIPSIDE_LOG_FN(warning, LogLevel::Warning)
-FLIPSIDE_LOG_FN(error, LogLevel::Error)
+FLIPSIDE_LOG_FN(debug, LogLevel::Debug, write)
+FLIPSIDE_LOG_FN(info, LogLevel::Info, write)
+FLIPSIDE_LOG_FN(warning, LogLevel::Warning, write)
+FLIPSIDE_LOG_FN(error, LogLevel::Error, write)
+FLIPSIDE_LOG_FN(warningOnce, LogLevel::Warning, writeOnce)
+FLIPSIDE_LOG_FN(errorOnce, LogLevel::Error, writeOnce)
 #undef FLIPSIDE_LOG_FN
 
 void setMinimumLevel(LogLevel level) {
@@ -94,6 +122,7 @@ LogLevel minimumLevel() {
 void setSink(Sink s) {
   std::lock_guard<std::mutex> lock(logMutex());
   sink() = std::move(s);
+  saidOnce().clear();
 }
 
 }  // namespace engine::log

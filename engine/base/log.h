@@ -20,6 +20,11 @@ void info(const char* tag, const char* format, ...) __attribute__((format(printf
 void warning(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void error(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// The same for a fault met at every use of a damaged file: a line already
+// written once (since the last setSink) is not written again.
+void warningOnce(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void errorOnce(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Lowest level that is written; Info by default.
 void setMinimumLevel(LogLevel level);
 LogLevel minimumLevel();
@@ -31,8 +36,9 @@ void setSink(Sink sink);
 
 const char* levelName(LogLevel level);
 
-// text with every byte outside printable ASCII written as \xNN, for lines
-// that quote outside input (a parser's view of a damaged file's bytes).
+// text with every byte outside printable ASCII written as \xNN. Every line
+// written goes through it; text quoted elsewhere than in a line (a trace, a
+// report on standard output) uses it itself.
 std::string printable(std::string_view text);
 
 }  // namespace log

@@ -10,8 +10,9 @@ namespace engine {
 bool ArmaturePlayer::play(const std::string& name, float blendSeconds, int loop) {
   const AnimationData* anim = owner_.data().animation(name);
   if (!anim) {
-    log::error("armature", "%s: no animation named \"%s\"", owner_.data().name.c_str(),
-               name.c_str());
+    // Said once: a game asks again at every jump or every run it plays.
+    log::errorOnce("armature", "%s: no animation named \"%s\"; it goes on as it was",
+                   log::printable(owner_.data().name).c_str(), log::printable(name).c_str());
     return false;
   }
   blendFrom_ = owner_.shownPose();

@@ -23,6 +23,13 @@ constexpr std::uintmax_t kMaxEffectBytes = 4u << 20;
 // A MIDI tune is a few kilobytes of notes.
 constexpr std::uintmax_t kMaxTuneBytes = 4u << 20;
 
+// Reads the first bytes of file (its size, just taken) into content.
+bool readWhole(const fs::path& file, size_t bytes, std::string& content) {
+  content.assign(bytes, '\0');
+  std::ifstream in(file, std::ios::binary);
+  return static_cast<bool>(in.read(content.data(), static_cast<std::streamsize>(bytes)));
+}
+
 // value clamped to [low, high]; a NaN becomes fallback.
 float clampedOr(float value, float fallback, float low, float high) {
   return std::isnan(value) ? fallback : std::clamp(value, low, high);
@@ -52,19 +59,23 @@ struct MixerAudio::Device {
     if (!fresh) return entry->second;
     std::error_code ec;
     std::uintmax_t bytes = fs::file_size(file, ec);
+    std::string content;
     if (ec) {
       log::error("audio", "%s: cannot be read (%s)", path.c_str(), ec.message().c_str());
     } else if (bytes > kMaxEffectBytes) {
       log::error("audio", "%s: %ju bytes is more than the %ju an effect may have", path.c_str(),
                  bytes, kMaxEffectBytes);
+    } else if (!readWhole(file, static_cast<size_t>(bytes), content)) {
+      log::error("audio", "%s: cannot be read", path.c_str());
     } else {
       // Decoders print their complaints about a damaged file (an MP3 cut
       // short) and decode what they can; ours is the one line shown.
       StderrCapture decoder("audio");
-      entry->second = Mix_LoadWAV(file.c_str());
+      std::string why;
+      entry->second = mixer::decodeEffect(content, why);
       std::string complaint = decoder.finish();
       if (!entry->second) {
-        log::error("audio", "%s: cannot be decoded (%s)", path.c_str(), Mix_GetError());
+        log::error("audio", "%s: %s", path.c_str(), why.c_str());
       } else if (!complaint.empty()) {
         log::warning("audio", "%s: damaged, the decoder says (%s); playing what decodes",
                      path.c_str(), complaint.c_str());
@@ -95,11 +106,8 @@ struct MixerAudio::Device {
     std::uintmax_t bytes = fs::file_size(file, ec);
     if (ec) return "cannot be read (" + ec.message() + ")";
     if (bytes > kMaxTuneBytes) return std::to_string(bytes) + " bytes is too large for a MIDI tune";
-    std::string content(static_cast<size_t>(bytes), '\0');
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(content.data(), static_cast<std::streamsize>(content.size()))) {
-      return "cannot be read";
-    }
+    std::string content;
+    if (!readWhole(file, static_cast<size_t>(bytes), content)) return "cannot be read";
     return mixer::midiFault(content);
   }
 };

@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/sdl/stderr_capture.h"
+#include "engine/sdl/wav_check.h"
 
 namespace engine::mixer {
 namespace {
@@ -104,6 +105,17 @@ bool openDevice(DeviceInfo& info) {
   reportFormat();
   deviceOpen = true;
   return true;
+}
+
+Mix_Chunk* decodeEffect(std::string_view bytes, std::string& why) {
+  if (why = wavFault(bytes); !why.empty()) return nullptr;
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  // SDL_mixer, told to close the source itself, leaves it open when the
+  // bytes are too few for the header it sniffs: it is closed here instead.
+  Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 0) : nullptr;
+  if (source) SDL_RWclose(source);
+  if (!chunk) why = std::string("cannot be decoded (") + Mix_GetError() + ")";
+  return chunk;
 }
 
 void closeDevice(const DeviceInfo& info) {

@@ -2,6 +2,11 @@
 // Opening and closing SDL's audio subsystem and the SDL_mixer device, kept
 // apart from the playing so the fallback rules stay in one place.
 
+#include <string>
+#include <string_view>
+
+struct Mix_Chunk;
+
 namespace engine::mixer {
 
 // Number of effects that can sound at once.
@@ -22,5 +27,10 @@ void closeDevice(const DeviceInfo& info);
 
 // True when the open device is SDL's dummy driver.
 bool usesDummyDriver();
+
+// An effect decoded for the open device from a file's bytes (WAV, MP3, ...);
+// null, with why saying so, when a WAV's chunks do not fit in it
+// (mixer::wavFault) or the bytes do not decode.
+Mix_Chunk* decodeEffect(std::string_view bytes, std::string& why);
 
 }  // namespace engine::mixer

@@ -32,6 +32,41 @@ bool findResources(const NodeDesc& n, std::string& why) {
   return true;
 }
 
+// The first node with that tag below root (root excluded), depth first: the
+// widget findWidgetByTag finds in the tree built from it.
+const NodeDesc* findTagged(const NodeDesc& root, int tag) {
+  for (const NodeDesc& child : root.children) {
+    if (child.tag == tag) return &child;
+    if (const NodeDesc* found = findTagged(child, tag)) return found;
+  }
+  return nullptr;
+}
+
+std::string placeOf(const WidgetNeed& need) {
+  std::string place = "tag " + std::to_string(need.tag);
+  if (need.within != kLayoutRoot) place += " inside tag " + std::to_string(need.within);
+  return place;
+}
+
+// A layout without a widget its code binds would load into a screen that can
+// never go on: it is refused as damaged, naming the first need it fails.
+bool findNeeds(const NodeDesc& root, std::span<const WidgetNeed> needs, std::string& why) {
+  for (const WidgetNeed& need : needs) {
+    const NodeDesc* scope = need.within == kLayoutRoot ? &root : findTagged(root, need.within);
+    const NodeDesc* found = scope ? findTagged(*scope, need.tag) : nullptr;
+    if (!found) {
+      why = std::string("no ") + layout::typeName(need.type) + " with " + placeOf(need);
+      return false;
+    }
+    if (found->type != need.type) {
+      why = "the widget with " + placeOf(need) + " is of type " + layout::typeName(found->type) +
+            ", not " + layout::typeName(need.type);
+      return false;
+    }
+  }
+  return true;
+}
+
 Widget* createWidget(const NodeDesc& n) {
   switch (n.type) {
     case NodeType::Panel: {
@@ -100,12 +135,12 @@ Widget* failed(const std::string& path) {
 
 }  // namespace
 
-Widget* loadLayout(const std::string& path) {
+Widget* loadLayout(const std::string& path, std::span<const WidgetNeed> needs) {
   auto bytes = assets::readFile(path, kMaxLayoutBytes);
   if (!bytes) return failed(path);  // readFile has said why
   std::string why;
   auto root = layout::decode(*bytes, why);
-  if (!root || !findResources(*root, why)) {
+  if (!root || !findNeeds(*root, needs, why) || !findResources(*root, why)) {
     log::error("ui", "%s: %s", path.c_str(), why.c_str());
     return failed(path);
   }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/input/input.h"
@@ -190,10 +191,21 @@ T* findByTag(Node* root, int tag) {
   return dynamic_cast<T*>(findWidgetByTag(root, tag));
 }
 
+// A widget that the code loading a layout finds by tag: its type, and the
+// tag of the widget it is looked for in (kLayoutRoot: anywhere in the layout).
+inline constexpr int kLayoutRoot = -1;
+struct WidgetNeed {
+  int tag;
+  layout::NodeType type;
+  int within = kLayoutRoot;
+};
+
 // The widget tree of an asset-tree relative .csb file, autoreleased; null with
 // one log line naming the file and the reason when it cannot be read, is
-// damaged, or names pictures or fonts that cannot be loaded.
-Widget* loadLayout(const std::string& path);
+// damaged, names pictures or fonts that cannot be loaded, or lacks a needed
+// widget (or holds one of another type). A need's `within` is itself checked
+// when listed before it.
+Widget* loadLayout(const std::string& path, std::span<const WidgetNeed> needs = {});
 // Told of every layout loadLayout could not use, after its line is logged:
 // a game that cannot run without its layouts ends there. Empty to stop.
 void setLayoutFailureObserver(std::function<void(const std::string& path)> observer);

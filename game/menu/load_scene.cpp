@@ -32,6 +32,22 @@ enum MenuTag {
   kHelpClose = 1003080,
 };
 
+// Every widget the menu binds, so that a layout without one is refused
+// rather than shown as a menu that cannot be left.
+constexpr engine::ui::WidgetNeed kMenuNeeds[] = {
+    {kMenuPanel, engine::ui::layout::NodeType::Panel},
+    {kStartButton, engine::ui::layout::NodeType::Button, kMenuPanel},
+    {kAboutButton, engine::ui::layout::NodeType::Button, kMenuPanel},
+    {kHelpButton, engine::ui::layout::NodeType::Button, kMenuPanel},
+    {kExitButton, engine::ui::layout::NodeType::Button, kMenuPanel},
+    {kMoreGameButton, engine::ui::layout::NodeType::Button, kMenuPanel},
+    {kSoundCheckBox, engine::ui::layout::NodeType::CheckBox, kMenuPanel},
+    {kAboutPage, engine::ui::layout::NodeType::Panel},
+    {kAboutClose, engine::ui::layout::NodeType::Button, kAboutPage},
+    {kHelpPage, engine::ui::layout::NodeType::Panel},
+    {kHelpClose, engine::ui::layout::NodeType::Button, kHelpPage},
+};
+
 }  // namespace
 
 engine::Scene* LoadScene::scene() {
@@ -64,7 +80,7 @@ bool LoadScene::init() {
   if (!Layer::init()) return false;
   SoundManage::getInstance()->playBackground(true);
 
-  menuLayout = engine::ui::loadLayout("layer/menu.csb");
+  menuLayout = engine::ui::loadLayout("layer/menu.csb", kMenuNeeds);
   if (menuLayout) addChild(menuLayout);
   menuPanel = menuLayout ? engine::ui::findByTag(menuLayout, kMenuPanel) : nullptr;
   setShown(menuPanel, true);

@@ -8,6 +8,15 @@ using engine::TouchPhase;
 using engine::ui::Widget;
 using namespace button_tags;
 
+std::span<const engine::ui::WidgetNeed> LayerButton::layoutNeeds() {
+  using Type = engine::ui::layout::NodeType;
+  static constexpr engine::ui::WidgetNeed needs[] = {
+      {kPanel, Type::Panel},         {kPause, Type::Button, kPanel}, {kSkill, Type::Button, kPanel},
+      {kJump, Type::Button, kPanel}, {kDown, Type::Button, kPanel},
+  };
+  return needs;
+}
+
 LayerButton* LayerButton::createWithLayer(GameScene* scene) {
   return createPanel<LayerButton>(scene);
 }

@@ -10,6 +10,8 @@ class LayerButton : public engine::Layer {
  public:
   static LayerButton* create() { return engine::makeAutoreleased<LayerButton>(); }
   static LayerButton* createWithLayer(GameScene* scene);
+  // The widgets of the game scene's layout this panel finds by tag.
+  static std::span<const engine::ui::WidgetNeed> layoutNeeds();
   bool initWithLayer(GameScene* scene);
 
   engine::ui::Widget* getJumButton() const { return jumpButton; }

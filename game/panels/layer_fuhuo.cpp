@@ -20,6 +20,20 @@ enum FuhuoTag {
 };
 }  // namespace
 
+std::span<const engine::ui::WidgetNeed> LayerFuhuo::layoutNeeds() {
+  using Type = engine::ui::layout::NodeType;
+  static const std::vector<engine::ui::WidgetNeed> needs =
+      withRankImages({{kLayout, Type::Panel},
+                      {kFuhuoButton, Type::Button, kLayout},
+                      {kReplayButton, Type::Button, kLayout},
+                      {kInfoPanel, Type::Panel, kLayout},
+                      {kFuhuoLabel, Type::Label, kInfoPanel},
+                      {kScoreLabel, Type::Label, kInfoPanel},
+                      {kBestLabel, Type::Label, kInfoPanel}},
+                     kLayout, kFirstRankImage);
+  return needs;
+}
+
 LayerFuhuo* LayerFuhuo::creatWithLayer(GameScene* scene) { return createPanel<LayerFuhuo>(scene); }
 
 bool LayerFuhuo::initWithLayer(GameScene* gameScene) {

@@ -13,6 +13,8 @@ class LayerFuhuo : public engine::Layer {
  public:
   static LayerFuhuo* create() { return engine::makeAutoreleased<LayerFuhuo>(); }
   static LayerFuhuo* creatWithLayer(GameScene* scene);
+  // The widgets of the game scene's layout this panel finds by tag.
+  static std::span<const engine::ui::WidgetNeed> layoutNeeds();
   bool initWithLayer(GameScene* scene);
   // Rewrites the three numbers from the profile and shows the one rank image
   // the run's score has reached (the first one below every threshold).

@@ -21,6 +21,25 @@ enum HudTag {
 };
 }  // namespace
 
+std::span<const engine::ui::WidgetNeed> LayerGameInfo::layoutNeeds() {
+  using Type = engine::ui::layout::NodeType;
+  static constexpr engine::ui::WidgetNeed needs[] = {
+      {kLayout, Type::Panel},
+      {kFuhuoPanel, Type::Panel, kLayout},
+      {kFuhuoLabel, Type::Label, kFuhuoPanel},
+      {kMoneyPanel, Type::Panel, kLayout},
+      {kMoneyLabel, Type::Label, kMoneyPanel},
+      {kTiliPanel, Type::Panel, kLayout},
+      {kTiliLabel, Type::Label, kTiliPanel},
+      {kWudiPanel, Type::Panel, kLayout},
+      {kWudiLabel, Type::Label, kWudiPanel},
+      {kScorePanel, Type::Panel, kLayout},
+      {kScoreLabel, Type::Label, kScorePanel},
+      {kSkillLabel, Type::Label, kLayout},
+  };
+  return needs;
+}
+
 LayerGameInfo* LayerGameInfo::createWithLayer(GameScene* scene) {
   return createPanel<LayerGameInfo>(scene);
 }

@@ -10,6 +10,8 @@ class LayerGameInfo : public engine::Layer {
  public:
   static LayerGameInfo* create() { return engine::makeAutoreleased<LayerGameInfo>(); }
   static LayerGameInfo* createWithLayer(GameScene* scene);
+  // The widgets of the game scene's layout this panel finds by tag.
+  static std::span<const engine::ui::WidgetNeed> layoutNeeds();
   bool initWithLayer(GameScene* scene);
 
   void refshFuhuoCount();

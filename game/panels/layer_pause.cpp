@@ -11,6 +11,16 @@ namespace {
 enum PauseTag { kLayout = 140, kResumeButton = 144, kMenuButton = 1002998 };
 }  // namespace
 
+std::span<const engine::ui::WidgetNeed> LayerPause::layoutNeeds() {
+  using Type = engine::ui::layout::NodeType;
+  static constexpr engine::ui::WidgetNeed needs[] = {
+      {kLayout, Type::Panel},
+      {kResumeButton, Type::Button, kLayout},
+      {kMenuButton, Type::Button, kLayout},
+  };
+  return needs;
+}
+
 LayerPause* LayerPause::creatWithLayer(GameScene* scene) { return createPanel<LayerPause>(scene); }
 
 bool LayerPause::initWithLayer(GameScene* gameScene) {

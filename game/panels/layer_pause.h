@@ -12,6 +12,8 @@ class LayerPause : public engine::Layer {
  public:
   static LayerPause* create() { return engine::makeAutoreleased<LayerPause>(); }
   static LayerPause* creatWithLayer(GameScene* scene);
+  // The widgets of the game scene's layout this panel finds by tag.
+  static std::span<const engine::ui::WidgetNeed> layoutNeeds();
   bool initWithLayer(GameScene* scene);
 
   // Touch callbacks; each acts when the touch is released on its button.

@@ -43,6 +43,22 @@ void setCountdown(engine::ui::Label* label, int64_t millis) {
 }
 }  // namespace
 
+std::span<const engine::ui::WidgetNeed> LayerRank::layoutNeeds() {
+  using Type = engine::ui::layout::NodeType;
+  static const std::vector<engine::ui::WidgetNeed> needs =
+      withRankImages({{kLayout, Type::Panel},
+                      {kStartButton, Type::Button, kLayout},
+                      {kMenuButton, Type::Button, kLayout},
+                      {kTiliPanel, Type::Panel, kLayout},
+                      {kTiliLabel, Type::Label, kTiliPanel},
+                      {kBestPanel, Type::Panel, kLayout},
+                      {kBestLabel, Type::Label, kBestPanel},
+                      {kCountdownLabel, Type::Label, kLayout},
+                      {kTiliTip, Type::Image, kLayout}},
+                     kLayout, kFirstRankImage);
+  return needs;
+}
+
 LayerRank* LayerRank::creatWithLayer(GameScene* scene) { return createPanel<LayerRank>(scene); }
 
 bool LayerRank::initWithLayer(GameScene* gameScene) {

@@ -13,6 +13,8 @@ class LayerRank : public engine::Layer {
  public:
   static LayerRank* create() { return engine::makeAutoreleased<LayerRank>(); }
   static LayerRank* creatWithLayer(GameScene* scene);
+  // The widgets of the game scene's layout this panel finds by tag.
+  static std::span<const engine::ui::WidgetNeed> layoutNeeds();
   bool initWithLayer(GameScene* scene);
   // Rewrites the stamina and best score, shows the best score's rank image
   // and, at no stamina, the countdown.

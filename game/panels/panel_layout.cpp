@@ -44,6 +44,14 @@ engine::ui::Label* findLabelIn(engine::Node* root, int panelTag, int labelTag) {
   return panel ? engine::ui::findByTag<engine::ui::Label>(panel, labelTag) : nullptr;
 }
 
+std::vector<engine::ui::WidgetNeed> withRankImages(std::vector<engine::ui::WidgetNeed> needs,
+                                                   int within, int firstTag) {
+  for (int i = 0; i < static_cast<int>(RANK_SCORES.size()); ++i) {
+    needs.push_back({firstTag + 2 * i, engine::ui::layout::NodeType::Image, within});
+  }
+  return needs;
+}
+
 void showRankImage(engine::Node* root, int firstTag, int value, int belowFirst) {
   if (!root) return;
   int chosen = belowFirst;

@@ -2,6 +2,7 @@
 // What every panel does with the game scene's layout: take its own part of it.
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/ui.h"
 
@@ -39,3 +40,6 @@ engine::ui::Label* findLabelIn(engine::Node* root, int panelTag, int labelTag);
 // last one whose RANK_SCORES threshold value has reached; below the first
 // threshold, image belowFirst (-1 for none).
 void showRankImage(engine::Node* root, int firstTag, int value, int belowFirst);
+// needs and, after them, the eight rank images showRankImage looks for inside within.
+std::vector<engine::ui::WidgetNeed> withRankImages(std::vector<engine::ui::WidgetNeed> needs,
+                                                   int within, int firstTag);

@@ -1,5 +1,8 @@
 #include "scene/game_scene.h"
 
+#include <span>
+#include <vector>
+
 #include "engine/action/armed_move.h"
 #include "engine/base/log.h"
 #include "engine/stage/stage.h"
@@ -24,6 +27,20 @@ GameScene* GameScene::_instance = nullptr;
 namespace {
 // Seconds between two track ticks.
 constexpr double kTickInterval = 0.04;
+
+// Every widget the panels take from the scene's layout.
+std::span<const engine::ui::WidgetNeed> panelNeeds() {
+  static const std::vector<engine::ui::WidgetNeed> needs = [] {
+    std::vector<engine::ui::WidgetNeed> all;
+    for (std::span<const engine::ui::WidgetNeed> panel :
+         {LayerButton::layoutNeeds(), LayerGameInfo::layoutNeeds(), LayerPause::layoutNeeds(),
+          LayerFuhuo::layoutNeeds(), LayerRank::layoutNeeds()}) {
+      all.insert(all.end(), panel.begin(), panel.end());
+    }
+    return all;
+  }();
+  return needs;
+}
 }  // namespace
 
 engine::Scene* GameScene::creatGameScene() {
@@ -80,7 +97,7 @@ bool GameScene::init() {
   gameLayer->addChild(ground, 6);
   ground->setCurScene(this);
 
-  uiRoot = engine::ui::loadLayout("layer/gamescene.csb");
+  uiRoot = engine::ui::loadLayout("layer/gamescene.csb", panelNeeds());
   if (uiRoot) uiRoot->retain();
 
   background = LayerBackground::create();

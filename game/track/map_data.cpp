@@ -1,5 +1,6 @@
 #include "track/map_data.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,57 @@ constexpr const char* kLayerName = "itemground";
 constexpr const char* kTypeKey = "type";
 constexpr const char* kImageKey = "imagename";
 constexpr const char* kFlipKey = "fanzhuan";
+
+// Whether text is one decimal integer as scanFirstInt reads it, with nothing
+// but blanks around it.
+bool isWholeNumber(std::string_view text) {
+  auto blank = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
+    return std::isdigit(static_cast<unsigned char>(ch)) != 0;
+  });
+}
+
+// A fault of a tile is one of the tileset's, met at every cell that shows
+// the tile in every map that uses it: it is said once, naming the tile.
+void reportTileFaults(const engine::tmx::Map& map, uint32_t gid) {
+  const engine::tmx::Tileset* tileset = map.tilesetFor(gid);
+  if (!tileset) return;
+  const std::string& owner = tileset->source().empty() ? map.path() : tileset->source();
+  const unsigned id = gid - tileset->firstGid();
+  const engine::tmx::Properties& properties = tileset->tileProperties(id);
+  const std::string* type = properties.find(kTypeKey);
+  if (!type) {
+    engine::log::warningOnce("track",
+                             "%s: tile %u has no \"type\"; its items are shown but the runner "
+                             "passes through them",
+                             owner.c_str(), id);
+  } else if (itemTypeFromName(*type) == ITEM_NULL) {
+    engine::log::warningOnce("track",
+                             "%s: tile %u is of the unknown type \"%s\"; its items are shown but "
+                             "the runner passes through them",
+                             owner.c_str(), id, engine::log::printable(*type).c_str());
+  }
+  if (!properties.find(kImageKey)) {
+    engine::log::warningOnce("track",
+                             "%s: tile %u has no \"imagename\"; its items are not shown and "
+                             "have no body",
+                             owner.c_str(), id);
+  }
+  const std::string* flip = properties.find(kFlipKey);
+  if (!flip) {
+    engine::log::warningOnce("track", "%s: tile %u has no \"fanzhuan\"; its items are not turned",
+                             owner.c_str(), id);
+  } else if (!isWholeNumber(*flip)) {
+    engine::log::warningOnce("track",
+                             "%s: tile %u has the \"fanzhuan\" \"%s\", which is not a number; "
+                             "read as %d",
+                             owner.c_str(), id, engine::log::printable(*flip).c_str(),
+                             scanFirstInt(*flip));
+  }
+}
 
 }  // namespace
 
@@ -98,12 +150,7 @@ void MapData::readItems(const std::optional<engine::tmx::Map>& map) {
       item->setItemType(itemTypeFromName(properties.getString(kTypeKey)));
       item->setImgName(std::string(properties.getString(kImageKey)));
       item->setFanzhuan(scanFirstInt(properties.getString(kFlipKey)));
-      if (!properties.find(kTypeKey) || !properties.find(kImageKey) || !properties.find(kFlipKey)) {
-        engine::log::warning("track",
-                             "%s: the tile of cell (%d, %d) lacks \"type\", \"imagename\" or "
-                             "\"fanzhuan\"; an item without a picture gets no body",
-                             name, c, r);
-      }
+      reportTileFaults(*map, gid);
       if (item->getItemType() == ITEM_HERO) {
         engine::log::warning("track",
                              "%s: cell (%d, %d) is of type \"hero\"; it gets no body, so that it "

@@ -333,6 +333,12 @@ TEST_F(ArmatureTest, UnknownNamesLogOneLineAndChangeNothing) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].text.find("walker"), std::string::npos) << log.lines[0].text;
     EXPECT_NE(log.lines[0].text.find("\"fly\""), std::string::npos) << log.lines[0].text;
+    // A game asks again at every jump: the damaged file is said once.
+    EXPECT_FALSE(walker->animation().play("fly"));
+    Armature* other = addWalker(h);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->animation().play("fly"));
+    EXPECT_EQ(log.lines.size(), 1u);
   }
   EXPECT_EQ(walker->animation().currentName(), "cycle");
   EXPECT_TRUE(walker->animation().isPlaying());

@@ -431,6 +431,9 @@ TEST_F(AudioTest, MixerRefusesDamagedFilesWithOneLineNamingTheFile) {
       {"music/no_channels.wav", pcmWav(0), 0},
       {"music/text.wav", "this is a note, not a sound", 0},
       {"music/empty.wav", "", 0},
+      // Of no format, shorter than the header SDL_mixer sniffs: it leaves the
+      // file open (a leak under the address sanitizer) unless the loader closes it.
+      {"music/ten_bytes.wav", "ten bytes.", 0},
       {"music/huge.wav", pcmWav(), 5u << 20},
   };
   OPEN_MIXER_OR_SKIP(mixer);

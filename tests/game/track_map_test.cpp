@@ -63,9 +63,37 @@ TEST(MapRead, CellsBecomeRecordsColumnByColumnWithTypesAndFlipCodesReadAsWritten
     EXPECT_EQ(item->getFanzhuan(), row.fanzhuan) << row.why;
   }
   EXPECT_NE(map->getItems()[4], map->getItems()[8]);  // one tile, two records
-  EXPECT_EQ(log.count("map/map0.tmx: the tile of cell (5, 2) lacks"), 1);
-  EXPECT_EQ(log.count("map/map0.tmx: cell (1, 2) is of type \"hero\""), 1);
-  EXPECT_EQ(log.lines.size(), 2u);
+  // A tile's fault is said once, however many cells show the tile; a flip
+  // code with a sign or blanks around it is a number.
+  const std::vector<std::string> said = {
+      "track: map/map0.tmx: tile 2 is of the unknown type \"money \"; its items are shown but the "
+      "runner passes through them",
+      "track: map/map0.tmx: tile 1 is of the unknown type \"Money\"; its items are shown but the "
+      "runner passes through them",
+      "track: map/map0.tmx: tile 3 is of the unknown type \"null\"; its items are shown but the "
+      "runner passes through them",
+      "track: map/map0.tmx: tile 3 has the \"fanzhuan\" \"3abc\", which is not a number; read "
+      "as 3",
+      "track: map/map0.tmx: tile 4 has the \"fanzhuan\" \"abc\", which is not a number; read as 0",
+      "track: map/map0.tmx: cell (1, 2) is of type \"hero\"; it gets no body, so that it is never "
+      "taken for the runner",
+      "track: map/map0.tmx: tile 5 has the \"fanzhuan\" \"\", which is not a number; read as 0",
+      "track: map/map0.tmx: tile 7 has no \"type\"; its items are shown but the runner passes "
+      "through them",
+      "track: map/map0.tmx: tile 7 has no \"imagename\"; its items are not shown and have no body",
+      "track: map/map0.tmx: tile 7 has no \"fanzhuan\"; its items are not turned",
+  };
+  EXPECT_EQ(log.lines, said);
+}
+
+TEST(MapRead, ATilesetFaultIsSaidOnceOverEveryMapThatUsesIt) {
+  engine::assets::setRoot(kTrackFixtures / "read");
+  LogCapture log;
+  LoadedMap first(0);
+  LoadedMap second(0);
+  EXPECT_EQ(log.count("tile 7 has no \"type\""), 1);
+  EXPECT_EQ(log.count("tile 3 is of the unknown type"), 1);
+  EXPECT_EQ(log.count("is of type \"hero\""), 2) << "a cell's fault is its map's";
 }
 
 TEST(MapRead, FlipCodesAreReadAsAScanForOneInteger) {

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"soundTuneGarbage", "music/soundbackground.mid", Damage::Garbage,
                    Play::RunInAWindow, "music/soundbackground.mid: not a MIDI file"},
         DamageCase{"soundWavHalf", "music/eff_jump.wav", Damage::Half, Play::RunInAWindow,
-                   "music/eff_jump.wav: cannot be decoded"},
+                   "music/eff_jump.wav: its chunk 'data' promises"},
         DamageCase{"soundMp3Half", "music/eff_item.mp3", Damage::Half, Play::RunInAWindow,
                    "music/eff_item.mp3: damaged, the decoder says"},
         DamageCase{"soundMp3Empty", "music/eff_bomb.mp3", Damage::Empty, Play::RunInAWindow,

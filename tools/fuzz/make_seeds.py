@@ -90,6 +90,8 @@ TARGETS = {
     "store": (["store/*"], plain),
     "script": (["headless_tour.txt", "script/*.txt"], plain),
     "png": (["*.png"], plain),
+    "midi": (["*.mid"], plain),
+    "wav": (["*.wav"], plain),
 }
 
 

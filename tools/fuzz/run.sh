@@ -25,11 +25,11 @@ MALLOC_LIMIT_MB=${MALLOC_LIMIT_MB:-512}
 # Largest input per target, in bytes: above the largest real file of its kind.
 declare -A MAX_LEN=(
   [tmx]=65536 [plist]=65536 [bmfont]=32768 [layout]=16384 [layout_source]=32768
-  [armature]=65536 [store]=4096 [script]=4096 [png]=131072
+  [armature]=65536 [store]=4096 [script]=4096 [png]=131072 [midi]=16384 [wav]=262144
 )
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(tmx plist layout layout_source armature bmfont store script png)
+  TARGETS=(tmx plist layout layout_source armature bmfont store script png midi wav)
 fi
 
 FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
