@@ -87,6 +87,7 @@ TEST(MapRead, CellsBecomeRecordsColumnByColumnWithTypesAndFlipCodesReadAsWritten
 }
 
 TEST(MapRead, ATilesetFaultIsSaidOnceOverEveryMapThatUsesIt) {
+  engine::Stage tree;  // holds the asset tree the maps' own stages read
   engine::assets::setRoot(kTrackFixtures / "read");
   LogCapture log;
   LoadedMap first(0);
