@@ -75,36 +75,61 @@ size_t InputDispatcher::listenerCount(const Node* node) const {
   }));
 }
 
+// Where a node comes in the scene's drawing, as the turns taken from the scene
+// root down to it: at each level a child's turn among its siblings, the parent
+// taking its own turn after its children of negative z. Two such paths
+// compared turn by turn order their nodes as drawing does, and finding them
+// climbs from each listener's node instead of walking the whole scene.
+InputDispatcher::DrawPlace InputDispatcher::drawPlaceOf(const Node* node, const Node* sceneRoot) {
+  auto ownTurn = [](const Node* n) {
+    const auto& children = n->children();
+    return static_cast<int>(
+        std::find_if(children.begin(), children.end(), [](const Node* c) { return c->zOrder() >= 0; }) -
+        children.begin());
+  };
+  DrawPlace place{drawTurns_.size(), 0, false};
+  drawTurns_.push_back(ownTurn(node));
+  const Node* n = node;
+  for (; n != sceneRoot && n->parent(); n = n->parent()) {
+    const Node* parent = n->parent();
+    const auto& siblings = parent->children();
+    auto index = static_cast<int>(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+    drawTurns_.push_back(index < ownTurn(parent) ? index : index + 1);
+  }
+  place.end = drawTurns_.size();
+  place.inScene = sceneRoot && n == sceneRoot;
+  std::reverse(drawTurns_.begin() + static_cast<std::ptrdiff_t>(place.begin), drawTurns_.end());
+  return place;
+}
+
+bool InputDispatcher::drawnBefore(const DrawPlace& a, const DrawPlace& b) const {
+  if (!b.inScene) return false;
+  if (!a.inScene) return true;
+  auto turns = drawTurns_.begin();
+  return std::lexicographical_compare(turns + static_cast<std::ptrdiff_t>(a.begin),
+                                      turns + static_cast<std::ptrdiff_t>(a.end),
+                                      turns + static_cast<std::ptrdiff_t>(b.begin),
+                                      turns + static_cast<std::ptrdiff_t>(b.end));
+}
+
 void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners,
                                           Node* sceneRoot) {
-  // Rank every listener's node by draw order: children with negative z
-  // first, then the node, then the rest of its children. A scene has hundreds
-  // of nodes and a few listeners, so each node is looked for among them.
-  ranks_.assign(listeners.size(), -1);
-  int next = 0;
-  auto walk = [&](auto&& self, const Node* node) -> void {
-    const auto& children = node->children();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->zOrder() < 0; ++i) self(self, children[i]);
-    for (size_t k = 0; k < listeners.size(); ++k) {
-      if (listeners[k]->node() == node) ranks_[k] = next;
-    }
-    ++next;
-    for (; i < children.size(); ++i) self(self, children[i]);
-  };
-  if (sceneRoot) walk(walk, sceneRoot);
-  // Front-most first, ties in the order the listeners were added: an
-  // insertion sort, stable and in place, on a list this short.
+  drawTurns_.clear();
+  places_.clear();
+  for (TouchListener* l : listeners) places_.push_back(drawPlaceOf(l->node(), sceneRoot));
+  // Front-most first, ties in the order the listeners were added (a node
+  // outside the scene behind all): an insertion sort, stable and in place,
+  // on a list this short.
   for (size_t i = 1; i < listeners.size(); ++i) {
     TouchListener* listener = listeners[i];
-    int rank = ranks_[i];
+    DrawPlace place = places_[i];
     size_t j = i;
-    for (; j > 0 && ranks_[j - 1] < rank; --j) {
+    for (; j > 0 && drawnBefore(places_[j - 1], place); --j) {
       listeners[j] = listeners[j - 1];
-      ranks_[j] = ranks_[j - 1];
+      places_[j] = places_[j - 1];
     }
     listeners[j] = listener;
-    ranks_[j] = rank;
+    places_[j] = place;
   }
 }
 

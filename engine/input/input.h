@@ -127,6 +127,13 @@ class InputDispatcher final : public NodeFollower {
   void tellEach(bool evenWhenPaused, Call call);
   void touchBegan(const Touch& touch, Node* sceneRoot);
   void touchGoesOn(TouchPhase phase, const Touch& touch);
+  // A node's turns in drawing, kept in drawTurns_[begin, end).
+  struct DrawPlace {
+    size_t begin, end;
+    bool inScene;
+  };
+  DrawPlace drawPlaceOf(const Node* node, const Node* sceneRoot);
+  bool drawnBefore(const DrawPlace& a, const DrawPlace& b) const;
   void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot);
 
   PassList<Entry> list_;
@@ -135,7 +142,8 @@ class InputDispatcher final : public NodeFollower {
   // A dispatch nested in a callback takes the room away and finds none.
   std::vector<TouchListener*> candidates_;
   std::vector<Claim> goingOn_;
-  std::vector<int> ranks_;
+  std::vector<int> drawTurns_;
+  std::vector<DrawPlace> places_;
 };
 
 }  // namespace engine
