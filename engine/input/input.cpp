@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <compare>
 #include <type_traits>
 
 namespace engine {
@@ -81,20 +82,18 @@ size_t InputDispatcher::listenerCount(const Node* node) const {
 // compared turn by turn order their nodes as drawing does, and finding them
 // climbs from each listener's node instead of walking the whole scene.
 InputDispatcher::DrawPlace InputDispatcher::drawPlaceOf(const Node* node, const Node* sceneRoot) {
-  auto ownTurn = [](const Node* n) {
-    const auto& children = n->children();
-    return static_cast<int>(
-        std::find_if(children.begin(), children.end(), [](const Node* c) { return c->zOrder() >= 0; }) -
-        children.begin());
-  };
+  // Children are kept in z order: the negative ones are found by halving.
+  const auto& children = node->children();
+  auto ownTurn = std::partition_point(children.begin(), children.end(),
+                                      [](const Node* c) { return c->zOrder() < 0; }) -
+                 children.begin();
   DrawPlace place{drawTurns_.size(), 0, false};
-  drawTurns_.push_back(ownTurn(node));
+  drawTurns_.push_back(static_cast<int>(ownTurn));
   const Node* n = node;
   for (; n != sceneRoot && n->parent(); n = n->parent()) {
-    const Node* parent = n->parent();
-    const auto& siblings = parent->children();
-    auto index = static_cast<int>(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
-    drawTurns_.push_back(index < ownTurn(parent) ? index : index + 1);
+    const auto& siblings = n->parent()->children();
+    auto index = std::find(siblings.begin(), siblings.end(), n) - siblings.begin();
+    drawTurns_.push_back(static_cast<int>(n->zOrder() < 0 ? index : index + 1));
   }
   place.end = drawTurns_.size();
   place.inScene = sceneRoot && n == sceneRoot;
@@ -102,35 +101,35 @@ InputDispatcher::DrawPlace InputDispatcher::drawPlaceOf(const Node* node, const 
   return place;
 }
 
-bool InputDispatcher::drawnBefore(const DrawPlace& a, const DrawPlace& b) const {
-  if (!b.inScene) return false;
-  if (!a.inScene) return true;
+std::strong_ordering InputDispatcher::drawOrder(const DrawPlace& a, const DrawPlace& b) const {
+  if (a.inScene != b.inScene) return a.inScene ? std::strong_ordering::greater
+                                               : std::strong_ordering::less;
+  if (!a.inScene) return std::strong_ordering::equal;
   auto turns = drawTurns_.begin();
-  return std::lexicographical_compare(turns + static_cast<std::ptrdiff_t>(a.begin),
-                                      turns + static_cast<std::ptrdiff_t>(a.end),
-                                      turns + static_cast<std::ptrdiff_t>(b.begin),
-                                      turns + static_cast<std::ptrdiff_t>(b.end));
+  return std::lexicographical_compare_three_way(turns + static_cast<std::ptrdiff_t>(a.begin),
+                                                turns + static_cast<std::ptrdiff_t>(a.end),
+                                                turns + static_cast<std::ptrdiff_t>(b.begin),
+                                                turns + static_cast<std::ptrdiff_t>(b.end));
 }
 
 void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners,
                                           Node* sceneRoot) {
   drawTurns_.clear();
   places_.clear();
-  for (TouchListener* l : listeners) places_.push_back(drawPlaceOf(l->node(), sceneRoot));
-  // Front-most first, ties in the order the listeners were added (a node
-  // outside the scene behind all): an insertion sort, stable and in place,
-  // on a list this short.
-  for (size_t i = 1; i < listeners.size(); ++i) {
-    TouchListener* listener = listeners[i];
-    DrawPlace place = places_[i];
-    size_t j = i;
-    for (; j > 0 && drawnBefore(places_[j - 1], place); --j) {
-      listeners[j] = listeners[j - 1];
-      places_[j] = places_[j - 1];
-    }
-    listeners[j] = listener;
-    places_[j] = place;
+  order_.clear();
+  for (TouchListener* l : listeners) {
+    order_.push_back(static_cast<uint32_t>(places_.size()));
+    places_.push_back(drawPlaceOf(l->node(), sceneRoot));
   }
+  // Front-most first, ties in the order the listeners were added (a node
+  // outside the scene behind all).
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+    std::strong_ordering order = drawOrder(places_[a], places_[b]);
+    return order != 0 ? order > 0 : a < b;
+  });
+  ordered_.clear();
+  for (uint32_t i : order_) ordered_.push_back(listeners[i]);
+  listeners.swap(ordered_);
 }
 
 // The listeners are held by the list for the whole pass (removal only marks

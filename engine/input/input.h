@@ -8,6 +8,7 @@
 // claimer hides the touch from the listeners behind it. Listeners may be
 // added or removed from inside any callback, their own included.
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -133,7 +134,8 @@ class InputDispatcher final : public NodeFollower {
     bool inScene;
   };
   DrawPlace drawPlaceOf(const Node* node, const Node* sceneRoot);
-  bool drawnBefore(const DrawPlace& a, const DrawPlace& b) const;
+  // Which of two places is drawn later (greater) or first.
+  std::strong_ordering drawOrder(const DrawPlace& a, const DrawPlace& b) const;
   void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot);
 
   PassList<Entry> list_;
@@ -144,6 +146,8 @@ class InputDispatcher final : public NodeFollower {
   std::vector<Claim> goingOn_;
   std::vector<int> drawTurns_;
   std::vector<DrawPlace> places_;
+  std::vector<uint32_t> order_;
+  std::vector<TouchListener*> ordered_;
 };
 
 }  // namespace engine
