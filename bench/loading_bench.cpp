@@ -64,7 +64,8 @@ bool loadInChild(StepTimes& times) {
   bool received = read(pipeEnds[0], &times, sizeof times) == sizeof times;
   close(pipeEnds[0]);
   int status = 0;
-  bool exited = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  bool exited =
+      waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return received && exited;
 }
 

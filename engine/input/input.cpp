@@ -102,18 +102,14 @@ InputDispatcher::DrawPlace InputDispatcher::drawPlaceOf(const Node* node, const 
 }
 
 std::strong_ordering InputDispatcher::drawOrder(const DrawPlace& a, const DrawPlace& b) const {
-  if (a.inScene != b.inScene) return a.inScene ? std::strong_ordering::greater
-                                               : std::strong_ordering::less;
-  if (!a.inScene) return std::strong_ordering::equal;
+  if (!a.inScene || !b.inScene) return a.inScene <=> b.inScene;
   auto turns = drawTurns_.begin();
-  return std::lexicographical_compare_three_way(turns + static_cast<std::ptrdiff_t>(a.begin),
-                                                turns + static_cast<std::ptrdiff_t>(a.end),
-                                                turns + static_cast<std::ptrdiff_t>(b.begin),
-                                                turns + static_cast<std::ptrdiff_t>(b.end));
+  return std::lexicographical_compare_three_way(
+      turns + static_cast<std::ptrdiff_t>(a.begin), turns + static_cast<std::ptrdiff_t>(a.end),
+      turns + static_cast<std::ptrdiff_t>(b.begin), turns + static_cast<std::ptrdiff_t>(b.end));
 }
 
-void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners,
-                                          Node* sceneRoot) {
+void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) {
   drawTurns_.clear();
   places_.clear();
   order_.clear();

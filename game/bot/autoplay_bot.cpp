@@ -225,8 +225,7 @@ bool AutoplayBot::keptCheckHolds(const Sight& sight, const map_checker::RunnerPo
   return true;
 }
 
-bool AutoplayBot::walkPlan(const Sight& sight, const map_checker::RunnerPose& start,
-                           float goalX) {
+bool AutoplayBot::walkPlan(const Sight& sight, const map_checker::RunnerPose& start, float goalX) {
   kept_.valid = false;
   kept_.look = looks_;
   kept_.poses.clear();
@@ -245,8 +244,8 @@ bool AutoplayBot::walkPlan(const Sight& sight, const map_checker::RunnerPose& st
     float first = (box.minX() - runner_tuning::kRunnerX - half) / closing;
     float last = (box.maxX() - runner_tuning::kRunnerX + half) / closing;
     if (last < 1) continue;  // behind already
-    near.push_back({box, h.speed, static_cast<int>(std::floor(first)),
-                    static_cast<int>(std::ceil(last)), i});
+    near.push_back(
+        {box, h.speed, static_cast<int>(std::floor(first)), static_cast<int>(std::ceil(last)), i});
   }
   map_checker::RunnerPose pose = start;
   size_t next = 0;

@@ -128,10 +128,10 @@ class AutoplayBot {
   };
   struct KeptCheck {
     bool valid = false;
-    uint64_t look = 0;                            // the look it walked from
+    uint64_t look = 0;                           // the look it walked from
     std::vector<map_checker::RunnerPose> poses;  // [f]: after f frames of it
-    std::vector<KeptHazard> hazards;              // seen_ as it was then
-    std::vector<float> clearances;                // of seen_, during the walk
+    std::vector<KeptHazard> hazards;             // seen_ as it was then
+    std::vector<float> clearances;               // of seen_, during the walk
   };
   KeptCheck kept_;
 };

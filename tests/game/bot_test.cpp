@@ -292,7 +292,10 @@ TEST(AutoplayBot, KeepsItsPlansCheckUntilWhatItSeesChanges) {
   const Case cases[] = {
       {"the track scrolls on", [](bot::Sight&) {}, 0},
       {"a hazard comes into sight",
-       [](bot::Sight& s) { s.hazards.push_back({99, engine::Rect(1000, 420, 40, 40)}); }, 1},
+       [](bot::Sight& s) {
+         s.hazards.push_back({99, engine::Rect(1000, 420, 40, 40)});
+       },
+       1},
       {"a hazard never level with the runner strays by a rounding",
        [](bot::Sight& s) { s.hazards[0].box.origin.x += 0.2f; }, 0},
       {"a hazard is out of its place", [](bot::Sight& s) { s.hazards[0].box.origin.x += 3; }, 1},
