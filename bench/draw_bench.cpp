@@ -66,7 +66,7 @@ void BM_SceneryOnTheSoftwareCanvas(benchmark::State& state) {
   engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   engine::Scene* scene = engine::Scene::create();
   for (int strip = 0; strip < 3; ++strip) {
-    std::vector<uint8_t> rgba(1280 * 540 * 4, static_cast<uint8_t>(60 + strip * 60));
+    engine::PixelBytes rgba(1280 * 540 * 4, static_cast<uint8_t>(60 + strip * 60));
     engine::Texture* wide = engine::Texture::fromPixels(1280, 540, std::move(rgba), "strip");
     engine::Sprite* picture = engine::Sprite::fromTexture(wide);
     picture->setAnchor({0, 0});

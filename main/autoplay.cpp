@@ -31,11 +31,12 @@ void Autoplay::beforeStep(engine::Stage& stage) {
 void Autoplay::report() const {
   const bot::BotStats& stats = bot_.stats();
   engine::log::info("autoplay",
-                    "%llu decisions, %llu with no way through, %llu skills fired, %d resyncs; "
-                    "planning p50 %.1f us, p99 %.1f us, worst %.1f us",
+                    "%llu decisions, %llu with no way through, %llu skills fired, %d resyncs, "
+                    "%llu plan walks; planning p50 %.1f us, p99 %.1f us, worst %.1f us",
                     static_cast<unsigned long long>(stats.decisions),
                     static_cast<unsigned long long>(stats.noPlan),
                     static_cast<unsigned long long>(stats.skillsFired), bot_.resyncs(),
+                    static_cast<unsigned long long>(stats.planWalks),
                     stats.planTimes.percentile(0.5), stats.planTimes.percentile(0.99),
                     stats.planTimes.worst());
 }

@@ -51,6 +51,7 @@ def main():
     relay = one(results["track_bench"], "BM_LayOverItsOwnObjects")
     tick = one(results["track_bench"], "BM_TrackTickDensestMap")
     loading = one(results["loading_bench"], "BM_LoadingStep")
+    touch = one(results["touch_bench"], "BM_TouchInARunSizedScene")
     tutorial = one(results["frame_alloc_bench"], "BM_TutorialPlayStepAllocations")
     normal = one(results["frame_alloc_bench"], "BM_NormalRunPlayStepAllocations")
     contact = one(results["physics_bench"], "BM_PhysicsStepScrollingTrack/bodies:100/trackFrame:1")
@@ -66,7 +67,9 @@ def main():
          f"{us(worst):.0f} us mean, {worst['slowest_us']:.0f} us slowest", f"< {frame_us / 100:.0f} us (1% of a frame)",
          us(worst) < frame_us / 100),
         ("Track tick, densest map live", f"{us(tick):.2f} us", f"< {frame_us / 100:.0f} us", us(tick) < frame_us / 100),
-        ("Loading step with 24 maps, from empty caches", f"{us(loading) / 1000:.1f} ms", "<= 30 ms", us(loading) <= 30_000),
+        ("Loading step with 24 maps, the first in a fresh process",
+         f"{us(loading) / 1000:.1f} ms ({loading['cpu_ms']:.1f} ms CPU)", "<= 20 ms", us(loading) <= 20_000),
+        ("A touch (its beginning and end) in a run-sized scene (2,300 nodes, 8 listeners)", f"{us(touch):.2f} us", "-", None),
         ("Allocations per lay (every map)", f"{lay['allocs_per_lay']:g}", "0", lay["allocs_per_lay"] == 0),
         ("Allocations per lay over its own objects", f"{relay['allocs_per_lay']:g}", "0", relay["allocs_per_lay"] == 0),
         (f"Allocations per step of steady play, tutorial played by the bot to its end ({tutorial['play_steps']:.0f} steps, its five prompts)",

@@ -1,7 +1,9 @@
 #include "engine/base/assets.h"
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/base/log.h"
 #include "engine/base/services.h"
@@ -25,6 +27,55 @@ bool isInside(const fs::path& child, const fs::path& parent) {
   return true;
 }
 
+// The canonical form of each folder met, by its lexical path. Making a path
+// canonical asks the file system about every one of its components; a loading
+// step resolves hundreds of files in a few dozen folders, so each folder is
+// asked about once. A folder that is not there is not kept: it may come.
+class FolderCache {
+ public:
+  std::optional<fs::path> canonical(const fs::path& folder) {
+    std::string key = folder.native();
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (auto it = folders_.find(key); it != folders_.end()) return it->second;
+    std::error_code ec;
+    fs::path real = fs::canonical(folder, ec);
+    if (ec) return std::nullopt;
+    folders_.emplace(std::move(key), real);
+    return real;
+  }
+  void clear() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    folders_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, fs::path> folders_;
+};
+
+FolderCache& folderCache() {
+  static FolderCache cache;
+  return cache;
+}
+
+// Where a lexically normal path really leads: its folder's canonical form and
+// its own name, unless the file itself is a link (then, like a folder that is
+// not there, the whole path is made canonical).
+std::optional<fs::path> realPath(const fs::path& lexical) {
+  fs::path name = lexical.filename();
+  if (!name.empty() && name != "." && name != "..") {
+    if (auto folder = folderCache().canonical(lexical.parent_path())) {
+      fs::path candidate = *folder / name;
+      std::error_code ec;
+      if (!fs::is_symlink(fs::symlink_status(candidate, ec))) return candidate;
+    }
+  }
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(lexical, ec);
+  if (ec) return std::nullopt;
+  return real;
+}
+
 // relative inside base, a canonical folder.
 std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& relative) {
   if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
@@ -32,9 +83,8 @@ std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& re
   if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
   fs::path lexical = (base / rel).lexically_normal();
   if (!isInside(lexical, base)) return std::nullopt;
-  std::error_code ec;
-  fs::path real = fs::weakly_canonical(lexical, ec);
-  if (ec || !isInside(real, base)) return std::nullopt;
+  std::optional<fs::path> real = realPath(lexical);
+  if (!real || !isInside(*real, base)) return std::nullopt;
   return real;
 }
 
@@ -42,6 +92,7 @@ std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& re
 
 void setRoot(const fs::path& root) {
   if (!haveStage("an asset tree")) return;
+  folderCache().clear();
   std::error_code ec;
   fs::path canonical = fs::weakly_canonical(root, ec);
   *services().assetRoot = ec ? root : canonical;
@@ -57,10 +108,9 @@ std::optional<fs::path> resolve(const std::string& relative) {
 }
 
 std::optional<fs::path> resolveIn(const fs::path& root, const std::string& relative) {
-  std::error_code ec;
-  fs::path base = fs::weakly_canonical(root, ec);
-  if (ec) return std::nullopt;
-  return resolveUnder(base, relative);
+  std::optional<fs::path> base = realPath(fs::absolute(root).lexically_normal());
+  if (!base) return std::nullopt;
+  return resolveUnder(*base, relative);
 }
 
 std::optional<std::string> siblingPath(const std::string& ownerFile, const std::string& reference) {

@@ -1,6 +1,8 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <compare>
+#include <type_traits>
 
 namespace engine {
 TouchListener* TouchListener::create() { return makeAutoreleased<TouchListener>(); }
@@ -64,36 +66,56 @@ size_t InputDispatcher::listenerCount(const Node* node) const {
   }));
 }
 
-void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) {
-  // Rank every listener's node by draw order: children with negative z
-  // first, then the node, then the rest of its children. A scene has hundreds
-  // of nodes and a few listeners, so each node is looked for among them.
-  ranks_.assign(listeners.size(), -1);
-  int next = 0;
-  auto walk = [&](auto&& self, const Node* node) -> void {
-    const auto& children = node->children();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->zOrder() < 0; ++i) self(self, children[i]);
-    for (size_t k = 0; k < listeners.size(); ++k) {
-      if (listeners[k]->node() == node) ranks_[k] = next;
-    }
-    ++next;
-    for (; i < children.size(); ++i) self(self, children[i]);
-  };
-  if (sceneRoot) walk(walk, sceneRoot);
-  // Front-most first, ties in the order the listeners were added: an
-  // insertion sort, stable and in place, on a list this short.
-  for (size_t i = 1; i < listeners.size(); ++i) {
-    TouchListener* listener = listeners[i];
-    int rank = ranks_[i];
-    size_t j = i;
-    for (; j > 0 && ranks_[j - 1] < rank; --j) {
-      listeners[j] = listeners[j - 1];
-      ranks_[j] = ranks_[j - 1];
-    }
-    listeners[j] = listener;
-    ranks_[j] = rank;
+// Where a node comes in the scene's drawing, as the turns taken from the scene
+// root down to it: at each level a child's turn among its siblings, the parent
+// taking its own turn after its children of negative z. Two such paths
+// compared turn by turn order their nodes as drawing does, and finding them
+// climbs from each listener's node instead of walking the whole scene.
+InputDispatcher::DrawPlace InputDispatcher::drawPlaceOf(const Node* node, const Node* sceneRoot) {
+  // Children are kept in z order: the negative ones are found by halving.
+  const auto& children = node->children();
+  auto ownTurn = std::partition_point(children.begin(), children.end(),
+                                      [](const Node* c) { return c->zOrder() < 0; }) -
+                 children.begin();
+  DrawPlace place{drawTurns_.size(), 0, false};
+  drawTurns_.push_back(static_cast<int>(ownTurn));
+  const Node* n = node;
+  for (; n != sceneRoot && n->parent(); n = n->parent()) {
+    const auto& siblings = n->parent()->children();
+    auto index = std::find(siblings.begin(), siblings.end(), n) - siblings.begin();
+    drawTurns_.push_back(static_cast<int>(n->zOrder() < 0 ? index : index + 1));
   }
+  place.end = drawTurns_.size();
+  place.inScene = sceneRoot && n == sceneRoot;
+  std::reverse(drawTurns_.begin() + static_cast<std::ptrdiff_t>(place.begin), drawTurns_.end());
+  return place;
+}
+
+std::strong_ordering InputDispatcher::drawOrder(const DrawPlace& a, const DrawPlace& b) const {
+  if (!a.inScene || !b.inScene) return a.inScene <=> b.inScene;
+  auto turns = drawTurns_.begin();
+  return std::lexicographical_compare_three_way(
+      turns + static_cast<std::ptrdiff_t>(a.begin), turns + static_cast<std::ptrdiff_t>(a.end),
+      turns + static_cast<std::ptrdiff_t>(b.begin), turns + static_cast<std::ptrdiff_t>(b.end));
+}
+
+void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) {
+  drawTurns_.clear();
+  places_.clear();
+  order_.clear();
+  for (TouchListener* l : listeners) {
+    order_.push_back(static_cast<uint32_t>(places_.size()));
+    places_.push_back(drawPlaceOf(l->node(), sceneRoot));
+  }
+  // Front-most first, ties in the order the listeners were added (a node
+  // outside the scene behind all).
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+    std::strong_ordering order = drawOrder(places_[a], places_[b]);
+    return order != 0 ? order > 0 : a < b;
+  });
+  ordered_.clear();
+  for (uint32_t i : order_) ordered_.push_back(listeners[i]);
+  listeners.swap(ordered_);
 }
 
 // The listeners are held by the list for the whole pass (removal only marks

@@ -10,6 +10,7 @@
 // claimer hides the touch from the listeners behind it. Listeners may be
 // added or removed from inside any callback, their own included.
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -112,6 +113,14 @@ class InputDispatcher final : public NodeFollower {
   void sweepWhenIdle();
   void touchBegan(const Touch& touch, Node* sceneRoot);
   void touchGoesOn(TouchPhase phase, const Touch& touch);
+  // A node's turns in drawing, kept in drawTurns_[begin, end).
+  struct DrawPlace {
+    size_t begin, end;
+    bool inScene;
+  };
+  DrawPlace drawPlaceOf(const Node* node, const Node* sceneRoot);
+  // Which of two places is drawn later (greater) or first.
+  std::strong_ordering drawOrder(const DrawPlace& a, const DrawPlace& b) const;
   void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot);
 
   PassList<Entry> list_;
@@ -120,7 +129,10 @@ class InputDispatcher final : public NodeFollower {
   // A dispatch nested in a callback takes the room away and finds none.
   std::vector<TouchListener*> candidates_;
   std::vector<Claim> goingOn_;
-  std::vector<int> ranks_;
+  std::vector<int> drawTurns_;
+  std::vector<DrawPlace> places_;
+  std::vector<uint32_t> order_;
+  std::vector<TouchListener*> ordered_;
 };
 
 template <typename T>

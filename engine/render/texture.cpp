@@ -19,7 +19,7 @@ uint64_t nextSerial() {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
+Texture::Texture(int width, int height, PixelBytes rgba, std::string name)
     : width_(width),
       height_(height),
       pixels_(std::move(rgba)),
@@ -27,7 +27,7 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
       serial_(nextSerial()),
       life_(std::make_shared<const bool>(true)) {}
 
-Texture* Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+Texture* Texture::fromPixels(int width, int height, PixelBytes rgba, std::string name) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     log::error("gfx", "%s: %zu bytes are not %d x %d RGBA pixels", name.c_str(), rgba.size(), width,

@@ -8,10 +8,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
+#include "engine/render/pixel_bytes.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ class Texture : public RefCounted {
   static Texture* load(const std::string& path);
   // A picture made in code: width x height RGBA bytes, rows top to bottom.
   // Null (and one log line) when the sizes do not match. Autoreleased.
-  static Texture* fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name);
+  static Texture* fromPixels(int width, int height, PixelBytes rgba, std::string name);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -29,17 +29,17 @@ class Texture : public RefCounted {
   // The asset path it came from, or the name it was given.
   const std::string& name() const { return name_; }
   // RGBA bytes, rows top to bottom, 4 x width per row.
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const PixelBytes& pixels() const { return pixels_; }
   // Unique in the process and never reused: the key of a device copy.
   uint64_t serial() const { return serial_; }
   // Expires when the texture is destroyed, so that a device copy can go too.
   std::weak_ptr<const void> lifeToken() const { return life_; }
 
  private:
-  Texture(int width, int height, std::vector<uint8_t> rgba, std::string name);
+  Texture(int width, int height, PixelBytes rgba, std::string name);
   int width_;
   int height_;
-  std::vector<uint8_t> pixels_;
+  PixelBytes pixels_;
   std::string name_;
   uint64_t serial_;
   std::shared_ptr<const bool> life_;

@@ -8,14 +8,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/render/pixel_bytes.h"
 
 namespace engine {
 
 struct DecodedPicture {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgba;
+  PixelBytes rgba;  // written whole by the decoder
 };
 
 // The picture in bytes, or nothing with the reason in error (one phrase, for a

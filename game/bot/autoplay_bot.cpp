@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/step_time.h"
 #include "runner/runner_tuning.h"
@@ -19,6 +20,8 @@ using map_checker::Press;
 // than this many seconds ahead.
 constexpr float kGoalX = 920;
 constexpr float kLongestPlanSeconds = 5;
+constexpr float kFarthestGoal =
+    runner_tuning::kRunnerX + runner_tuning::kScrollSpeed * kLongestPlanSeconds;
 constexpr float kMargin = 2;
 // Hazards ahead of the runner on one screen that call for the skill.
 constexpr int kCrowd = 5;
@@ -32,6 +35,20 @@ constexpr float kTeleport = 100;
 // More decisions than the longest plan takes: the bot's lists get their room
 // before play, so deciding allocates nothing.
 constexpr size_t kDecisionRoom = 256;
+// More frames than the longest walk along a plan takes (to the farthest goal,
+// and two seconds of flight past it).
+constexpr size_t kWalkRoom = 512;
+// How far a hazard may stray from where a kept walk expected it (the float
+// rounding of the track's scroll, far less than a frame's scroll), and how
+// much closer to the runner than that it must have stayed: the rounding of
+// the walk's own sums.
+constexpr float kFarthestStray = 0.5f;
+constexpr float kWalkRounding = 0.001f;
+
+bool samePose(const map_checker::RunnerPose& a, const map_checker::RunnerPose& b) {
+  return a.motion == b.motion && a.y == b.y && a.moveFromY == b.moveFromY &&
+         a.moveSteps == b.moveSteps && a.doubleJumped == b.doubleJumped;
+}
 
 Key keyOf(Press press) { return press == Press::Jump ? Key::Jump : Key::Down; }
 
@@ -51,7 +68,7 @@ float goalPast(const std::vector<map_checker::Hazard>& hazards) {
       goal = std::max(goal, kRunnerX + kScroll * passes + 2 * half);
     }
   }
-  return std::min(goal, kRunnerX + kScroll * kLongestPlanSeconds);
+  return std::min(goal, kFarthestGoal);
 }
 
 int hazardsAhead(const Sight& sight) {
@@ -73,6 +90,9 @@ AutoplayBot::AutoplayBot(double frameSeconds) : frameSeconds_(frameSeconds) {
   plan_.presses.reserve(kDecisionRoom);
   plan_.frames.reserve(kDecisionRoom);
   planner_.keepRoom(kHazardRoom, kDecisionRoom);
+  kept_.poses.reserve(kWalkRoom);
+  kept_.hazards.reserve(kHazardRoom);
+  kept_.clearances.reserve(kHazardRoom);
 }
 
 std::optional<Key> AutoplayBot::beforeStep(const Sight& sight) {
@@ -147,10 +167,11 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
   gatherHazards(sight);
   // From the underside a new search may find the way back on top that the old plan did not take.
   if (pose.motion != map_checker::Motion::UnderRun &&
-      plannedStillPasses(pose, seen_, goalPast(seen_))) {
+      plannedStillPasses(sight, pose, goalPast(seen_))) {
     record(began);
     return takePlannedPress();
   }
+  kept_.valid = false;
   planPast(start, seen_);
   const map_checker::Plan& plan = plan_;
   record(began);
@@ -173,16 +194,50 @@ std::optional<Key> AutoplayBot::play(const Sight& sight, const map_checker::Runn
   return takePlannedPress();
 }
 
-bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
-                                     const std::vector<map_checker::Hazard>& hazards,
+bool AutoplayBot::plannedStillPasses(const Sight& sight, const map_checker::RunnerPose& pose,
                                      float goalX) {
   if (!planned_.empty() && planned_.front().first < looks_) return false;  // one was missed
+  if (keptCheckHolds(sight, pose)) return true;
+  ++stats_.planWalks;
+  return walkPlan(sight, pose, goalX);
+}
+
+bool AutoplayBot::keptCheckHolds(const Sight& sight, const map_checker::RunnerPose& pose) const {
+  if (!kept_.valid) return false;
+  uint64_t frames = looks_ - kept_.look;
+  if (frames == 0 || frames >= kept_.poses.size() || !samePose(pose, kept_.poses[frames])) {
+    return false;
+  }
+  if (seen_.size() != kept_.hazards.size()) return false;
+  const auto t = static_cast<float>(frames);
+  for (size_t i = 0; i < seen_.size(); ++i) {
+    const map_checker::Hazard& now = seen_[i];
+    const KeptHazard& then = kept_.hazards[i];
+    uintptr_t id = now.item >= 0 ? sight.hazards[static_cast<size_t>(now.item)].id : 0;
+    float moved = (then.speed * map_checker::kFrameSeconds - map_checker::kFrameScroll) * t;
+    float stray = std::fabs(now.box.origin.x - (then.box.origin.x + moved));
+    if (id != then.id || now.speed != then.speed || now.box.size != then.box.size ||
+        now.box.origin.y != then.box.origin.y || stray > kFarthestStray ||
+        stray + kWalkRounding >= then.clearance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool AutoplayBot::walkPlan(const Sight& sight, const map_checker::RunnerPose& start, float goalX) {
+  kept_.valid = false;
+  kept_.look = looks_;
+  kept_.poses.clear();
+  kept_.poses.push_back(start);
+  kept_.clearances.assign(seen_.size(), std::numeric_limits<float>::infinity());
   // Each hazard can meet the runner only in the frames in which the two
   // overlap along the track; the rest of the walk need not look at it.
   std::vector<Near>& near = near_;
   near.clear();
   const float half = map_checker::kRunWidth / 2;
-  for (const map_checker::Hazard& h : hazards) {
+  for (size_t i = 0; i < seen_.size(); ++i) {
+    const map_checker::Hazard& h = seen_[i];
     engine::Rect box = map_checker::grownBox(h, kMargin);
     float closing = map_checker::kFrameScroll - h.speed * map_checker::kFrameSeconds;
     if (closing <= 0) continue;  // it keeps ahead of the runner
@@ -190,7 +245,7 @@ bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
     float last = (box.maxX() - runner_tuning::kRunnerX + half) / closing;
     if (last < 1) continue;  // behind already
     near.push_back(
-        {box, h.speed, static_cast<int>(std::floor(first)), static_cast<int>(std::ceil(last))});
+        {box, h.speed, static_cast<int>(std::floor(first)), static_cast<int>(std::ceil(last)), i});
   }
   map_checker::RunnerPose pose = start;
   size_t next = 0;
@@ -202,6 +257,7 @@ bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
       if (!map_checker::applyPress(pose, planned_[next++].second)) return false;
     }
     map_checker::stepFrame(pose);
+    kept_.poses.push_back(pose);
     engine::Rect body = pose.box(x);
     float t = static_cast<float>(frame) * map_checker::kFrameSeconds;
     for (const Near& h : near) {
@@ -209,12 +265,33 @@ bool AutoplayBot::plannedStillPasses(const map_checker::RunnerPose& start,
       engine::Rect box = h.box;
       box.origin.x += h.speed * t;
       if (box.intersects(body)) return false;
+      if (box.maxY() >= body.minY() && body.maxY() >= box.minY()) {
+        float gap = std::max(box.minX() - body.maxX(), body.minX() - box.maxX());
+        kept_.clearances[h.hazard] = std::min(kept_.clearances[h.hazard], gap);
+      }
     }
-    if (next == planned_.size() && pose.running() && x >= goalX) return true;
+    if (next == planned_.size() && pose.running() && x >= goalX) {
+      keepCheck(sight, goalX);
+      return true;
+    }
     if (x > goalX + 2 * runner_tuning::kScrollSpeed) {
       return false;  // long past it, still in the air
     }
   }
+}
+
+void AutoplayBot::keepCheck(const Sight& sight, float goalX) {
+  // Past its goal the walk met nothing more, unless the goal was cut short or
+  // something flies ahead of the runner: a later check may then look farther.
+  if (goalX >= kFarthestGoal) return;
+  kept_.hazards.clear();
+  for (size_t i = 0; i < seen_.size(); ++i) {
+    const map_checker::Hazard& h = seen_[i];
+    if (h.speed > 0) return;
+    uintptr_t id = h.item >= 0 ? sight.hazards[static_cast<size_t>(h.item)].id : 0;
+    kept_.hazards.push_back({id, h.box, h.speed, kept_.clearances[i]});
+  }
+  kept_.valid = true;
 }
 
 std::optional<Key> AutoplayBot::takePlannedPress() {

@@ -34,6 +34,7 @@ enum class Key {
 // What a game of the bot looked like, for the tools that measure it.
 struct BotStats {
   uint64_t decisions = 0;  // decisions taken in a run, a plan each
+  uint64_t planWalks = 0;  // of those, decisions that walked the kept plan to check it
   uint64_t noPlan = 0;     // of those, decisions where nothing passed
   uint64_t skillsFired = 0;
   PlanTimes planTimes;  // wall time of each plan
@@ -64,9 +65,15 @@ class AutoplayBot {
   void planPast(const map_checker::PlanStart& start,
                 const std::vector<map_checker::Hazard>& hazards);
   // Whether the presses planned before still carry the runner from pose past
-  // hazards to goalX, running (waiting once they are used up).
-  bool plannedStillPasses(const map_checker::RunnerPose& pose,
-                          const std::vector<map_checker::Hazard>& hazards, float goalX);
+  // seen_ to goalX, running (waiting once they are used up).
+  bool plannedStillPasses(const Sight& sight, const map_checker::RunnerPose& pose, float goalX);
+  // The same by a walk along the plan, kept in kept_ when it passes.
+  bool walkPlan(const Sight& sight, const map_checker::RunnerPose& pose, float goalX);
+  // Whether the last walk that passed foresaw this look: the runner in the
+  // pose it walked through, the same hazards where it expected them.
+  bool keptCheckHolds(const Sight& sight, const map_checker::RunnerPose& pose) const;
+  // After a walk that passed: keeps what it met, when a later look can rely on it.
+  void keepCheck(const Sight& sight, float goalX);
   // The planned press due now, if any, taken off the plan.
   std::optional<Key> takePlannedPress();
   // One decision's planning, and what it cost since began.
@@ -103,11 +110,30 @@ class AutoplayBot {
     engine::Rect box;
     float speed;
     int first, last;  // frames
+    size_t hazard;    // its place in seen_
   };
   std::vector<map_checker::Hazard> seen_;
   std::vector<Near> near_;
   map_checker::Planner planner_;
   map_checker::Plan plan_;
+  // The last walk that found the plan passing, kept until the screen shows
+  // something it did not foresee (most decisions see only the track move on).
+  struct KeptHazard {
+    uintptr_t id;  // 0 for an arrow not in sight yet
+    engine::Rect box;
+    float speed;
+    // The narrowest gap along the track between it and the runner in the
+    // frames the two were level: it may stray less than that and change nothing.
+    float clearance;
+  };
+  struct KeptCheck {
+    bool valid = false;
+    uint64_t look = 0;                           // the look it walked from
+    std::vector<map_checker::RunnerPose> poses;  // [f]: after f frames of it
+    std::vector<KeptHazard> hazards;             // seen_ as it was then
+    std::vector<float> clearances;               // of seen_, during the walk
+  };
+  KeptCheck kept_;
 };
 
 }  // namespace bot

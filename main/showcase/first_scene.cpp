@@ -27,7 +27,7 @@ constexpr float kBottomRow = 215;
 // A sprite made from a texture drawn in code: a diagonal sunset gradient.
 engine::Sprite* gradientSprite() {
   constexpr int kSide = 64;
-  std::vector<uint8_t> rgba;
+  engine::PixelBytes rgba;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       auto t = static_cast<uint8_t>((x + y) * 255 / (2 * kSide - 2));

@@ -52,6 +52,32 @@ TEST(TouchDispatch, FrontMostFirstByZThenChildOrder) {
                                            "began back"}));
 }
 
+// Children of negative z go before their parent at every depth, and two
+// listeners of one node keep the order they were added in.
+TEST(TouchDispatch, FrontMostFirstThroughNestedNegativeZ) {
+  StageHarness h;
+  std::vector<std::string> log;
+  Node* a = child(h.scene(), -2);
+  Node* a1 = child(a, -1);
+  Node* a1x = child(a1, 3);
+  Node* a2 = child(a, 0);
+  Node* b = child(h.scene(), 0);
+  Node* b1 = child(b, -5);
+  Node* b1a = child(b1, -1);
+  Node* b2 = child(b, 2);
+  Node* c = child(h.scene(), 0);
+  for (auto [node, name] :
+       {std::pair{b1a, "b1a"}, {a1x, "a1x"}, {b, "b first"}, {c, "c"}, {a, "a"}, {b2, "b2"},
+        {h.scene(), "scene"}, {a1, "a1"}, {b, "b second"}, {a2, "a2"}, {b1, "b1"}}) {
+    listen(node, name, log, false);
+  }
+  h.tap({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"began c", "began b2", "began b first",
+                                           "began b second", "began b1", "began b1a",
+                                           "began scene", "began a2", "began a", "began a1x",
+                                           "began a1"}));
+}
+
 TEST(TouchDispatch, ClaimsSwallowingAndWhoHearsTheEnd) {
   struct Case {
     const char* name;

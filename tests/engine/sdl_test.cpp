@@ -166,7 +166,7 @@ Texture* checker() {
   constexpr int kSide = 64;
   const Color4 quarters[4] = {
       {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-  std::vector<uint8_t> rgba;
+  PixelBytes rgba;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       Color4 c = quarters[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
@@ -253,7 +253,7 @@ TEST(SoftwareCanvas, TexturesAreTintedFadedRotatedAndMirrored) {
 // A picture whose every texel says where it is: red the column's low byte,
 // green its high byte, blue the row's low byte.
 Texture* whereAmI(int width, int height) {
-  std::vector<uint8_t> rgba;
+  PixelBytes rgba;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       rgba.insert(rgba.end(), {static_cast<uint8_t>(x & 255), static_cast<uint8_t>(x >> 8),

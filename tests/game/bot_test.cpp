@@ -279,6 +279,60 @@ TEST(AutoplayBot, DecidesOncePerTickAndFiresTheSkillWhenHazardsCrowdIn) {
   EXPECT_EQ(bot.stats().skillsFired, 1u);
 }
 
+// The runner runs under hazards hung high above the track while it scrolls
+// by: the plan (no press) is walked once and kept while the screen shows only
+// what that walk foresaw (for its 108 frames, up to its goal); a hazard coming
+// into sight, one out of its place or a run held for a moment calls for a new walk.
+TEST(AutoplayBot, KeepsItsPlansCheckUntilWhatItSeesChanges) {
+  struct Case {
+    const char* name;
+    void (*change)(bot::Sight&);
+    uint64_t walks;  // in the second half
+  };
+  const Case cases[] = {
+      {"the track scrolls on", [](bot::Sight&) {}, 0},
+      {"a hazard comes into sight",
+       [](bot::Sight& s) {
+         s.hazards.push_back({99, engine::Rect(1000, 420, 40, 40)});
+       },
+       1},
+      {"a hazard never level with the runner strays by a rounding",
+       [](bot::Sight& s) { s.hazards[0].box.origin.x += 0.2f; }, 0},
+      {"a hazard is out of its place", [](bot::Sight& s) { s.hazards[0].box.origin.x += 3; }, 1},
+      {"the run was held for three frames",
+       [](bot::Sight& s) {
+         s.groundX += 3 * map_checker::kFrameScroll;
+         for (bot::SeenHazard& h : s.hazards) h.box.origin.x += 3 * map_checker::kFrameScroll;
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bot::Sight sight = screen(bot::Screen::Game);
+    sight.moveButtons = true;
+    sight.runner = {true, RUNNER_RUN, map_checker::kBaseY, false};
+    for (int i = 0; i < 3; ++i) {
+      sight.hazards.push_back({static_cast<uintptr_t>(i + 1),
+                               engine::Rect(500 + 150.0f * static_cast<float>(i), 420, 40, 40)});
+    }
+    bot::AutoplayBot bot;
+    auto scroll = [&](int frames) {
+      for (int frame = 0; frame < frames; ++frame) {
+        EXPECT_EQ(bot.beforeStep(sight), std::nullopt);
+        sight.groundX -= map_checker::kFrameScroll;
+        for (bot::SeenHazard& h : sight.hazards) h.box.origin.x -= map_checker::kFrameScroll;
+      }
+    };
+    scroll(45);
+    EXPECT_EQ(bot.stats().planWalks, 1u) << "the first look's walk only";
+    c.change(sight);
+    uint64_t before = bot.stats().planWalks;
+    scroll(45);
+    EXPECT_EQ(bot.stats().planWalks - before, c.walks);
+    EXPECT_EQ(bot.stats().noPlan, 0u);
+  }
+}
+
 TEST(PlanTimesTest, PercentilesComeBackWithinABucket) {
   bot::PlanTimes times;
   EXPECT_EQ(times.percentile(0.99), 0);

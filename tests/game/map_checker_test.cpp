@@ -387,7 +387,7 @@ class MapCheckerReader : public ::testing::Test {
   void SetUp() override {
     engine::assets::setRoot(folder_.path());
     engine::Texture* texture =
-        engine::Texture::fromPixels(128, 128, std::vector<uint8_t>(128 * 128 * 4), "fixture");
+        engine::Texture::fromPixels(128, 128, engine::PixelBytes(128 * 128 * 4, 0), "fixture");
     for (auto [name, w, h] : std::vector<std::tuple<const char*, float, float>>{
              {"dici.png", 64, 50}, {"jianzhen.png", 96, 40}, {"jiasu.png", 48, 48},
              {"yindao.png", 40, 120}}) {

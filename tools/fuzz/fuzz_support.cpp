@@ -161,7 +161,7 @@ engine::Texture* ScratchTree::blankTexture(int width, int height) {
   auto key = std::make_pair(width, height);
   if (auto it = blanks_.find(key); it != blanks_.end()) return it->second;
   if (blanks_.size() >= kKeptSizes) releaseBlanks();
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  engine::PixelBytes pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
   engine::Texture* texture = engine::Texture::fromPixels(width, height, std::move(pixels), "blank");
   if (!texture) return nullptr;
   texture->retain();
