@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/stage/stage.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ class AssetPaths : public ::testing::Test {
   }
   void TearDown() override { assets::setRoot(oldRoot_); }
 
+  Stage stage_;  // holds the asset tree
   testing::TempFolder folder_;
   fs::path tree_, outside_, oldRoot_;
 };
