@@ -18,6 +18,7 @@ namespace {
 
 using engine::Vec2;
 using engine::testing::GameHarness;
+using engine::testing::hitHazard;
 
 constexpr int kStartButton = 246;
 constexpr int kReplayButton = 168;
@@ -72,16 +73,6 @@ Watched watchFrames(GameHarness& game, GameScene* scene, double s) {
     last = onTrack();
   }
   return seen;
-}
-
-void hitHazard(GameScene* scene) {
-  Item* record = Item::create();
-  record->setItemType(ITEM_ZHANGAI);
-  record->setImgName("dici");
-  engine::Contact contact;
-  contact.nodeA = scene->getRunner();
-  contact.nodeB = ItemObj::creatObj(record);
-  scene->onContactBegin(contact);
 }
 
 // The menu's start, the loading, the fade: the game scene on its start panel.

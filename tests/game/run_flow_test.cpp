@@ -26,6 +26,7 @@
 namespace {
 
 using engine::testing::GameHarness;
+using engine::testing::hitHazard;
 using engine::testing::StoredProfile;
 
 // The game scene as the menu's start leaves it, before any run has started.
@@ -58,17 +59,6 @@ struct Watch {
   std::vector<EffectType> effects;
   std::vector<RunEvent::Kind> events;
 };
-
-// Kills the runner as a hazard would: through the contact handler.
-void hitHazard(GameScene* scene) {
-  Item* record = Item::create();
-  record->setItemType(ITEM_ZHANGAI);
-  record->setImgName("dici");
-  engine::Contact contact;
-  contact.nodeA = scene->getRunner();
-  contact.nodeB = ItemObj::creatObj(record);
-  scene->onContactBegin(contact);
-}
 
 // The death fall from the top of the track takes 0.405 s; a little more.
 constexpr double kFallSeconds = 0.5;

@@ -12,14 +12,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::readWholeFile;
 using engine::testing::runCommand;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
   if (runCommand("command -v xvfb-run && command -v xdotool").exitCode != 0) {
@@ -51,19 +48,19 @@ TEST(Replay, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
       << "wait $pid\n";
   auto x = runCommand("timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + script.string());
   ASSERT_EQ(x.exitCode, 0) << x.output;
-  const std::string recorded = readFile(record);
+  const std::string recorded = readWholeFile(record);
   for (const char* line : {"0 epoch ", " down ", " move ", " up ", " press jump", " release up",
                            " press back", " release back", " quit "}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
   }
-  const std::string window = readFile(played);
+  const std::string window = readWholeFile(played);
   EXPECT_NE(window.find("\"ev\":\"save\""), std::string::npos) << "the switch was heard";
   EXPECT_NE(window.find("\"to\":\"game\""), std::string::npos) << "the start was heard";
 
   auto h = runCommand(kBinary + " --headless --profile-dir '" + (dir.path() / "b").string() +
                       "' --script '" + record.string() + "' --trace '" + replayed.string() + "'");
   ASSERT_EQ(h.exitCode, 0) << h.output;
-  EXPECT_TRUE(readFile(replayed) == window) << "the replay's trace differs from the game's";
+  EXPECT_TRUE(readWholeFile(replayed) == window) << "the replay's trace differs from the game's";
 }
 
 // A script written for a headless run, the game sent to the background for a
@@ -81,9 +78,9 @@ TEST(Replay, AScriptWithTimeInTheBackgroundReplaysInAWindowAsHeadless) {
   auto h = runCommand(kBinary + " --headless --profile-dir '" + (dir.path() / "b").string() +
                       "' --script '" + script.string() + "' --trace '" + headless.string() + "'");
   ASSERT_EQ(h.exitCode, 0) << h.output;
-  const std::string windowTrace = readFile(window);
+  const std::string windowTrace = readWholeFile(window);
   EXPECT_NE(windowTrace.find("\"t\":4.0,"), std::string::npos) << "the run went on to its end";
-  EXPECT_TRUE(windowTrace == readFile(headless));
+  EXPECT_TRUE(windowTrace == readWholeFile(headless));
 }
 
 }  // namespace

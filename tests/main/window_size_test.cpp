@@ -14,14 +14,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::readWholeFile;
 using engine::testing::runCommand;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // "WIDTHxHEIGHT" of a PNG file, from its header; empty when it is none.
 std::string pngSize(const fs::path& file) {
@@ -88,9 +85,9 @@ TEST(Window, TheWholeScreenIsDrawnAndClickedAtTheSizeTheWindowIsGranted) {
       << "wait $pid\n";
   engine::testing::RunResult x = runCommand(
       "timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + (d / "play.sh").string());
-  ASSERT_EQ(x.exitCode, 0) << x.output << readFile(d / "run.log");
+  ASSERT_EQ(x.exitCode, 0) << x.output << readWholeFile(d / "run.log");
 
-  EXPECT_EQ(readFile(d / "title"), "flipside\n");
+  EXPECT_EQ(readWholeFile(d / "title"), "flipside\n");
   struct Step {
     const char* picture;
     const char* geometry;
@@ -100,12 +97,12 @@ TEST(Window, TheWholeScreenIsDrawnAndClickedAtTheSizeTheWindowIsGranted) {
                              Step{"granted.png", "granted.geometry", "1000x600"},
                              Step{"back.png", "back.geometry", "960x540"}}) {
     SCOPED_TRACE(step.picture);
-    EXPECT_EQ(geometrySize(readFile(d / step.geometry)), step.size);
+    EXPECT_EQ(geometrySize(readWholeFile(d / step.geometry)), step.size);
     EXPECT_EQ(pngSize(d / step.picture), step.size);
   }
   // Each click reached the sound switch: off in the whole screen, on again
   // in the part of it granted.
-  const std::string trace = readFile(d / "run.trace");
+  const std::string trace = readWholeFile(d / "run.trace");
   EXPECT_EQ(count(trace, "\"op\":\"pause\""), 1u) << trace.substr(0, 2000);
   EXPECT_EQ(count(trace, "\"op\":\"resume\""), 1u);
 }

@@ -5,6 +5,8 @@
 #include "runner/runner.h"
 #include "scene/game_scene.h"
 #include "track/game_ground.h"
+#include "track/item.h"
+#include "track/item_obj.h"
 #include "support/game_harness.h"
 
 namespace engine::testing {
@@ -30,6 +32,17 @@ inline GameScene* startRunningGame(GameHarness& game) {
 inline void holdTrack(GameScene* scene) {
   scene->removeTimer("update");
   scene->getGround()->stopActions();
+}
+
+// Kills the runner as a hazard would: through the contact handler.
+inline void hitHazard(GameScene* scene) {
+  Item* record = Item::create();
+  record->setItemType(ITEM_ZHANGAI);
+  record->setImgName("dici");
+  engine::Contact contact;
+  contact.nodeA = scene->getRunner();
+  contact.nodeB = ItemObj::creatObj(record);
+  scene->onContactBegin(contact);
 }
 
 // Effects played with that file so far.

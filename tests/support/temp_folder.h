@@ -2,6 +2,8 @@
 // A fresh folder under the system's temporary folder, removed with the object.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -26,5 +28,11 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The whole of a file as bytes; empty when it cannot be read.
+inline std::string readWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 }  // namespace engine::testing
