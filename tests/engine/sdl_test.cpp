@@ -1,7 +1,5 @@
 // The SDL backend: design-to-pixel stretch, frame pacing, software pictures,
 // the input pump and the window loop (on SDL's dummy video driver).
-#include "engine/sdl/sdl.h"
-
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +12,13 @@
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
+#include "engine/sdl/frame_pacer.h"
+#include "engine/sdl/input_pump.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "engine/sdl/sdl_window.h"
+#include "engine/sdl/software_canvas.h"
 #include "engine/sdl/stderr_capture.h"
+#include "engine/sdl/window_loop.h"
 #include "support/stage_harness.h"
 
 namespace engine {
