@@ -1,7 +1,7 @@
 #pragma once
 // The renderer of the SDL backend, shared by the window and the software
 // canvas. Everything in engine/sdl runs on the main thread; no other folder of
-// the engine includes SDL.
+// the engine, nor the launcher, includes SDL (it asks engine/sdl/platform.h).
 
 #include <SDL2/SDL.h>
 
