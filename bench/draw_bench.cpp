@@ -13,7 +13,8 @@
 #include "engine/base/assets.h"
 #include "engine/gfx/sprite.h"
 #include "engine/render/texture.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/sdl_window.h"
+#include "engine/sdl/software_canvas.h"
 #include "engine/stage/stage.h"
 #include "showcase/showcase.h"
 

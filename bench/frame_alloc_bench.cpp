@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "autoplay.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/input_pump.h"
 #include "game_keys.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_pause.h"

@@ -1,12 +1,12 @@
 #include "command_line.h"
 
-#include <SDL2/SDL.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
+
+#include "engine/sdl/platform.h"
 
 namespace flipside {
 namespace {
@@ -269,9 +269,7 @@ std::string usageText() {
 
 std::filesystem::path resolvedAssetsDir(const LaunchOptions& options) {
   if (!options.assetsDir.empty()) return options.assetsDir;
-  char* base = SDL_GetBasePath();
-  std::filesystem::path binaryDir = base ? base : ".";
-  SDL_free(base);
+  const std::filesystem::path binaryDir = engine::programFolder();
   // Installed: the share folder of the layout the binary was installed in; in
   // a build tree: the built assets next to the binary's folder.
   for (const char* relative : {FLIPSIDE_INSTALLED_ASSETS}) {

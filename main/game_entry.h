@@ -7,7 +7,7 @@
 
 #include "command_line.h"
 #include "engine/input/input.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/input_pump.h"
 #include "engine/stage/stage.h"
 
 namespace flipside {

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "engine/base/log.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/input_pump.h"
+#include "engine/sdl/software_canvas.h"
 #include "interrupts.h"
 #include "run_session.h"
 #include "runs.h"

@@ -1,7 +1,5 @@
 // The desktop launcher: reads the command line, sets up logging and assets,
 // and runs the game headless or in a window (whose session opens the sound).
-#include <SDL2/SDL.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "command_line.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/sdl/platform.h"
 #include "engine/store/store.h"
 #include "game_entry.h"
 #include "game_profile.h"
@@ -81,6 +80,6 @@ int main(int argc, char** argv) {
   const flipside::Game& game = options.demo ? flipside::showcase() : flipside::flipsideGame();
   int code = options.headless ? flipside::runHeadless(options, game)
                               : flipside::runWindowed(options, game);
-  SDL_Quit();
+  engine::shutDownSdl();
   return code;
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/input_pump.h"
 #include "output_file.h"
 
 namespace flipside {

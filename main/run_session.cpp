@@ -5,7 +5,8 @@
 #include "engine/audio/audio.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/input_pump.h"
+#include "engine/sdl/mixer_audio.h"
 #include "run_stats.h"
 
 namespace flipside {

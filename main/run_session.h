@@ -7,7 +7,7 @@
 #include <string>
 
 #include "command_line.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/input_pump.h"
 #include "game_entry.h"
 #include "screenshot_schedule.h"
 

@@ -1,7 +1,8 @@
 #include <csignal>
 
 #include "engine/base/log.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/sdl_window.h"
+#include "engine/sdl/window_loop.h"
 #include "interrupts.h"
 #include "run_session.h"
 #include "runs.h"

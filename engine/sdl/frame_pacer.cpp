@@ -1,8 +1,11 @@
+#include "engine/sdl/frame_pacer.h"
+
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/step_time.h"
-#include "engine/sdl/sdl.h"
 
 namespace engine {
 namespace {

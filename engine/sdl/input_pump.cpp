@@ -1,6 +1,7 @@
+#include "engine/sdl/input_pump.h"
+
 #include <utility>
 
-#include "engine/sdl/sdl.h"
 #include "engine/stage/stage.h"
 
 namespace engine {

@@ -1,3 +1,5 @@
+#include "engine/sdl/mixer_audio.h"
+
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "engine/base/log.h"
 #include "engine/sdl/midi_check.h"
 #include "engine/sdl/mixer_device.h"
-#include "engine/sdl/sdl.h"
 #include "engine/sdl/stderr_capture.h"
 
 namespace engine {

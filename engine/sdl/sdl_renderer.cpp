@@ -1,8 +1,9 @@
+#include "engine/sdl/sdl_renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/texture.h"
-#include "engine/sdl/sdl.h"
 
 namespace engine {
 

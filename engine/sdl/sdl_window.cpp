@@ -1,6 +1,8 @@
+#include "engine/sdl/sdl_window.h"
+
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/surface_png.h"
 #include "engine/stage/stage.h"
 
 namespace engine {

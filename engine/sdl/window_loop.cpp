@@ -1,4 +1,7 @@
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/window_loop.h"
+
+#include <SDL2/SDL.h>
+
 #include "engine/stage/stage.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
-#include "engine/sdl/sdl.h"
+#include "engine/sdl/mixer_audio.h"
 #include "engine/stage/stage.h"
 #include "support/log_capture.h"
 

@@ -1,7 +1,6 @@
 // The SDL backend: design-to-pixel stretch, frame pacing, software pictures,
-// the input pump and the window loop (on SDL's dummy video driver).
-#include "engine/sdl/sdl.h"
-
+// the input pump, the window loop (on SDL's dummy video driver) and the
+// program's own folder.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +13,14 @@
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
+#include "engine/sdl/frame_pacer.h"
+#include "engine/sdl/input_pump.h"
+#include "engine/sdl/platform.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "engine/sdl/sdl_window.h"
+#include "engine/sdl/software_canvas.h"
 #include "engine/sdl/stderr_capture.h"
+#include "engine/sdl/window_loop.h"
 #include "support/stage_harness.h"
 
 namespace engine {
@@ -350,6 +356,18 @@ TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
   EXPECT_FALSE(canvas->savePng("/nonexistent-folder/x.png"));
   log::setSink({});
   EXPECT_EQ(lines, 1);
+}
+
+// ---------------------------------------------------------------- the program
+
+// The launcher finds an installed asset tree from here, whatever the working
+// folder: it must be where the binary is, not where it was started.
+TEST(ProgramFolder, IsTheFolderOfTheRunningBinary) {
+  const std::filesystem::path folder = programFolder();
+  EXPECT_TRUE(folder.is_absolute()) << folder;
+  EXPECT_TRUE(std::filesystem::equivalent(
+      folder, std::filesystem::canonical("/proc/self/exe").parent_path()))
+      << folder;
 }
 
 // ---------------------------------------------------------------- library noise

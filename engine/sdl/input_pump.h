@@ -1,0 +1,80 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <functional>
+
+#include "engine/base/geometry.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+class Stage;
+
+// One input as the pump passed it on: what a recording of a game keeps.
+struct HeardInput {
+  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground, FocusLost };
+  Kind kind = Kind::Touch;
+  TouchPhase phase = TouchPhase::Began;  // Touch
+  Vec2 point{};                          // Touch: design point
+  KeyCode key = KeyCode::Other;          // KeyDown, KeyUp
+};
+
+// What the pump tells its owner besides the stage's own input.
+struct PumpHooks {
+  std::function<void()> enteredBackground;    // the window was minimised
+  std::function<void()> willEnterForeground;  // it was restored after that
+  // Space, Up, Down, S or P went down (repeats ignored), between steps; the
+  // game taps the matching button when it is visible and enabled.
+  std::function<void(KeyCode)> keyToButton;
+  // The window lost the keyboard focus (another window took it, or it was
+  // minimised): a game under way pauses.
+  std::function<void()> focusLost;
+  // Every input the pump acts on, before it acts: touches, the game's keys
+  // going down (repeats ignored) and up, background, foreground, focus lost.
+  std::function<void(const HeardInput&)> heard;
+};
+
+// F11, or Enter with Alt, pressed (not repeated): the window's full-screen switch.
+bool isFullscreenToggle(const SDL_Event& event);
+
+// Turns SDL events into stage input: the left mouse button is touch 0
+// (began / moved while held / ended), Escape is the back key (the only key
+// the key listeners hear), and the game's keys go to the key-to-button hook
+// alone. The mouse cursor is wanted until the game's keys are played, and
+// again as soon as the mouse moves.
+class InputPump {
+ public:
+  // stage must outlive the pump.
+  InputPump(Stage& stage, PumpHooks hooks);
+  // Handles one event; windowSize in window units (SdlWindow::size()).
+  void handle(const SDL_Event& event, Size windowSize);
+  // The key pressed and let go, as the keyboard gives it (a script's key).
+  void pressKey(KeyCode key);
+  // The key going down, or coming up, alone (a recorded game's key).
+  void keyDown(KeyCode key);
+  void keyUp(KeyCode key);
+  // The window was closed or the program asked to quit.
+  bool quitRequested() const { return quit_; }
+  bool inBackground() const { return background_; }
+  // False while the player plays with the keyboard.
+  bool wantsCursor() const { return wantsCursor_; }
+  PumpHooks& hooks() { return hooks_; }
+
+ private:
+  void enterBackground();
+  void enterForeground();
+  void touch(TouchPhase phase, Vec2 designPoint);
+  void hear(const HeardInput& input) {
+    if (hooks_.heard) hooks_.heard(input);
+  }
+  void sendKey(Uint32 type, KeyCode key);
+  Stage& stage_;
+  PumpHooks hooks_;
+  bool mouseDown_ = false;
+  bool quit_ = false;
+  bool background_ = false;
+  bool wantsCursor_ = true;
+};
+
+}  // namespace engine

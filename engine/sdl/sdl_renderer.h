@@ -1,0 +1,77 @@
+#pragma once
+// The renderer of the SDL backend, shared by the window and the software
+// canvas. Everything in engine/sdl runs on the main thread; no other folder of
+// the engine, nor the launcher, includes SDL (it asks engine/sdl/platform.h).
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+// A design point (origin bottom-left) -> output pixel (origin top-left), each
+// axis stretched on its own so the design area covers the whole output.
+SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize);
+
+// Draws through an SDL_Renderer, keeping a device copy of every texture it
+// has drawn until that texture is gone. Upright quads (sprites, text, plain
+// rectangles) are copies and fills; turned quads, ribbons and particles are
+// triangles.
+class SdlRenderer final : public Renderer {
+ public:
+  // renderer is not owned and must outlive this object.
+  SdlRenderer(SDL_Renderer* renderer, Size designSize);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+  // Design points across the output (the stage's design size).
+  void setDesignSize(Size designSize) { design_ = designSize; }
+  // Clears the output to black and takes its current pixel size; call at the
+  // start of every frame. Device copies of textures that are gone go here.
+  void beginFrame();
+  // Frees every device copy; call before the SDL_Renderer is destroyed.
+  void dropDeviceCopies();
+  void drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) override;
+  void drawQuads(const Texture* texture, const Vertex* corners, size_t quads) override;
+  SDL_Renderer* device() const { return device_; }
+  // Output pixels as of the last beginFrame.
+  Size outputSize() const { return output_; }
+
+ private:
+  struct DeviceCopy {
+    SDL_Texture* texture;
+    std::weak_ptr<const void> life;  // the texture's: expired once it is gone
+  };
+  static bool quarterTurned(const SDL_Vertex* triangle);
+  SDL_Texture* deviceCopyOf(const Texture& texture);
+  SDL_Vertex toPixel(const Vertex& v) const;
+  // Draws scratch_ as triangles, then empties it.
+  void drawScratch(SDL_Texture* texture);
+  void submit(SDL_Texture* texture, size_t first, size_t count);
+  // An upright quad: the texels it shows, the pixels it covers, its mirroring.
+  struct Upright {
+    SDL_Rect source;
+    SDL_FRect target;
+    SDL_RendererFlip flip;
+    SDL_Color color;
+  };
+  // The quad of pixel corners bl, br, tr, tl as one, when a copy (or a fill,
+  // without a texture) shows it as its triangles would.
+  static std::optional<Upright> upright(const Texture* texture, const SDL_Vertex* corners);
+  void drawUpright(SDL_Texture* texture, const Upright& quad);
+  SDL_Renderer* device_;
+  std::unordered_map<uint64_t, DeviceCopy> copies_;  // by texture serial
+  bool software_ = false;
+  Size design_;
+  Size output_;
+  std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace engine
