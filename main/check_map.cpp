@@ -1,13 +1,13 @@
 // --check-map: the passability checker on a map maker's file.
 #include <cstdio>
 
+#include "checker/map_checker.h"
+#include "checker/map_checker_reader.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/stage/stage.h"
 #include "map_maker.h"
-#include "track/map_checker.h"
-#include "track/map_checker_reader.h"
 
 namespace flipside {
 namespace {

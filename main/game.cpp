@@ -6,6 +6,7 @@
 
 #include "app_entry.h"
 #include "autoplay.h"
+#include "defs/host_names.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/store/store.h"
@@ -16,7 +17,6 @@
 #include "game_trace.h"
 #include "map_maker.h"
 #include "own_profile.h"
-#include "platform/host_names.h"
 #include "profile/wall_clock.h"
 #include "recorder.h"
 #include "scene/game_scene.h"

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "defs/game_defs.h"
 #include "engine/base/log.h"
 #include "map_maker.h"
-#include "track/game_defs.h"
 #include "track/map_data.h"
 #include "track/map_manager.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bot/sight.h"
+#include "checker/map_checker.h"
 #include "track/arrow_flight.h"
-#include "track/map_checker.h"
 
 namespace bot {
 

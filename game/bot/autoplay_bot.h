@@ -19,7 +19,7 @@
 #include "bot/plan_times.h"
 #include "bot/pose_tracker.h"
 #include "bot/sight.h"
-#include "track/map_checker.h"
+#include "checker/map_checker.h"
 
 namespace bot {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "bot/sight.h"
-#include "track/map_checker_motion.h"
+#include "checker/map_checker_motion.h"
 
 namespace bot {
 

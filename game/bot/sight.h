@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "defs/game_defs.h"
 #include "engine/base/geometry.h"
 #include "engine/stage/stage.h"
-#include "track/game_defs.h"
 
 namespace bot {
 

@@ -1,5 +1,6 @@
 #include "menu/load_scene.h"
 
+#include "defs/host_names.h"
 #include "engine/action/action.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
@@ -7,7 +8,6 @@
 #include "engine/render/sheet_frame.h"
 #include "engine/stage/stage.h"
 #include "panels/panel_layout.h"
-#include "platform/host_names.h"
 #include "profile/game_data.h"
 #include "profile/sound_manage.h"
 #include "scene/game_scene.h"

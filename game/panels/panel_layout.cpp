@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "defs/game_defs.h"
 #include "scene/game_scene.h"
-#include "track/game_defs.h"
 
 engine::ui::Widget* takeSubLayout(GameScene* scene, engine::Node* owner, int tag) {
   engine::ui::Widget* root = scene ? scene->getUIRoot() : nullptr;

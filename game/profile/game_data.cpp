@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "defs/game_defs.h"
 #include "engine/store/store.h"
 #include "profile/profile_keys.h"
 #include "profile/profile_read.h"
 #include "profile/wall_clock.h"
-#include "track/game_defs.h"
 
 namespace {
 

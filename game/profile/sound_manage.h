@@ -2,7 +2,7 @@
 // The one place the game plays audio through: the looping background tune
 // and the effects, every call behind the profile's sound switch.
 
-#include "track/game_defs.h"
+#include "defs/game_defs.h"
 
 class SoundManage {
  public:

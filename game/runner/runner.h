@@ -3,8 +3,8 @@
 // Every vertical move is a timed move ended by a call-back that enters the
 // next state; each state picks its animation and rebuilds the contact box.
 
+#include "defs/game_defs.h"
 #include "engine/scene/node.h"
-#include "track/game_defs.h"
 
 namespace engine {
 class ArmedMove;

@@ -15,8 +15,10 @@
 #include "profile/game_data.h"
 #include "profile/sound_manage.h"
 #include "runner/runner.h"
+#include "runner/runner_tuning.h"
 #include "scene/arrow_countdown.h"
 #include "scene/overlay_fades.h"
+#include "scene/z_orders.h"
 #include "track/effect_pool.h"
 #include "track/game_ground.h"
 #include "track/layer_background.h"
@@ -78,47 +80,49 @@ bool GameScene::init() {
 
   gameLayer = engine::Layer::create();
   gameLayer->setPosition(0, 0);
-  addChild(gameLayer, 6);
+  addChild(gameLayer, z_order::kGameLayer);
 
   darkOverlay = engine::ColorLayer::create({0, 0, 0, 255});
   darkOverlay->setOpacity(0);
-  addChild(darkOverlay, 10);
+  addChild(darkOverlay, z_order::kOverlay);
   overlayFades = std::make_unique<OverlayFades>(darkOverlay, kOverlayFadeSeconds,
                                                 std::initializer_list<uint8_t>{kDimmedOpacity, 0});
 
   runner = Runner::create();
   runner->setCurScene(this);
-  runner->basePosition = {230, runner->getRunJumpSize().height / 2 + 145 + 10};
+  // Standing on the track: its centre half its height above the top surface.
+  runner->basePosition = {runner_tuning::kRunnerX,
+                          runner->getRunJumpSize().height / 2 + runner_tuning::kTrackTop};
   runner->setPosition(runner->basePosition);
   runner->setDropFromAir();
-  gameLayer->addChild(runner, 7);
+  gameLayer->addChild(runner, z_order::kRunner);
 
   ground = GameGround::create();
-  gameLayer->addChild(ground, 6);
+  gameLayer->addChild(ground, z_order::kTrack);
   ground->setCurScene(this);
 
   uiRoot = engine::ui::loadLayout("layer/gamescene.csb", panelNeeds());
   if (uiRoot) uiRoot->retain();
 
   background = LayerBackground::create();
-  addChild(background, 5);
+  addChild(background, z_order::kBackground);
   buttons = LayerButton::createWithLayer(this);
-  addChild(buttons, 8);
+  addChild(buttons, z_order::kButtons);
   gameInfo = LayerGameInfo::createWithLayer(this);
-  addChild(gameInfo, 9);
+  addChild(gameInfo, z_order::kHud);
   pauseLayer = LayerPause::creatWithLayer(this);
-  addChild(pauseLayer, 14);
+  addChild(pauseLayer, z_order::kPausePanel);
   pauseLayer->setVisible(false);
   fuhuoLayer = LayerFuhuo::creatWithLayer(this);
-  addChild(fuhuoLayer, 11);
+  addChild(fuhuoLayer, z_order::kRevivePanel);
   fuhuoLayer->setVisible(false);
   rankLayer = LayerRank::creatWithLayer(this);
-  addChild(rankLayer, 13);
+  addChild(rankLayer, z_order::kStartPanel);
   rankLayer->setVisible(false);
   teachLayer = LayerTeach::creatWithLayer(this);
-  addChild(teachLayer, 12);
+  addChild(teachLayer, z_order::kTutorial);
   topLayer = engine::Layer::create();
-  addChild(topLayer, 16);
+  addChild(topLayer, z_order::kTopLayer);
   // The panels have taken their parts; the rest of the layout is not needed.
   if (uiRoot) {
     uiRoot->release();
@@ -134,7 +138,7 @@ bool GameScene::init() {
 
   countdownLayer = engine::Layer::create();
   countdownLayer->setPosition(0, 0);
-  gameLayer->addChild(countdownLayer, 99);
+  gameLayer->addChild(countdownLayer, z_order::kCountdown);
   countdown = std::make_unique<ArrowCountdown>(countdownLayer);
   viewShift = engine::ArmedMove::create(nullptr);
   if (viewShift) viewShift->retain();

@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "defs/game_defs.h"
+#include "engine/gfx/sprite.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
-#include "engine/gfx/sprite.h"
 #include "engine/ui/ui.h"
-#include "track/game_defs.h"
 
 class Runner;
 class GameGround;

@@ -15,15 +15,12 @@
 #include "scene/game_scene.h"
 #include "scene/overlay_fades.h"
 #include "scene/run_events.h"
+#include "scene/z_orders.h"
 #include "track/game_ground.h"
 #include "track/layer_background.h"
 
 namespace {
 
-// Behind the buttons and the HUD, so that the prompted button stays in sight.
-constexpr int kOverlayZDuringTeach = 7;
-// In front of them: nothing can be pressed while the hero effect plays.
-constexpr int kOverlayZDuringSkill = 10;
 constexpr engine::Vec2 kSkillEndEffectAt{480, 270};
 constexpr float kMenuFadeSeconds = 1.0f;
 
@@ -65,7 +62,7 @@ void GameScene::setGamePauseByTeach(bool pause) {
   background->setPause(pause || pausedBySkill);
   runner->setPause(pause || pausedBySkill);
   ground->setPause(pause);
-  darkOverlay->setZOrder(kOverlayZDuringTeach);
+  darkOverlay->setZOrder(z_order::kOverlayDuringTeach);
   if (pause) {
     setSkillLayerFadeIn();
   } else {
@@ -81,7 +78,7 @@ void GameScene::setGamePauseBySkill(bool pause) {
     pausedBySkill = true;
     holdChildren(true);
     ground->setPauseBySkill(true);
-    darkOverlay->setZOrder(kOverlayZDuringSkill);
+    darkOverlay->setZOrder(z_order::kOverlay);
     setSkillLayerFadeIn();
     tellHold(true, "skill");
     return;
@@ -95,7 +92,7 @@ void GameScene::setGamePauseBySkill(bool pause) {
   ground->setPauseBySkill(false);
   if (!paused) {
     holdChildren(false);
-    darkOverlay->setZOrder(kOverlayZDuringSkill);
+    darkOverlay->setZOrder(z_order::kOverlay);
     setSkillLayerFadeOut();
   }
   if (held) tellHold(false, "skill");

@@ -9,8 +9,8 @@
 #include <array>
 #include <vector>
 
+#include "defs/game_defs.h"
 #include "engine/gfx/particles.h"
-#include "track/game_defs.h"
 
 class ParticleEffect;
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "defs/game_defs.h"
 #include "engine/base/ref.h"
-#include "track/game_defs.h"
 
 class Item : public engine::RefCounted {
  public:

@@ -66,26 +66,27 @@ bool ItemObj::initWithItem(Item* item) {
   setPY(item->getPY());
   setItemType(item->getItemType());
   setImgName(item->getImgName());
-  setTag(itemType);
   setFanzhuan(item->getFanzhuan());
+  const ITEM_TYPE type = record.getItemType();
+  setTag(type);
 
   buildPicture();
   size = sprite ? sprite->contentSize() : engine::Size{};
-  setHurtHero(isObstacle(itemType));
-  if (itemType == ITEM_ZHANGAI_JIAN) size.height /= 2;
-  Flip flip = flipOf(fanzhuan);
+  setHurtHero(isObstacle(type));
+  if (type == ITEM_ZHANGAI_JIAN) size.height /= 2;
+  Flip flip = flipOf(record.getFanzhuan());
   setScaleX(flip.x);
   setScaleY(flip.y);
   setPX(item->getPX() + size.width / 2);
   setPY(item->getPY() + size.height / 2);
-  setPosition(px, py);
+  setPosition(record.getPX(), record.getPY());
   setHasChangeSize(false);
-  if (isTeachType(itemType) && GameData::getInstance()->getIsFirstGame()) {
+  if (isTeachType(type) && GameData::getInstance()->getIsFirstGame()) {
     size.height = kTeachBodyHeight;
     setHasChangeSize(true);
   }
   // Narrowed after the position was taken, so the body stays centred.
-  if (hasNarrowBody(itemType)) size.width /= 4;
+  if (hasNarrowBody(type)) size.width /= 4;
   initBody();
   reSetAddToGround();
   return true;
@@ -93,11 +94,13 @@ bool ItemObj::initWithItem(Item* item) {
 
 void ItemObj::buildPicture() {
   // A cell whose tile names no picture was logged by the map load.
+  const std::string imgName = record.getImgName();
   if (imgName.empty()) return;
   sprite = engine::Sprite::fromFrameName(imgName + ".png");
   if (!sprite) return;
   addChild(sprite);
-  if (itemType == ITEM_ZHANGAI_HUO) {
+  const ITEM_TYPE type = record.getItemType();
+  if (type == ITEM_ZHANGAI_HUO) {
     // The obstacle's own picture stays hidden; its flames show where it burns.
     sprite->setVisible(false);
     fire = engine::ParticleSystem::create(kFirePath);
@@ -105,7 +108,7 @@ void ItemObj::buildPicture() {
       fire->setMotion(engine::ParticleMotion::Grouped);
       addChild(fire);
     }
-  } else if (itemType == ITEM_ADDHP || itemType == ITEM_ADDFUHUO) {
+  } else if (type == ITEM_ADDHP || type == ITEM_ADDFUHUO) {
     sprite->setVisible(false);
     if (engine::Armature* armature = engine::Armature::create(kPickupArmature)) {
       addChild(armature);
@@ -115,7 +118,7 @@ void ItemObj::buildPicture() {
 }
 
 void ItemObj::initBody() {
-  if (itemType == ITEM_HERO || !(size.width > 0 && size.height > 0)) {
+  if (record.getItemType() == ITEM_HERO || !(size.width > 0 && size.height > 0)) {
     engine::setPhysicsBody(this, nullptr);
     return;
   }
@@ -158,7 +161,7 @@ void ItemObj::reSetAddToGround() {
 }
 
 void ItemObj::reSetAction() {
-  if (itemType != ITEM_ZHANGAI_FEIBIAO) return;
+  if (record.getItemType() != ITEM_ZHANGAI_FEIBIAO) return;
   // One rotation at one speed: a dart keeps the turn it already has (the track
   // takes objects off without clean-up), so re-arming neither stacks a second
   // one nor allocates.

@@ -15,7 +15,7 @@ class GameGround;
 
 class ItemObj : public engine::Node {
  public:
-  // The object of a record, autoreleased; the record is not kept.
+  // The object of a record, autoreleased; it copies the record and keeps no pointer to it.
   static ItemObj* creatObj(Item* item);
   bool initWithItem(Item* item);
 
@@ -48,16 +48,17 @@ class ItemObj : public engine::Node {
   // The flames of a fire obstacle (its own picture stays hidden), else null.
   engine::ParticleSystem* getFire() const { return fire; }
 
-  virtual float getPX() const { return px; }
-  virtual void setPX(float x) { px = x; }
-  virtual float getPY() const { return py; }
-  virtual void setPY(float y) { py = y; }
-  virtual ITEM_TYPE getItemType() const { return itemType; }
-  virtual void setItemType(ITEM_TYPE type) { itemType = type; }
-  virtual std::string getImgName() const { return imgName; }
-  virtual void setImgName(std::string name) { imgName = std::move(name); }
-  virtual int getFanzhuan() const { return fanzhuan; }
-  virtual void setFanzhuan(int code) { fanzhuan = code; }
+  // The record's values, PX and PY at the picture's centre.
+  virtual float getPX() const { return record.getPX(); }
+  virtual void setPX(float x) { record.setPX(x); }
+  virtual float getPY() const { return record.getPY(); }
+  virtual void setPY(float y) { record.setPY(y); }
+  virtual ITEM_TYPE getItemType() const { return record.getItemType(); }
+  virtual void setItemType(ITEM_TYPE type) { record.setItemType(type); }
+  virtual std::string getImgName() const { return record.getImgName(); }
+  virtual void setImgName(std::string name) { record.setImgName(std::move(name)); }
+  virtual int getFanzhuan() const { return record.getFanzhuan(); }
+  virtual void setFanzhuan(int code) { record.setFanzhuan(code); }
   virtual bool getHurtHero() const { return hurtHero; }
   virtual void setHurtHero(bool hurt) { hurtHero = hurt; }
   virtual bool getIsAutoMoving() const { return isAutoMoving; }
@@ -79,11 +80,9 @@ class ItemObj : public engine::Node {
  private:
   void buildPicture();
 
-  float px = 0;
-  float py = 0;
-  ITEM_TYPE itemType = ITEM_NULL;
-  std::string imgName;
-  int fanzhuan = 0;
+  // The object's own copy of the record it was built from (the map keeps the
+  // original); never shared, so never retained or released.
+  Item record;
   bool hurtHero = false;
   bool isAutoMoving = false;
   bool hasAddToGround = false;

@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
+#include "defs/game_defs.h"
 #include "engine/base/geometry.h"
 #include "engine/gfx/armature.h"
 #include "engine/scene/node.h"
-#include "track/game_defs.h"
 
 class GameGround;
 

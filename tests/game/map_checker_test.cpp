@@ -1,7 +1,7 @@
 // The map checker on small fixtures: its model of the runner's moves against
 // the engine's own action playback, the planner on hand-made hazards, the
 // walks of a map and of the tutorial, and the reader on a small TMX file.
-#include "track/map_checker.h"
+#include "checker/map_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/stage/stage.h"
+#include "checker/map_checker_reader.h"
+#include "defs/game_defs.h"
 #include "engine/action/action.h"
 #include "engine/base/assets.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
+#include "engine/stage/stage.h"
 #include "support/stage_harness.h"
 #include "support/temp_folder.h"
-#include "track/game_defs.h"
-#include "track/map_checker_reader.h"
 
 namespace {
 

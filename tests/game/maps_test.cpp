@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/stage/stage.h"
+#include "checker/map_checker_reader.h"
+#include "defs/game_defs.h"
 #include "engine/base/assets.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particle_config.h"
 #include "engine/render/sheet_frame.h"
+#include "engine/stage/stage.h"
 #include "support/temp_folder.h"
 #include "track/arrow_flight.h"
-#include "track/game_defs.h"
-#include "track/map_checker_reader.h"
 
 namespace {
 

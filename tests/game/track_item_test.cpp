@@ -136,6 +136,39 @@ TEST_F(Items, WhatMustNotPassForTheRunnerOrCannotBeDrawnGetsNoBody) {
   }
 }
 
+// The map keeps its records for the whole process, and an arrow's record is
+// made on the spot: the object works on a copy, and neither side sees the
+// other's changes.
+TEST_F(Items, TheObjectKeepsItsOwnCopyOfTheRecord) {
+  openProfile(false);
+  Item* record = Item::create();
+  record->setItemType(ITEM_MONEY);
+  record->setImgName("coin");
+  record->setFanzhuan(4);
+  record->setPX(100);
+  record->setPY(200);
+  ItemObj* o = ItemObj::creatObj(record);
+  ASSERT_NE(o, nullptr);
+
+  record->setItemType(ITEM_ZHANGAI);
+  record->setImgName("block");
+  record->setFanzhuan(0);
+  record->setPX(5);
+  record->setPY(6);
+  EXPECT_EQ(o->getItemType(), ITEM_MONEY);
+  EXPECT_EQ(o->getImgName(), "coin");
+  EXPECT_EQ(o->getFanzhuan(), 4);
+  EXPECT_EQ(o->getPX(), 120);
+  EXPECT_EQ(o->getPY(), 220);
+
+  o->setPX(300);
+  o->setImgName("star");
+  EXPECT_EQ(o->getPX(), 300);
+  EXPECT_EQ(o->getImgName(), "star");
+  EXPECT_EQ(record->getPX(), 5);
+  EXPECT_EQ(record->getImgName(), "block");
+}
+
 TEST_F(Items, FlipCodesMirrorTheNode) {
   openProfile(false);
   struct Case {

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "checker/map_checker_reader.h"
+#include "defs/game_defs.h"
 #include "engine/base/assets.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/stage/stage.h"
 #include "support/temp_folder.h"
 #include "support/traced_run.h"
-#include "track/game_defs.h"
-#include "track/map_checker_reader.h"
 
 namespace {
 

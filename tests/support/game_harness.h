@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "defs/host_names.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/base/assets.h"
 #include "engine/stage/stage.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
-#include "platform/host_names.h"
 #include "profile/wall_clock.h"
 #include "support/temp_folder.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/stage/stage.h"
+#include "checker/map_checker_reader.h"
 #include "engine/base/assets.h"
 #include "engine/render/sheet_frame.h"
-#include "track/map_checker_reader.h"
+#include "engine/stage/stage.h"
 
 namespace {
 

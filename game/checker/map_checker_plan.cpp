@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "track/map_checker.h"
+#include "checker/map_checker.h"
 
 namespace map_checker {
 namespace {

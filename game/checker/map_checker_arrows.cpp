@@ -1,9 +1,9 @@
 // The walk of a map with a wave's arrow crossing it.
 #include <cstdio>
 
+#include "checker/map_checker.h"
 #include "runner/runner_tuning.h"
 #include "track/arrow_flight.h"
-#include "track/map_checker.h"
 
 namespace map_checker {
 

@@ -1,11 +1,11 @@
-#include "track/map_checker_reader.h"
+#include "checker/map_checker_reader.h"
 
 #include <cstdio>
 
-#include "engine/stage/stage.h"
+#include "defs/game_defs.h"
 #include "engine/render/sheet_frame.h"
+#include "engine/stage/stage.h"
 #include "engine/tmx/tmx.h"
-#include "track/game_defs.h"
 
 namespace map_checker {
 namespace {

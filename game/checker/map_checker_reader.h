@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "track/map_checker.h"
+#include "checker/map_checker.h"
 
 namespace map_checker {
 

@@ -1,4 +1,4 @@
-#include "track/map_checker_motion.h"
+#include "checker/map_checker_motion.h"
 
 #include "engine/action/action.h"
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/map_checker_motion.h"
 #include "engine/base/geometry.h"
-#include "track/map_checker_motion.h"
 
 namespace map_checker {
 

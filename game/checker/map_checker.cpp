@@ -1,13 +1,13 @@
 // The walks over whole maps: the regular check from every entry, and the
 // tutorial's taught path.
-#include "track/map_checker.h"
+#include "checker/map_checker.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "track/game_defs.h"
+#include "defs/game_defs.h"
 
 namespace map_checker {
 namespace {
