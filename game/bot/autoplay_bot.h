@@ -1,7 +1,7 @@
 #pragma once
 // The autoplay bot: a player that looks at the screen before every frame
 // (bot/sight.h) and, every 0.04 s, decides what to press. In a run it asks
-// the map checker's planner (track/map_checker.h) for a press sequence that
+// the map checker's planner (checker/map_checker.h) for a press sequence that
 // passes every hazard in sight and takes its first press; around runs it
 // starts them, revives when it holds a revive and replays otherwise, and in
 // the tutorial it presses the button each prompt shows. It fires the skill
