@@ -5,17 +5,13 @@
 
 namespace {
 
-bool isMusicChange(engine::AudioOp op) {
-  return op == engine::AudioOp::PlayMusic || op == engine::AudioOp::PauseMusic ||
-         op == engine::AudioOp::ResumeMusic || op == engine::AudioOp::StopMusic;
-}
-
+// The audio layer tells of effect plays and of the music's changes, never of preloads.
 void tellAudio(GameWatcher& watcher, const engine::AudioEvent& e) {
   if (e.op == engine::AudioOp::PlayEffect) {
     for (size_t id = 0; id < SOUND_FILES.size(); ++id) {
       if (e.path == SOUND_FILES[id]) watcher.soundPlayed(id);
     }
-  } else if (isMusicChange(e.op)) {
+  } else {
     watcher.musicChanged(e.op);
   }
 }
