@@ -154,7 +154,8 @@ TEST_P(ContactRule, ChangesWhatItsTypeAndTheRunsModeSay) {
   EXPECT_EQ(tinted, c.dies);
   EXPECT_EQ(run.sounds(SOUND_ITEM) - itemSounds, c.itemSounds);
   EXPECT_EQ(run.sounds(SOUND_WENZI) - effectSounds, c.effectSounds);
-  EXPECT_EQ(run.effects(), c.effect ? std::vector<EffectType>{*c.effect} : std::vector<EffectType>{});
+  EXPECT_EQ(run.effects(),
+            c.effect ? std::vector<EffectType>{*c.effect} : std::vector<EffectType>{});
   GameGround* track = run.scene->getGround();
   EXPECT_EQ(track->getIsAutoMove(), c.autoMove);
   EXPECT_EQ(track->getIsAddSpeed(), c.addSpeed);
