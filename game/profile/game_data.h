@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+
 class GameWatcher;
 
 class GameData {
