@@ -34,6 +34,7 @@ struct GameRun {
   double now = 0;  // run clock, seconds
   PendingTaps taps;
   std::unique_ptr<Trace> trace;
+  std::unique_ptr<GameTrace> traceWatcher;  // the game's watcher, writing into trace
   std::unique_ptr<ScriptPlayer> script;
   std::optional<int64_t> scriptEpoch;
   size_t scriptActions = 0;
@@ -184,7 +185,8 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
       return {};
     }
     run.trace->setClock([] { return run.now; });
-    traceGameEvents(*run.trace, stage);
+    run.traceWatcher = std::make_unique<GameTrace>(*run.trace);
+    watchGame(stage, run.traceWatcher.get());
   }
   if (!context.options.practiceMap.empty()) {
     run.practice = PracticeMap::start(context.options.practiceMap);

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/app.h"
 #include "engine/audio/audio.h"
-#include "engine/store/store.h"
 #include "menu/load_scene.h"
 #include "panels/layer_button.h"
 #include "panels/layer_fuhuo.h"
@@ -14,10 +12,7 @@
 #include "profile/game_data.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
-#include "scene/run_events.h"
-#include "track/particle_effect.h"
 #include "track/game_ground.h"
-#include "track/track_events.h"
 
 namespace flipside {
 namespace {
@@ -32,34 +27,6 @@ const char* sceneName(engine::Scene* scene) {
   if (dynamic_cast<LoadScene*>(layer)) return "menu";
   if (dynamic_cast<GameScene*>(layer)) return "game";
   return "none";
-}
-
-nlohmann::ordered_json trackEvent(const TrackEvent& e) {
-  switch (e.kind) {
-    case TrackEvent::Kind::Lay: return {{"ev", "lay"}, {"map", e.value}, {"width", e.width}};
-    case TrackEvent::Kind::Blast: return {{"ev", "blast"}, {"hit", e.value}};
-    case TrackEvent::Kind::Bullet: return {{"ev", "bullet"}, {"target", e.value}};
-    case TrackEvent::Kind::Wave: return {{"ev", "wave"}, {"arrows", e.value}};
-    case TrackEvent::Kind::Launch: return {{"ev", "launch"}};
-  }
-  return {};
-}
-
-nlohmann::ordered_json runEvent(const RunEvent& e) {
-  switch (e.kind) {
-    case RunEvent::Kind::Contact: {
-      const auto type = static_cast<size_t>(e.itemType);
-      const char* name = type < ITEM_TYPE_NAMES.size() ? ITEM_TYPE_NAMES[type] : "?";
-      return {{"ev", "contact"}, {"type", name}, {"rule", e.rule}};
-    }
-    case RunEvent::Kind::Die: return {{"ev", "die"}};
-    case RunEvent::Kind::Revive: return {{"ev", "revive"}};
-    case RunEvent::Kind::Replay: return {{"ev", "replay"}};
-    case RunEvent::Kind::Start: return {{"ev", "start"}};
-    case RunEvent::Kind::Pause: return {{"ev", "pause"}, {"by", e.rule}};
-    case RunEvent::Kind::Resume: return {{"ev", "resume"}, {"by", e.rule}};
-  }
-  return {};
 }
 
 // Seconds to the millisecond, so that a timer reads 0.04 and not 0.03999999910593033.
@@ -102,47 +69,61 @@ void addTeachState(nlohmann::ordered_json& state, GameScene* game) {
 
 }  // namespace
 
-void traceGameEvents(Trace& trace, engine::Stage& stage) {
-  stage.setSceneObserver([&trace](engine::Scene* scene) {
-    trace.write({{"ev", "scene"}, {"to", sceneName(scene)}});
-  });
-  engine::setAudioObserver([&trace](const engine::AudioEvent& e) {
-    if (e.op == engine::AudioOp::PlayEffect) {
-      for (size_t id = 0; id < SOUND_FILES.size(); ++id) {
-        if (e.path == SOUND_FILES[id]) trace.write({{"ev", "sound"}, {"id", id}});
-      }
-    } else if (const char* op = musicOp(e.op)) {
-      trace.write({{"ev", "music"}, {"op", op}});
-    }
-  });
-  engine::KeyValueStore::instance().setFlushListener([&trace] { trace.write({{"ev", "save"}}); });
-  engine::host::setCallObserver([&trace](const std::string& method) {
-    trace.write({{"ev", "host"}, {"call", method}});
-  });
-  ParticleEffect::setSpawnObserver([&trace](EffectType type) {
-    trace.write({{"ev", "effect"}, {"type", EFFECT_NAMES[static_cast<size_t>(type)]}});
-  });
-  LayerTeach::setPromptObserver(
-      [&trace](const char* name) { trace.write({{"ev", "prompt"}, {"name", name}}); });
-  LayerTeach::setTeachOverObserver([&trace] { trace.write({{"ev", "teachOver"}}); });
-  track_events::setObserver([&trace](const TrackEvent& e) { trace.write(trackEvent(e)); });
-  run_events::setObserver([&trace](const RunEvent& e) { trace.write(runEvent(e)); });
-  GameData::setTiliObserver(
-      [&trace](int count) { trace.write({{"ev", "stamina"}, {"count", count}}); });
+void GameTrace::sceneShown(engine::Scene* scene) {
+  trace_.write({{"ev", "scene"}, {"to", sceneName(scene)}});
 }
 
-void stopTracingGameEvents(engine::Stage& stage) {
-  stage.setSceneObserver(nullptr);
-  engine::setAudioObserver(nullptr);
-  engine::KeyValueStore::instance().setFlushListener(nullptr);
-  engine::host::setCallObserver(nullptr);
-  ParticleEffect::setSpawnObserver(nullptr);
-  LayerTeach::setPromptObserver(nullptr);
-  LayerTeach::setTeachOverObserver(nullptr);
-  track_events::setObserver(nullptr);
-  run_events::setObserver(nullptr);
-  GameData::setTiliObserver(nullptr);
+void GameTrace::soundPlayed(size_t id) { trace_.write({{"ev", "sound"}, {"id", id}}); }
+
+void GameTrace::musicChanged(engine::AudioOp op) {
+  if (const char* name = musicOp(op)) trace_.write({{"ev", "music"}, {"op", name}});
 }
+
+void GameTrace::hostCalled(const std::string& method) {
+  trace_.write({{"ev", "host"}, {"call", method}});
+}
+
+void GameTrace::saved() { trace_.write({{"ev", "save"}}); }
+
+void GameTrace::staminaChanged(int count) {
+  trace_.write({{"ev", "stamina"}, {"count", count}});
+}
+
+void GameTrace::contactMet(int itemType, const char* rule) {
+  const auto type = static_cast<size_t>(itemType);
+  const char* name = type < ITEM_TYPE_NAMES.size() ? ITEM_TYPE_NAMES[type] : "?";
+  trace_.write({{"ev", "contact"}, {"type", name}, {"rule", rule}});
+}
+
+void GameTrace::died() { trace_.write({{"ev", "die"}}); }
+void GameTrace::revived() { trace_.write({{"ev", "revive"}}); }
+void GameTrace::replayed() { trace_.write({{"ev", "replay"}}); }
+void GameTrace::started() { trace_.write({{"ev", "start"}}); }
+void GameTrace::paused(const char* by) { trace_.write({{"ev", "pause"}, {"by", by}}); }
+void GameTrace::resumed(const char* by) { trace_.write({{"ev", "resume"}, {"by", by}}); }
+
+void GameTrace::effectShown(EffectType type) {
+  trace_.write({{"ev", "effect"}, {"type", EFFECT_NAMES[static_cast<size_t>(type)]}});
+}
+
+void GameTrace::promptShown(const char* name) {
+  trace_.write({{"ev", "prompt"}, {"name", name}});
+}
+
+void GameTrace::teachOver() { trace_.write({{"ev", "teachOver"}}); }
+
+void GameTrace::segmentLaid(int map, int width) {
+  trace_.write({{"ev", "lay"}, {"map", map}, {"width", width}});
+}
+
+void GameTrace::blasted(int items) { trace_.write({{"ev", "blast"}, {"hit", items}}); }
+
+void GameTrace::bulletFired(int targetType) {
+  trace_.write({{"ev", "bullet"}, {"target", targetType}});
+}
+
+void GameTrace::waveAnnounced(int arrows) { trace_.write({{"ev", "wave"}, {"arrows", arrows}}); }
+void GameTrace::waveLaunched() { trace_.write({{"ev", "launch"}}); }
 
 nlohmann::ordered_json gameState(engine::Stage& stage) {
   nlohmann::ordered_json state;

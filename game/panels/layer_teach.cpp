@@ -4,6 +4,7 @@
 #include "panels/layer_pause.h"
 #include "panels/panel_layout.h"
 #include "profile/game_data.h"
+#include "profile/game_watcher.h"
 #include "scene/game_scene.h"
 
 namespace {
@@ -30,16 +31,6 @@ constexpr std::array<Prompt, 5> kPromptTable = {{
     {"doubleJump", "ertiaoyue.png", &GameScene::getButtonJump, kAbove},
     {"skill", "skill.png", &GameScene::getButtonSkill, kRight},
 }};
-
-std::function<void(const char*)>& promptObserver() {
-  static auto* observer = new std::function<void(const char*)>();
-  return *observer;
-}
-
-std::function<void()>& teachOverObserver() {
-  static auto* observer = new std::function<void()>();
-  return *observer;
-}
 
 }  // namespace
 
@@ -74,14 +65,6 @@ engine::Node* LayerTeach::pictureOf(size_t which) {
   return picture;
 }
 
-void LayerTeach::setPromptObserver(std::function<void(const char*)> observer) {
-  promptObserver() = std::move(observer);
-}
-
-void LayerTeach::setTeachOverObserver(std::function<void()> observer) {
-  teachOverObserver() = std::move(observer);
-}
-
 void LayerTeach::showDown(bool) { showPrompt(kDown); }
 
 void LayerTeach::showUP(bool) { showPrompt(kUp); }
@@ -106,7 +89,7 @@ void LayerTeach::showPrompt(size_t which) {
     picture->setPosition(toLocal(at) + prompt.offset);
     setShown(button, true);
   }
-  if (promptObserver()) promptObserver()(prompt.name);
+  GameData::watcher().promptShown(prompt.name);
 }
 
 const char* LayerTeach::shownPrompt() const {
@@ -133,7 +116,7 @@ void LayerTeach::showTeachOver(bool) {
   // Hidden through the tutorial, the skill count would otherwise stay hidden
   // until the count next changes.
   scene->refshSkillCount();
-  if (teachOverObserver()) teachOverObserver()();
+  GameData::watcher().teachOver();
   // Met in the frame the player paused: the panel's resume would start the
   // new run past the start panel.
   if (engine::Node* pause = scene->getPauseLayer(); pause && pause->isVisible()) {

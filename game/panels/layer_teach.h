@@ -4,7 +4,6 @@
 // dismisses it (the controls do that). The last trigger ends the tutorial.
 
 #include <array>
-#include <functional>
 
 #include "engine/scene/scene.h"
 
@@ -33,11 +32,6 @@ class LayerTeach : public engine::Layer {
   // Puts the tutorial's hold back on while a prompt is on screen: another
   // pause that ended may have released it.
   void holdWhileShown();
-
-  // Told of each prompt shown (with its name) and of the tutorial's end (the
-  // trace listens); empty for none.
-  static void setPromptObserver(std::function<void(const char* name)> observer);
-  static void setTeachOverObserver(std::function<void()> observer);
 
  private:
   static constexpr size_t kPrompts = 5;

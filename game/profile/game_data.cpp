@@ -4,6 +4,7 @@
 
 #include "defs/game_defs.h"
 #include "engine/store/store.h"
+#include "profile/game_watcher.h"
 #include "profile/profile_keys.h"
 #include "profile/profile_read.h"
 #include "profile/wall_clock.h"
@@ -20,11 +21,6 @@ constexpr int64_t kTiliRegainMillis = GameData::kTiliRegainMinutes * kMillisPerM
 
 // The store keeps whole minutes, rounded down.
 int toStoredMinutes(int64_t millis) { return static_cast<int>(millis / kMillisPerMinute); }
-
-std::function<void(int)>& tiliObserver() {
-  static std::function<void(int)> current;
-  return current;
-}
 
 }  // namespace
 
@@ -80,7 +76,7 @@ void GameData::saveData() {
   saveWudiCount();
   saveTiliTime();
   storeHistoryScore();
-  store().flush();
+  flushStore();
 }
 
 bool GameData::hasUnsavedChanges() const {
@@ -109,12 +105,13 @@ void GameData::saveTiliTime() { store().setInt(kTiliTime, getTiliTime()); }
 
 int GameData::getTiliTime() const { return toStoredMinutes(tiliMillis); }
 
-void GameData::setTiliObserver(std::function<void(int)> observer) {
-  tiliObserver() = std::move(observer);
+GameWatcher& GameData::watcher() {
+  static GameWatcher none;
+  return watcher_ ? *watcher_ : none;
 }
 
-void GameData::tellTili() const {
-  if (tiliObserver()) tiliObserver()(tiliCount);
+void GameData::flushStore() {
+  if (store().flush()) watcher().saved();
 }
 
 void GameData::addTiliCount(int amount) {
@@ -123,7 +120,7 @@ void GameData::addTiliCount(int amount) {
   tiliCount += amount;
   // A full count waits for nothing; the wait for the next one starts when it drops.
   if (wasFull && tiliCount < kTiliRegainCap) tiliMillis = wall_clock::nowMillis();
-  if (amount != 0) tellTili();
+  if (amount != 0) watcher().staminaChanged(tiliCount);
 }
 
 bool GameData::updateTili() {
@@ -138,7 +135,7 @@ bool GameData::updateTili() {
   if (steps == 0) return false;
   tiliCount += static_cast<int>(std::min<int64_t>(steps, kTiliRegainCap - tiliCount));
   tiliMillis += steps * kTiliRegainMillis;
-  tellTili();
+  watcher().staminaChanged(tiliCount);
   return true;
 }
 
@@ -154,7 +151,7 @@ bool GameData::storeHistoryScore() {
 }
 
 void GameData::saveHistroyScore() {
-  if (storeHistoryScore()) store().flush();
+  if (storeHistoryScore()) flushStore();
 }
 
 void GameData::addScore(int amount) {
@@ -172,11 +169,11 @@ void GameData::addScore(int amount) {
 void GameData::setIsFirstGame(bool first) {
   firstGame = first;
   store().setBool(kFirstGame, first);
-  store().flush();
+  flushStore();
 }
 
 void GameData::setSoundOn(bool on) {
   soundOn.store(on, std::memory_order_release);
   store().setBool(kSound, on);
-  store().flush();
+  flushStore();
 }

@@ -9,7 +9,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
+
+class GameWatcher;
 
 class GameData {
  public:
@@ -62,8 +63,11 @@ class GameData {
   // The whole minute of Unix time from which the next stamina is counted, as
   // the store keeps it; the wait itself runs from the millisecond.
   int getTiliTime() const;
-  // Told the new count each time the stamina changes; empty for none.
-  static void setTiliObserver(std::function<void(int count)> observer);
+  // The one watcher of the game (see watchGame), told of each save and each
+  // change of the stamina among the rest; one that hears nothing while none
+  // is set. Held before the profile is first read: that read may regain stamina.
+  static GameWatcher& watcher();
+  static void setWatcher(GameWatcher* next) { watcher_ = next; }
 
   // Set when the rank level changes; the track's ribbon clears it.
   bool rankLevelChanged = false;
@@ -86,7 +90,8 @@ class GameData {
   void saveSkillCount();
   void saveWudiCount();
   void saveTiliTime();
-  void tellTili() const;
+  // Writes the store's memory to disk, and tells the watcher when it did.
+  void flushStore();
   // Writes the best score into the store's memory; true when it changed.
   bool storeHistoryScore();
 
@@ -103,4 +108,5 @@ class GameData {
   int score = 0;
   int historyScore = 0;
   bool firstGame = false;
+  static inline GameWatcher* watcher_ = nullptr;
 };

@@ -5,10 +5,10 @@
 
 #include "panels/layer_teach.h"
 #include "profile/game_data.h"
+#include "profile/game_watcher.h"
 #include "profile/sound_manage.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
-#include "scene/run_events.h"
 #include "track/game_ground.h"
 #include "track/item_obj.h"
 #include "track/particle_effect.h"
@@ -51,9 +51,9 @@ bool GameScene::onContactBegin(const engine::Contact& contact) {
   if (!item) return false;
   const bool wasDead = runner->isDead();
   if (const char* rule = resolveContact(item)) {
-    run_events::tell({RunEvent::Kind::Contact, item->tag(), rule});
+    GameData::watcher().contactMet(item->tag(), rule);
   }
-  if (!wasDead && runner->isDead()) run_events::tell({RunEvent::Kind::Die});
+  if (!wasDead && runner->isDead()) GameData::watcher().died();
   return false;
 }
 

@@ -11,10 +11,10 @@
 #include "panels/layer_teach.h"
 #include "panels/panel_layout.h"
 #include "profile/game_data.h"
+#include "profile/game_watcher.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
 #include "scene/overlay_fades.h"
-#include "scene/run_events.h"
 #include "scene/z_orders.h"
 #include "track/game_ground.h"
 #include "track/layer_background.h"
@@ -36,7 +36,12 @@ void popIn(engine::Node* panel) {
 }
 
 void tellHold(bool hold, const char* by) {
-  run_events::tell({hold ? RunEvent::Kind::Pause : RunEvent::Kind::Resume, 0, by});
+  GameWatcher& watcher = GameData::watcher();
+  if (hold) {
+    watcher.paused(by);
+  } else {
+    watcher.resumed(by);
+  }
 }
 
 }  // namespace
@@ -160,7 +165,7 @@ void GameScene::setGameStart() {
   setShowRankLayer(false);
   endSkill();
   ground->updateGroundFirstMove();
-  run_events::tell({RunEvent::Kind::Start});
+  GameData::watcher().started();
 }
 
 void GameScene::endSkill() {
@@ -184,7 +189,7 @@ void GameScene::doGameFuhuo() {
   runner->setDropFromAir();
   // The runner may have died on the underside.
   shiftView(0);
-  run_events::tell({RunEvent::Kind::Revive});
+  GameData::watcher().revived();
 }
 
 void GameScene::doGameReplay() {
@@ -194,7 +199,7 @@ void GameScene::doGameReplay() {
   runner->setDropFromAir();
   refshScore();
   shiftView(0);
-  run_events::tell({RunEvent::Kind::Replay});
+  GameData::watcher().replayed();
   if (!teachMode) {
     setShowRankLayer(true);
     return;

@@ -8,6 +8,7 @@
 #include "engine/gfx/particles.h"
 #include "engine/stage/stage.h"
 #include "profile/game_data.h"
+#include "profile/game_watcher.h"
 #include "profile/tools.h"
 #include "scene/game_scene.h"
 #include "track/arrow_flight.h"
@@ -15,7 +16,6 @@
 #include "track/map_manager.h"
 #include "track/particle_effect.h"
 #include "track/timers.h"
-#include "track/track_events.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ void GameGround::creatGround(int map) {
   }
   segmentWidth = static_cast<int>(manager->getMap(map)->getCurMapContentSize().width);
   segmentDistance = 0;
-  track_events::tell({TrackEvent::Kind::Lay, map, segmentWidth});
+  GameData::watcher().segmentLaid(map, segmentWidth);
 }
 
 void GameGround::reSetMap() { creatNextItemGround(); }

@@ -2,6 +2,8 @@
 // announced by a countdown and launched 3 s of run time later. The arrows and
 // their flights are made once and fly again wave after wave.
 #include "engine/action/armed_move.h"
+#include "profile/game_data.h"
+#include "profile/game_watcher.h"
 #include "profile/sound_manage.h"
 #include "profile/tools.h"
 #include "scene/game_scene.h"
@@ -9,7 +11,6 @@
 #include "track/game_ground.h"
 #include "track/item_obj.h"
 #include "track/timers.h"
-#include "track/track_events.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void GameGround::creatJian() {
   arrowTimer = 0;
   arrowDelay = timers::kArrowDelay;
   arrowPending = true;
-  track_events::tell({TrackEvent::Kind::Wave, arrowCount});
+  GameData::watcher().waveAnnounced(arrowCount);
 }
 
 void GameGround::addJianToGround() {
@@ -110,5 +111,5 @@ void GameGround::addJianToGround() {
     }
   }
   SoundManage::getInstance()->playEffect(SOUND_JIAN);
-  track_events::tell({TrackEvent::Kind::Launch});
+  GameData::watcher().waveLaunched();
 }

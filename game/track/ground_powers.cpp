@@ -3,13 +3,13 @@
 #include <array>
 
 #include "profile/game_data.h"
+#include "profile/game_watcher.h"
 #include "profile/sound_manage.h"
 #include "scene/game_scene.h"
 #include "track/game_ground.h"
 #include "track/item_obj.h"
 #include "track/particle_effect.h"
 #include "track/timers.h"
-#include "track/track_events.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void GameGround::doSkillLogic() {
       addChild(bullet, kBulletZ);
     }
     SoundManage::getInstance()->playEffect(SOUND_SKILL);
-    track_events::tell({TrackEvent::Kind::Bullet, o->getItemType()});
+    GameData::watcher().bulletFired(o->getItemType());
   }
 }
 
@@ -85,7 +85,7 @@ void GameGround::doWUdi() {
   }
   canUseWudi = false;
   wudiCooldown = 0;
-  track_events::tell({TrackEvent::Kind::Blast, hit});
+  GameData::watcher().blasted(hit);
 }
 
 void GameGround::holdArrows(bool hold) {

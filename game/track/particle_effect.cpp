@@ -4,6 +4,8 @@
 #include "engine/action/armed_move.h"
 #include "engine/base/log.h"
 #include "engine/gfx/particles.h"
+#include "profile/game_data.h"
+#include "profile/game_watcher.h"
 #include "profile/sound_manage.h"
 #include "profile/tools.h"
 #include "scene/game_scene.h"
@@ -16,11 +18,6 @@ namespace {
 constexpr float kFlightSecondsPerPoint = 0.1f / 100.0f;
 // The tag of a bullet's flight among its actions.
 constexpr int kFlightTag = 1;
-
-std::function<void(EffectType)>& spawnObserver() {
-  static auto* observer = new std::function<void(EffectType)>();
-  return *observer;
-}
 
 // The pool of the game scene being played; none outside one (a test's bare stage).
 EffectPool* pool() {
@@ -36,10 +33,6 @@ bool hasAnimation(EffectType type) {
 }  // namespace
 
 ParticleEffect* ParticleEffect::create() { return engine::makeAutoreleased<ParticleEffect>(); }
-
-void ParticleEffect::setSpawnObserver(std::function<void(EffectType)> observer) {
-  spawnObserver() = std::move(observer);
-}
 
 ParticleEffect::~ParticleEffect() {
   releaseTarget();
@@ -57,7 +50,7 @@ ParticleEffect* ParticleEffect::creatEffectWithLayer(engine::Node* parent, engin
   EffectPool* effects = parent ? pool() : nullptr;
   auto* effect = effects ? effects->armatureEffect() : create();
   if (!effect) return nullptr;
-  if (spawnObserver()) spawnObserver()(type);
+  GameData::watcher().effectShown(type);
   effect->initWithLayer(parent, pos, type);
   return effect;
 }

@@ -8,7 +8,6 @@
 // kLongestEffect seconds whatever its animation does. The end of the skill's
 // hero effect is what releases the skill pause, so none of these may be lost.
 
-#include <functional>
 #include <string>
 
 #include "defs/game_defs.h"
@@ -44,9 +43,6 @@ class ParticleEffect : public engine::Node {
   // Taken from the scene's effect pool when there is one. Null without a target.
   static ParticleEffect* creatAutoAttWithLayer(GameGround* layer, engine::Node* target,
                                                engine::Vec2 start);
-  // Told of every armature effect made, with its type (the trace listens); empty for none.
-  static void setSpawnObserver(std::function<void(EffectType)> observer);
-
   ~ParticleEffect() override;
 
   // Armature effect: plays the animation of type and joins parent at pos.

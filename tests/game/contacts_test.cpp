@@ -13,7 +13,7 @@
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_rank.h"
 #include "profile/game_data.h"
-#include "scene/run_events.h"
+#include "support/game_told.h"
 #include "support/running_game.h"
 #include "track/item.h"
 #include "track/item_obj.h"
@@ -30,17 +30,8 @@ class ContactRun {
  public:
   ContactRun(bool teach, int wudi, int money)
       : game_({.firstGame = teach, .ints = {{"wudiCount", wudi}, {"gamemoney", money}}}) {
-    ParticleEffect::setSpawnObserver([this](EffectType type) { effects.push_back(type); });
-    run_events::setObserver([this](const RunEvent& e) {
-      if (e.kind == RunEvent::Kind::Contact) rules.emplace_back(e.rule);
-      if (e.kind == RunEvent::Kind::Die) ++deaths;
-    });
     scene = engine::testing::startRunningGame(game_);
     if (scene) engine::testing::holdTrack(scene);
-  }
-  ~ContactRun() {
-    ParticleEffect::setSpawnObserver(nullptr);
-    run_events::setObserver(nullptr);
   }
 
   // A fresh item of that type, as a map would have built it.
@@ -63,13 +54,20 @@ class ContactRun {
   int sounds(SoundID id) { return engine::testing::countEffect(game_, SOUND_FILES[id]); }
   GameHarness& game() { return game_; }
 
+  // The rules of the contacts met, the effects shown and the death falls begun so far.
+  std::vector<std::string> rules() const { return told_.namesOf("contact"); }
+  std::vector<EffectType> effects() const {
+    std::vector<EffectType> out;
+    for (int type : told_.valuesOf("effect")) out.push_back(static_cast<EffectType>(type));
+    return out;
+  }
+  int deaths() const { return told_.count("die"); }
+
   GameScene* scene = nullptr;
-  std::vector<EffectType> effects;
-  std::vector<std::string> rules;
-  int deaths = 0;
 
  private:
   GameHarness game_;
+  engine::testing::GameTold told_;  // after the harness: it watches the harness's stage
   engine::RefList<ItemObj> items_;
 };
 
@@ -142,7 +140,7 @@ TEST_P(ContactRule, ChangesWhatItsTypeAndTheRunsModeSay) {
   EXPECT_FALSE(run.touch(item, runnerFirst));
 
   GameData* data = GameData::getInstance();
-  EXPECT_EQ(run.rules, c.rule ? std::vector<std::string>{c.rule} : std::vector<std::string>{});
+  EXPECT_EQ(run.rules(), c.rule ? std::vector<std::string>{c.rule} : std::vector<std::string>{});
   EXPECT_EQ(data->getMoney(), c.moneyAfter);
   EXPECT_EQ(data->getWudiCount(), c.wudiAfter);
   EXPECT_EQ(data->getTiliCount() - tili, c.tili);
@@ -151,12 +149,13 @@ TEST_P(ContactRule, ChangesWhatItsTypeAndTheRunsModeSay) {
   EXPECT_EQ(item->isVisible(), c.itemShown);
   Runner* runner = run.scene->getRunner();
   EXPECT_EQ(runner->isDead(), c.dies);
-  EXPECT_EQ(run.deaths, c.dies ? 1 : 0);
+  EXPECT_EQ(run.deaths(), c.dies ? 1 : 0);
   const bool tinted = item->getSprite() && item->getSprite()->color() == engine::Color3{255, 0, 0};
   EXPECT_EQ(tinted, c.dies);
   EXPECT_EQ(run.sounds(SOUND_ITEM) - itemSounds, c.itemSounds);
   EXPECT_EQ(run.sounds(SOUND_WENZI) - effectSounds, c.effectSounds);
-  EXPECT_EQ(run.effects, c.effect ? std::vector<EffectType>{*c.effect} : std::vector<EffectType>{});
+  EXPECT_EQ(run.effects(),
+            c.effect ? std::vector<EffectType>{*c.effect} : std::vector<EffectType>{});
   GameGround* track = run.scene->getGround();
   EXPECT_EQ(track->getIsAutoMove(), c.autoMove);
   EXPECT_EQ(track->getIsAddSpeed(), c.addSpeed);
@@ -213,7 +212,7 @@ TEST_P(ContactShield, ASecondHazardBeforeTheBlast) {
   run.touch(run.item(ITEM_ZHANGAI));
   run.touch(run.item(ITEM_ZHANGAI_JIAN));
   EXPECT_EQ(GameData::getInstance()->getWudiCount(), GetParam().wudiLeft);
-  EXPECT_EQ(run.rules, (std::vector<std::string>{"wudi", GetParam().secondRule}));
+  EXPECT_EQ(run.rules(), (std::vector<std::string>{"wudi", GetParam().secondRule}));
   EXPECT_FALSE(run.scene->getRunner()->isDead());
 }
 
@@ -259,13 +258,13 @@ TEST_P(ContactInFall, PassesThroughWhatCostsAndTakesWhatGives) {
   GameData::getInstance()->addWudiCount(1);  // as a pickup met in the fall would give
   ItemObj* item = run.item(c.type);
   run.touch(item);
-  ASSERT_EQ(run.rules.size(), 2u);
-  EXPECT_EQ(run.rules[1], c.rule);
+  ASSERT_EQ(run.rules().size(), 2u);
+  EXPECT_EQ(run.rules()[1], c.rule);
   EXPECT_EQ(item->isVisible(), c.itemShown);
   EXPECT_EQ(GameData::getInstance()->getMoney(), c.moneyAfter);
   EXPECT_EQ(GameData::getInstance()->getWudiCount(), c.wudiAfter);
   EXPECT_FALSE(run.scene->isPaused()) << "no prompt holds the fall";
-  EXPECT_EQ(run.deaths, 1);
+  EXPECT_EQ(run.deaths(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,7 +295,7 @@ TEST(ContactIgnored, HiddenNodesMissingNodesAndTwoItemsChangeNothing) {
   engine::Contact oneMissing;
   oneMissing.nodeA = run.scene->getRunner();
   EXPECT_FALSE(run.scene->onContactBegin(oneMissing));
-  EXPECT_TRUE(run.rules.empty());
+  EXPECT_TRUE(run.rules().empty());
   EXPECT_FALSE(run.scene->getRunner()->isDead());
   EXPECT_EQ(GameData::getInstance()->getMoney(), 0);
 }
@@ -318,7 +317,7 @@ TEST_P(ContactTrigger, HidesAndHoldsTheRunOnItsPrompt) {
   run.touch(trigger);
   EXPECT_FALSE(trigger->isVisible());
   EXPECT_TRUE(run.scene->isPaused());
-  EXPECT_EQ(run.rules, std::vector<std::string>{"prompt"});
+  EXPECT_EQ(run.rules(), std::vector<std::string>{"prompt"});
   EXPECT_EQ(engine::physicsBodyOf(trigger)->size().height < 540,
             GetParam().type == ITEM_TEACH_DOUBLEJUMP || GetParam().type == ITEM_TEACH_SKILL);
 }
@@ -336,7 +335,7 @@ TEST(ContactTrigger, TheLastEndsTheTutorialOnTheStartPanel) {
   ASSERT_NE(run.scene, nullptr);
   GameData::getInstance()->addScore(500);
   run.touch(run.item(ITEM_TEACH_OVER));
-  EXPECT_EQ(run.rules, std::vector<std::string>{"teachover"});
+  EXPECT_EQ(run.rules(), std::vector<std::string>{"teachover"});
   EXPECT_FALSE(run.scene->isTeachMode());
   EXPECT_FALSE(GameData::getInstance()->getIsFirstGame());
   EXPECT_TRUE(run.scene->getRankLayer()->isVisible());
@@ -363,15 +362,17 @@ TEST(ContactPhysics, BodiesReshapedInsideTheContactPassAreSafe) {
   }
   engine::PhysicsBody* runnerBody = engine::physicsBodyOf(runner);
   run.game().frames(3);
+  const std::vector<std::string> rules = run.rules();
   for (const char* rule : {"tili", "die", "coin"}) {
-    EXPECT_NE(std::find(run.rules.begin(), run.rules.end(), rule), run.rules.end()) << rule;
+    EXPECT_NE(std::find(rules.begin(), rules.end(), rule), rules.end()) << rule;
   }
   EXPECT_TRUE(runner->isDead());
   EXPECT_EQ(engine::physicsBodyOf(runner), runnerBody);
   EXPECT_EQ(runnerBody->size(), runner->getJumpSize()) << "the fall has the jump box";
   // The fall's box begins afresh: the hazard it still overlaps is met again.
-  auto died = std::find(run.rules.begin(), run.rules.end(), "die");
-  EXPECT_NE(std::find(died, run.rules.end(), "hurt"), run.rules.end());
+  const std::vector<std::string> after = run.rules();
+  auto died = std::find(after.begin(), after.end(), "die");
+  EXPECT_NE(std::find(died, after.end(), "hurt"), after.end());
   EXPECT_LT(engine::physicsBodyOf(pickup)->size().height, 540);
   EXPECT_FALSE(pickup->isVisible());
   EXPECT_FALSE(coin->isVisible());

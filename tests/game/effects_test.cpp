@@ -23,6 +23,7 @@
 #include "runner/runner.h"
 #include "scene/game_scene.h"
 #include "support/game_harness.h"
+#include "support/game_told.h"
 #include "support/temp_folder.h"
 #include "track/game_ground.h"
 
@@ -155,26 +156,22 @@ TEST(EffectTable, EachArmatureEffectPlaysItsAnimationWhereAskedAndRemovesItselfW
 
 TEST(EffectTable, FireAndValuesOutsideTheTableMakeNoArmatureEffect) {
   EffectStage stage;
-  std::vector<EffectType> told;
-  ParticleEffect::setSpawnObserver([&told](EffectType type) { told.push_back(type); });
+  engine::testing::GameTold told;
   const int values[] = {EFFECT_FIRE, 12, -1};
   for (int value : values) {
     auto type = static_cast<EffectType>(value);
     EXPECT_EQ(ParticleEffect::creatEffectWithLayer(stage.layer, {0, 0}, type), nullptr) << value;
   }
   EXPECT_TRUE(stage.layer->children().empty());
-  EXPECT_TRUE(told.empty());
-  ParticleEffect::setSpawnObserver(nullptr);
+  EXPECT_TRUE(told.of("effect").empty());
 }
 
 TEST(EffectTable, EveryArmatureEffectMadeIsToldWithItsType) {
   EffectStage stage;
-  std::vector<EffectType> told;
-  ParticleEffect::setSpawnObserver([&told](EffectType type) { told.push_back(type); });
+  engine::testing::GameTold told;
   ParticleEffect::creatEffectWithLayer(stage.layer, {0, 0}, EFFECT_GETSPEED);
   ParticleEffect::creatEffectWithLayer(stage.layer, {0, 0}, EFFECT_WUDI);
-  EXPECT_EQ(told, (std::vector<EffectType>{EFFECT_GETSPEED, EFFECT_WUDI}));
-  ParticleEffect::setSpawnObserver(nullptr);
+  EXPECT_EQ(told.valuesOf("effect"), (std::vector<int>{EFFECT_GETSPEED, EFFECT_WUDI}));
 }
 
 TEST(EffectTable, TwoEffectsOfOneTypeAreIndependentAndEachRemovesOnlyItself) {

@@ -16,8 +16,8 @@
 #include "panels/layer_rank.h"
 #include "panels/layer_teach.h"
 #include "profile/game_data.h"
-#include "scene/run_events.h"
 #include "support/drawn_look.h"
+#include "support/game_told.h"
 #include "support/running_game.h"
 #include "track/item.h"
 #include "track/item_obj.h"
@@ -37,27 +37,13 @@ GameScene* openGameScene(GameHarness& game) {
   return GameScene::getInstance();
 }
 
-// Saves and effects as they happen.
-struct Watch {
-  Watch() {
-    engine::KeyValueStore::instance().setFlushListener([this] { ++saves; });
-    ParticleEffect::setSpawnObserver([this](EffectType type) { effects.push_back(type); });
-    run_events::setObserver([this](const RunEvent& e) { events.push_back(e.kind); });
-  }
-  ~Watch() {
-    engine::KeyValueStore::instance().setFlushListener(nullptr);
-    ParticleEffect::setSpawnObserver(nullptr);
-    run_events::setObserver(nullptr);
-  }
+// Saves, effects and the run's steps as they happen.
+struct Watch : engine::testing::GameTold {
+  using GameTold::count;
   int count(EffectType type) const {
+    const std::vector<int> effects = valuesOf("effect");
     return static_cast<int>(std::count(effects.begin(), effects.end(), type));
   }
-  int count(RunEvent::Kind kind) const {
-    return static_cast<int>(std::count(events.begin(), events.end(), kind));
-  }
-  int saves = 0;
-  std::vector<EffectType> effects;
-  std::vector<RunEvent::Kind> events;
 };
 
 // The death fall from the top of the track takes 0.405 s; a little more.
@@ -175,10 +161,10 @@ TEST(RunSaves, APauseOpenedTwiceWritesTwicePausesOnceAndItsCloseWritesNothing) {
   Watch watch;
   scene->setShowPauseLayer(true);
   scene->setShowPauseLayer(true);
-  EXPECT_EQ(watch.saves, 2);
-  EXPECT_EQ(watch.count(RunEvent::Kind::Pause), 1);
+  EXPECT_EQ(watch.count("save"), 2);
+  EXPECT_EQ(watch.count("pause"), 1);
   scene->setShowPauseLayer(false);
-  EXPECT_EQ(watch.saves, 2);
+  EXPECT_EQ(watch.count("save"), 2);
   EXPECT_FALSE(scene->isPaused());
   EXPECT_TRUE(buttonsLive(scene));
   EXPECT_FALSE(scene->getRunner()->isPaused());
@@ -197,7 +183,7 @@ TEST(RunSaves, TheRevivePanelWritesOnceWithTheBestScoreOfThisRunAndNothingElseDo
   hitHazard(scene);
   game.seconds(kFallSeconds);
   ASSERT_TRUE(scene->getFuhuoLayer()->isVisible());
-  EXPECT_EQ(watch.saves, 1);
+  EXPECT_EQ(watch.count("save"), 1);
   EXPECT_EQ(engine::KeyValueStore::instance().getInt("historyScore", 0),
             GameData::getInstance()->getScore());
   auto label = [&](int tag) {
@@ -208,7 +194,7 @@ TEST(RunSaves, TheRevivePanelWritesOnceWithTheBestScoreOfThisRunAndNothingElseDo
   game.seconds(1);
   scene->doGameReplay();
   scene->setGameStart();
-  EXPECT_EQ(watch.saves, 1) << "revive, replay and start write nothing";
+  EXPECT_EQ(watch.count("save"), 1) << "revive, replay and start write nothing";
 }
 
 struct ReviveRankCase {
@@ -292,7 +278,7 @@ TEST(Revive, KeepsTheScoreDropsTheRunnerInShieldedAndBringsTheViewBack) {
   EXPECT_EQ(GameData::getInstance()->getScore(), score);
   EXPECT_TRUE(scene->getGround()->isUseIngWudi()) << "the revived runner starts with a blast";
   EXPECT_EQ(scene->getRunner()->getState(), RUNNER_DROP_FROM_AIR);
-  EXPECT_EQ(watch.count(RunEvent::Kind::Revive), 1);
+  EXPECT_EQ(watch.count("revive"), 1);
   game.seconds(0.21);
   EXPECT_EQ(scene->getGameLayer()->position().y, 0);
   game.seconds(0.4);

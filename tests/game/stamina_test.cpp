@@ -8,6 +8,7 @@
 #include "engine/store/store.h"
 #include "profile/game_data.h"
 #include "profile/wall_clock.h"
+#include "support/game_told.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -150,14 +151,12 @@ TEST_F(Stamina, EachNextStaminaWaitsFiveMinutesFromTheLast) {
 TEST_F(Stamina, EveryChangeIsToldWithTheNewCount) {
   stored(2, kStartMinute);
   GameData* data = GameData::getInstance();
-  std::vector<int> told;
-  GameData::setTiliObserver([&](int count) { told.push_back(count); });
+  engine::testing::GameTold told;
   data->addTiliCount(-1);
   minutes(10);
   data->updateTili();
   data->addTiliCount(1);
-  GameData::setTiliObserver(nullptr);
-  EXPECT_EQ(told, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(told.valuesOf("stamina"), (std::vector<int>{1, 3, 4}));
 }
 
 // The clock's start reaches the store, as whole minutes (seconds would not

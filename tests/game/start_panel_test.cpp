@@ -11,8 +11,8 @@
 #include "panels/layer_rank.h"
 #include "profile/game_data.h"
 #include "profile/wall_clock.h"
-#include "scene/run_events.h"
 #include "support/drawn_look.h"
+#include "support/game_told.h"
 #include "support/running_game.h"
 
 namespace {
@@ -33,16 +33,11 @@ std::string labelText(GameHarness& game, int tag) {
   return label ? label->string() : "?";
 }
 
-int starts = 0;
-void countStarts() {
-  run_events::setObserver([](const RunEvent& e) { starts += e.kind == RunEvent::Kind::Start; });
-}
-
 TEST(StartPanel, WithNoStaminaTheStartIsRefused) {
   GameHarness game({.firstGame = false});
   GameScene* scene = openGameScene(game);
   ASSERT_NE(scene, nullptr);
-  countStarts();
+  engine::testing::GameTold told;
   engine::ui::Widget* start = game.widget(kStart);
   ASSERT_NE(start, nullptr);
   EXPECT_TRUE(start->isInert());
@@ -53,15 +48,14 @@ TEST(StartPanel, WithNoStaminaTheStartIsRefused) {
   EXPECT_EQ(GameData::getInstance()->getTiliCount(), 0);
   EXPECT_TRUE(scene->getRankLayer()->isVisible());
   EXPECT_TRUE(scene->isPaused());
-  EXPECT_EQ(starts, 0);
-  run_events::setObserver(nullptr);
+  EXPECT_EQ(told.count("start"), 0);
 }
 
 TEST(StartPanel, TapsDuringTheAnimationCostOneStaminaAndStartOneRun) {
   GameHarness game({.firstGame = false, .ints = {{"tiliCount", 3}}});
   GameScene* scene = openGameScene(game);
   ASSERT_NE(scene, nullptr);
-  countStarts();
+  engine::testing::GameTold told;
   ASSERT_NE(game.widget(kStart), nullptr);
   EXPECT_FALSE(engine::testing::looksDimmed(*game.widget(kStart)));
   const double tapped = game.stage().elapsedSeconds();
@@ -83,10 +77,9 @@ TEST(StartPanel, TapsDuringTheAnimationCostOneStaminaAndStartOneRun) {
   game.tapWidget(kStart);
   game.seconds(2);
   EXPECT_EQ(GameData::getInstance()->getTiliCount(), 2);
-  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(told.count("start"), 1);
   auto* hud = engine::ui::findByTag<engine::ui::Label>(scene, 26);
   EXPECT_EQ(hud->string(), "2");
-  run_events::setObserver(nullptr);
 }
 
 TEST(StartPanel, APressDraggedOffTheButtonDoesNothing) {

@@ -14,9 +14,9 @@ using namespace track_testing;
 constexpr int kTicksToWave = 1000;    // 40 s
 constexpr int kTicksToLaunch = 75;    // 3 s
 
-std::vector<TrackEvent> waves(const TrackGame& run) { return run.eventsOf(TrackEvent::Kind::Wave); }
-std::vector<TrackEvent> launches(const TrackGame& run) {
-  return run.eventsOf(TrackEvent::Kind::Launch);
+std::vector<engine::testing::Told> waves(const TrackGame& run) { return run.eventsOf("wave"); }
+std::vector<engine::testing::Told> launches(const TrackGame& run) {
+  return run.eventsOf("launch");
 }
 
 class Arrows : public ::testing::Test {
@@ -193,7 +193,7 @@ TEST(ArrowsInTheTutorial, NoWaveComesHoweverLongTheTutorialRuns) {
   TrackGame run({.firstGame = true});
   ASSERT_NE(run.start(), nullptr);
   run.seconds(50);
-  EXPECT_TRUE(run.eventsOf(TrackEvent::Kind::Wave).empty());
+  EXPECT_TRUE(run.eventsOf("wave").empty());
   EXPECT_EQ(run.ground()->getArrowTimer(), 0);
 }
 
@@ -202,16 +202,16 @@ TEST(ArrowsInARun, TheFirstWaveIsAnnouncedAt40SecondsOfRunAndLaunchedAt43) {
   ASSERT_NE(run.start(), nullptr);
   const double started = run.game().stage().elapsedSeconds();
   run.seconds(39.9);
-  EXPECT_TRUE(run.eventsOf(TrackEvent::Kind::Wave).empty());
+  EXPECT_TRUE(run.eventsOf("wave").empty());
   run.scene()->setGamePause(true);  // the countdown runs on; the arrows wait
   run.seconds(5);
   run.scene()->setGamePause(false);
   run.seconds(0.2);
-  ASSERT_EQ(run.eventsOf(TrackEvent::Kind::Wave).size(), 1u);
+  ASSERT_EQ(run.eventsOf("wave").size(), 1u);
   run.seconds(2.8);
-  EXPECT_TRUE(run.eventsOf(TrackEvent::Kind::Launch).empty());
+  EXPECT_TRUE(run.eventsOf("launch").empty());
   run.seconds(0.2);
-  EXPECT_EQ(run.eventsOf(TrackEvent::Kind::Launch).size(), 1u);
+  EXPECT_EQ(run.eventsOf("launch").size(), 1u);
   EXPECT_NEAR(run.game().stage().elapsedSeconds() - started - 5, 43, 0.25);
 }
 

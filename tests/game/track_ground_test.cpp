@@ -8,6 +8,7 @@
 
 #include "engine/gfx/particles.h"
 #include "engine/physics/physics.h"
+#include "support/game_told.h"
 #include "support/log_capture.h"
 #include "support/running_game.h"
 #include "track/particle_effect.h"
@@ -330,9 +331,7 @@ TEST(TrackLog, TenSecondsOfARunWriteNoDebugLine) {
   engine::testing::GameHarness game({.firstGame = false, .ints = {{"wudiCount", 1000}}});
   GameScene* scene = engine::testing::startRunningGame(game);
   ASSERT_NE(scene, nullptr);
-  int laid = 0;
-  track_events::setObserver(
-      [&laid](const TrackEvent& e) { laid += e.kind == TrackEvent::Kind::Lay; });
+  engine::testing::GameTold told;
   engine::log::setMinimumLevel(engine::LogLevel::Debug);
   {
     engine::testing::LogCapture log;
@@ -342,8 +341,7 @@ TEST(TrackLog, TenSecondsOfARunWriteNoDebugLine) {
     }
   }
   engine::log::setMinimumLevel(engine::LogLevel::Info);
-  track_events::setObserver(nullptr);
-  EXPECT_GT(laid, 0) << "the track went on laying its maps";
+  EXPECT_GT(told.count("lay"), 0) << "the track went on laying its maps";
   EXPECT_GT(GameData::getInstance()->getScore(), 200);
 }
 

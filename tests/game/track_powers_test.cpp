@@ -24,8 +24,8 @@ class Powers : public ::testing::Test {
     ASSERT_NE(track->getCurrentMap(), 23);
   }
   ItemObj* first(ITEM_TYPE type) { return objectsOf(track->getCurrentMap(), type).at(0); }
-  std::vector<TrackEvent> bullets() const { return run.eventsOf(TrackEvent::Kind::Bullet); }
-  std::vector<TrackEvent> blasts() const { return run.eventsOf(TrackEvent::Kind::Blast); }
+  std::vector<engine::testing::Told> bullets() const { return run.eventsOf("bullet"); }
+  std::vector<engine::testing::Told> blasts() const { return run.eventsOf("blast"); }
 
   TrackGame run;
   GameGround* track = nullptr;
@@ -98,7 +98,7 @@ TEST_F(Powers, TheSkillShootsEachHazardAheadOnceAndNeverAnArrow) {
   run.viewFrom(1500);  // block, fire and dart ahead; the fixed arrow on the screen
   track->callSkillLogic();
   run.tick();
-  std::vector<TrackEvent> shots = bullets();
+  std::vector<engine::testing::Told> shots = bullets();
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_EQ(shots[0].value, ITEM_ZHANGAI);
   EXPECT_EQ(shots[1].value, ITEM_ZHANGAI_HUO);

@@ -17,10 +17,10 @@
 #include "profile/wall_clock.h"
 #include "scene/game_scene.h"
 #include "support/game_harness.h"
+#include "support/game_told.h"
 #include "track/game_ground.h"
 #include "track/item_obj.h"
 #include "track/map_manager.h"
-#include "track/track_events.h"
 
 namespace track_testing {
 
@@ -62,19 +62,8 @@ class TrackGame {
     // The segment order comes from the clock: a fixed one makes every run of a
     // test lay the same maps (the densest fixture map, 23, is not laid first).
     wall_clock::setSource([] { return int64_t{1'700'000'000'001}; });
-    track_events::setObserver([this](const TrackEvent& e) {
-      events.push_back(e);
-      if (e.kind == TrackEvent::Kind::Lay) {
-        GameGround* track = ground();
-        lays.push_back({e.value, e.width, game_.stage().elapsedSeconds(),
-                        track ? track->position().x : 0.0f});
-      }
-    });
   }
-  ~TrackGame() {
-    track_events::setObserver(nullptr);
-    wall_clock::setSource(nullptr);
-  }
+  ~TrackGame() { wall_clock::setSource(nullptr); }
 
   TrackTree& tree() { return tree_; }
   engine::testing::GameHarness& game() { return game_; }
@@ -131,21 +120,36 @@ class TrackGame {
   // Places the screen's left edge at track x left.
   void viewFrom(float left) { ground()->setPositionX(-left); }
 
-  // Events of one kind so far.
-  std::vector<TrackEvent> eventsOf(TrackEvent::Kind kind) const {
-    std::vector<TrackEvent> out;
-    for (const TrackEvent& e : events) {
-      if (e.kind == kind) out.push_back(e);
-    }
-    return out;
+  // What the game told of one kind so far ("lay", "wave", "bullet").
+  std::vector<engine::testing::Told> eventsOf(std::string_view kind) const {
+    return told_.of(kind);
   }
 
-  std::vector<TrackEvent> events;
   std::vector<Lay> lays;
 
  private:
+  // Keeps each lay with the moment it came in.
+  class TrackTold : public engine::testing::GameTold {
+   public:
+    explicit TrackTold(TrackGame& run) : run_(run) {}
+
+   protected:
+    void add(engine::testing::Told told) override {
+      if (told.kind == "lay") {
+        GameGround* track = run_.ground();
+        run_.lays.push_back({told.value, told.width, run_.game_.stage().elapsedSeconds(),
+                             track ? track->position().x : 0.0f});
+      }
+      GameTold::add(std::move(told));
+    }
+
+   private:
+    TrackGame& run_;
+  };
+
   engine::testing::GameHarness game_;
   TrackTree tree_;
+  TrackTold told_{*this};  // after the harness: it watches the harness's stage
 };
 
 // The item objects of a map that have a given type, in record order.

@@ -15,6 +15,7 @@
 #include "panels/layer_rank.h"
 #include "panels/layer_teach.h"
 #include "profile/game_data.h"
+#include "support/game_told.h"
 #include "support/running_game.h"
 
 namespace {
@@ -72,13 +73,12 @@ TEST_P(Prompt, FreezesTheRunAndShowsOnlyItsButtonWithItsPictureBesideIt) {
   GameScene* scene = startRunningGame(game);
   ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(scene->isTeachMode());
-  std::vector<std::string> told;
-  LayerTeach::setPromptObserver([&told](const char* name) { told.push_back(name); });
+  engine::testing::GameTold told;
   LayerTeach* teach = scene->getTeachLayer();
   ASSERT_EQ(teach->shownPrompt(), nullptr);
 
   (teach->*c.show)(true);
-  EXPECT_EQ(told, std::vector<std::string>{c.name});
+  EXPECT_EQ(told.namesOf("prompt"), std::vector<std::string>{c.name});
   ASSERT_NE(teach->shownPrompt(), nullptr);
   EXPECT_STREQ(teach->shownPrompt(), c.name);
   EXPECT_TRUE(scene->isPaused());
@@ -100,7 +100,6 @@ TEST_P(Prompt, FreezesTheRunAndShowsOnlyItsButtonWithItsPictureBesideIt) {
   game.seconds(3);
   EXPECT_EQ(GameData::getInstance()->getScore(), score);
   EXPECT_STREQ(teach->shownPrompt(), c.name);
-  LayerTeach::setPromptObserver(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,10 +233,9 @@ TEST(TeachOver, SavesReleasesTheButtonsAndWaitsOnTheStartPanelAtZero) {
   ASSERT_TRUE(liveButtons(scene).empty());
   game.seconds(1);
 
-  int told = 0;
-  LayerTeach::setTeachOverObserver([&told] { ++told; });
+  engine::testing::GameTold told;
   teach->showTeachOver(true);
-  EXPECT_EQ(told, 1);
+  EXPECT_EQ(told.count("teachOver"), 1);
   const Written written = readBack();
   EXPECT_FALSE(written.firstGame);
   EXPECT_EQ(written.tili, data->getTiliCount());
@@ -264,7 +262,6 @@ TEST(TeachOver, SavesReleasesTheButtonsAndWaitsOnTheStartPanelAtZero) {
   game.tap(centreOf(scene->getButtonJump()));
   EXPECT_EQ(scene->getRunner()->getState(), RUNNER_JUMP_UP);
   EXPECT_FALSE(liveButtons(scene).empty());
-  LayerTeach::setTeachOverObserver(nullptr);
 }
 
 // The end met in the frame the player paused: the new run waits on the start
