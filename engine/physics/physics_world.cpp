@@ -153,6 +153,18 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
     return !body->leftInPass_ && node && node->isRunning() && physicsBodyOf(node) == body;
   }
 
+  // Box2D's own step times itself with two reads of the system clock and
+  // has nothing else for bodies that are never pushed: its contact manager's
+  // two passes are the whole of an overlap step (pairs for the boxes that
+  // moved, then the overlap test of every pair with an awake body).
+  void findOverlaps() {
+    auto& contacts = const_cast<b2ContactManager&>(world.GetContactManager());
+    stepping = true;
+    contacts.FindNewContacts();
+    contacts.Collide();
+    stepping = false;
+  }
+
   // The pairs stay in the table while the listeners run: bodies only join and
   // leave once every pair of the pass has been told or skipped.
   void report() {
@@ -216,9 +228,7 @@ void PhysicsWorld::warmUp() {
     body->CreateFixture(&fixture);
     standIns.push_back(body);
   }
-  state_->stepping = true;
-  world.Step(0, 1, 1);
-  state_->stepping = false;
+  state_->findOverlaps();
   for (b2Body* body : standIns) world.DestroyBody(body);
 }
 
@@ -382,12 +392,7 @@ void PhysicsWorld::step(StepTime) {
     }
     body->wake_ = false;
   }
-  // A step of no time: Box2D still finds and tests the pairs, but skips its
-  // solver, which would only integrate velocities our bodies never have,
-  // one island per awake body, each timed with the system clock.
-  state_->stepping = true;
-  state_->world.Step(0, 1, 1);
-  state_->stepping = false;
+  state_->findOverlaps();
   state_->settleChangedPairs();
   state_->report();
   settleDeferred();
