@@ -34,8 +34,14 @@
 
 namespace engine {
 
-// Box2D's scale: design points per metre.
-inline constexpr float kPointsPerMetre = 32.0f;
+// Box2D's scale: design points per metre. Box2D lets a body move 0.1 metre
+// before it takes the body out of its tree and puts it back in, costly and
+// done in every step for a runner crossing the track's frame at 6.4 points a
+// step were the margin only a few points; at this scale the runner goes a
+// few steps between re-inserts while items' wider boxes still meet the
+// runner's seldom enough (the scale that cost the fewest instructions over a
+// whole game). A power of two, so that points become metres exactly.
+inline constexpr float kPointsPerMetre = 256.0f;
 
 class PhysicsWorld;
 
