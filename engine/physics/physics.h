@@ -186,6 +186,9 @@ class PhysicsWorld {
   size_t bodyCount() const;
   // Body pairs that touch now.
   size_t touchingPairCount() const;
+  // Fixture pairs whose boxes are near enough that each step tests them: the
+  // work of a step's overlap tests, touching or not.
+  size_t testedPairCount() const;
 
  private:
   friend class PhysicsBody;

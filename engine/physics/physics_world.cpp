@@ -254,6 +254,10 @@ size_t PhysicsWorld::bodyCount() const { return state_->bodies.size(); }
 
 size_t PhysicsWorld::touchingPairCount() const { return state_->pairs.size(); }
 
+size_t PhysicsWorld::testedPairCount() const {
+  return static_cast<size_t>(state_->world.GetContactCount());
+}
+
 // The node's content centre and rotation in the frame; false when the node's
 // transform is not finite (its body then stays where it was). Below the frame
 // node the local transforms are composed up to it, so that what moves with
