@@ -24,7 +24,7 @@
 #include "track/map_manager.h"
 
 // Every heap allocation of the process, counted while asked: C++'s operator
-// new and Box2D's allocator both end in malloc.
+// new and the C library's allocations both end in malloc.
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
@@ -190,8 +190,8 @@ BENCHMARK(BM_TrackTickDensestMap)->Unit(benchmark::kNanosecond);
 
 // The contacts of the densest map: its items live on the track scrolling at
 // the run's speed past the runner, the physics stepped alone. The figure is
-// the step's time; tested pairs are Box2D's contacts (only the runner's,
-// when items never pair with items), begins the contacts told.
+// the step's time; tested pairs are the pairs the step looked at (only
+// the runner's, as items never pair with items).
 void BM_ContactsDensestMap(benchmark::State& state) {
   TrackBench& shared = bench();
   GameGround* track = shared.track;
