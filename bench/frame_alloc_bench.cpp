@@ -1,5 +1,5 @@
 // Allocations per step of steady play: a counting allocator counts every heap
-// allocation (C++'s and Box2D's, both end in malloc) while the autoplay bot
+// allocation (C++'s and C's, both end in malloc) while the autoplay bot
 // plays the game through the launcher's keys, as `--autoplay` does: the
 // tutorial through its five prompts to its end, and two minutes of a normal
 // run. Counting starts a second into the run and stops before the step that

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/base/assets.h"
 #include "engine/gfx/armature.h"
@@ -16,13 +17,14 @@
 #include "engine/stage/stage.h"
 #include "engine/store/store.h"
 #include "profile/game_data.h"
+#include "runner/runner.h"
 #include "scene/game_scene.h"
 #include "track/game_ground.h"
 #include "track/item_obj.h"
 #include "track/map_manager.h"
 
 // Every heap allocation of the process, counted while asked: C++'s operator
-// new and Box2D's allocator both end in malloc.
+// new and the C library's allocations both end in malloc.
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
@@ -82,6 +84,8 @@ class TrackBench {
     stage.runFirst(scene);
     track = GameScene::getInstance()->getGround();
     track->stopActions();
+    // Every benchmark meets hazards; none of them is about the run ending.
+    GameScene::getInstance()->setRunnerUndyingForTests(true);
   }
   engine::Stage stage;
   engine::Scene* scene = nullptr;
@@ -147,10 +151,15 @@ int densestMap() {
   return densest;
 }
 
+// The runner's centre standing on the track's top.
+constexpr float kRunnerOnTrackY = 205;
+
 // Lays the densest map afresh with every one of its items on the track: one
 // tick with the last item in reach adds them all; then the view steps back
 // to where the first is not yet gone, and all stay.
 void layDensestMapLive(GameGround* track) {
+  // The runner stands on the track, where the items of its height meet it.
+  GameScene::getInstance()->getRunner()->setPositionY(kRunnerOnTrackY);
   int densest = densestMap();
   track->setReplay();
   track->stopActions();
@@ -179,14 +188,54 @@ void BM_TrackTickDensestMap(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackTickDensestMap)->Unit(benchmark::kNanosecond);
 
-// The busiest tick a run can have: the densest map's items live, the skill
+// The contacts of the densest map: its items live on the track scrolling at
+// the run's speed past the runner, the physics stepped alone. The figure is
+// the step's time; tested pairs are the pairs the step looked at (only
+// the runner's, as items never pair with items).
+void BM_ContactsDensestMap(benchmark::State& state) {
+  TrackBench& shared = bench();
+  GameGround* track = shared.track;
+  // A normal run's contacts: the tutorial's triggers would stop the track for their prompts.
+  GameScene::getInstance()->setTeachMode(false);
+  layDensestMapLive(track);
+  float first = 1e9f, last = -1e9f;
+  for (ItemObj* o : MapManager::getInstance()->getItemObjs(densestMap())) {
+    first = std::min(first, o->position().x);
+    last = std::max(last, o->position().x);
+  }
+  engine::PhysicsWorld* world = shared.scene->physicsWorld();
+  // From the first item a screen's half ahead of the runner to the last one
+  // behind it, and round again.
+  const float start = -(first - 600);
+  constexpr float kScrollStep = 6.4f;  // 384 points per second at 60 steps per second
+  const int stepsAcross = static_cast<int>((last - first + 800) / kScrollStep);
+  int step = 0;
+  double tested = 0;
+  for (auto _ : state) {
+    track->setPositionX(start - kScrollStep * static_cast<float>(step++ % stepsAcross));
+    world->step(1.0f / 60);
+    tested += static_cast<double>(world->testedPairCount());
+  }
+  state.counters["items_on_track"] = track->countItemsOnTrack();
+  state.counters["bodies"] = static_cast<double>(world->bodyCount());
+  state.counters["tested_pairs_per_step"] = tested / static_cast<double>(step);
+  GameScene::getInstance()->setTeachMode(true);
+}
+BENCHMARK(BM_ContactsDensestMap)->Unit(benchmark::kMicrosecond);
+
+// The busiest step a run can have: the densest map's items live, the skill
 // shooting at every hazard in reach, auto-move pulling in the coins, a blast
-// and an arrow wave in flight, all in one tick. That tick changes what it
-// meets (bullets fly, hazards blow up), so each one is timed alone on a
-// freshly laid track.
+// and an arrow wave in flight, all in one step of the whole stage (actions,
+// particles, the physics and its contacts, the track). That step changes
+// what it meets (bullets fly, hazards blow up), so each one is timed alone on
+// a freshly laid track; the runner is kept alive (as in every benchmark
+// here) so that every sample plays
+// the same busy run, and there are enough of them for a 99th percentile.
 void BM_TrackWorstTick(benchmark::State& state) {
-  GameGround* track = bench().track;
-  double busiest = 0;
+  TrackBench& shared = bench();
+  GameGround* track = shared.track;
+  std::vector<double> samples;
+  samples.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     layDensestMapLive(track);
     track->creatJian();
@@ -194,21 +243,22 @@ void BM_TrackWorstTick(benchmark::State& state) {
     track->callSkillLogic();
     track->setAutoMove(true, 10);
     track->setDoWudiLogic();
-    // In a run the world is stepped every frame; Box2D's list of moved bodies
-    // then stays short, and removing a body does not walk a long one.
-    if (engine::PhysicsWorld* world = bench().scene->physicsWorld()) world->step(0);
     auto begin = std::chrono::steady_clock::now();
-    track->update(0.04f);
+    shared.stage.step();
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.SetIterationTime(seconds);
-    busiest = std::max(busiest, seconds);
+    samples.push_back(seconds);
   }
+  std::sort(samples.begin(), samples.end());
   // The goal: under 1% of a 16.7 ms frame, 167 us.
   state.counters["items"] = static_cast<double>(MapManager::getInstance()->getItemObjs(densestMap()).size());
   state.counters["arrows"] = track->getArrowCount();
-  state.counters["slowest_us"] = busiest * 1e6;
+  state.counters["samples"] = static_cast<double>(samples.size());
+  state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
+  state.counters["slowest_us"] = samples.back() * 1e6;
+  state.counters["runner_dead"] = GameScene::getInstance()->getRunner()->isDead() ? 1 : 0;
 }
-BENCHMARK(BM_TrackWorstTick)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrackWorstTick)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -54,7 +54,9 @@ def main():
     touch = one(results["touch_bench"], "BM_TouchInARunSizedScene")
     tutorial = one(results["frame_alloc_bench"], "BM_TutorialPlayStepAllocations")
     normal = one(results["frame_alloc_bench"], "BM_NormalRunPlayStepAllocations")
-    contact = one(results["physics_bench"], "BM_PhysicsStepScrollingTrack/bodies:100/trackFrame:1")
+    contact = one(results["track_bench"], "BM_ContactsDensestMap")
+    scaling = {int(b["items"]): b for b in results["map_scaling_bench"].values()}
+    item_ratio = scaling[800]["cpu_s"] / scaling[100]["cpu_s"]
     software = one(results["draw_bench"], "BM_ShowcaseSoftwareCanvas")
     window = one(results["draw_bench"], "BM_ShowcaseWindow")
     memory = one(results["headless_memory_bench"], "BM_AutoplayTenMinutesPeakMemory")
@@ -63,8 +65,8 @@ def main():
     frame_us = 16_667
     rows = [
         ("Node step (1000 nodes, one action each)", f"{node['per_node_step'] * 1e9:.1f} ns per node per step", "-", None),
-        ("Worst track tick (densest map live, skill, auto-move, blast, arrow wave)",
-         f"{us(worst):.0f} us mean, {worst['slowest_us']:.0f} us slowest", f"< {frame_us / 100:.0f} us (1% of a frame)",
+        (f"Worst step of the whole stage (densest map live, skill, auto-move, blast, arrow wave; {worst['samples']:.0f} samples)",
+         f"{us(worst):.0f} us mean, {worst['p99_us']:.0f} us p99, {worst['slowest_us']:.0f} us slowest", f"< {frame_us / 100:.0f} us (1% of a frame)",
          us(worst) < frame_us / 100),
         ("Track tick, densest map live", f"{us(tick):.2f} us", f"< {frame_us / 100:.0f} us", us(tick) < frame_us / 100),
         ("Loading step with 24 maps, the first in a fresh process",
@@ -76,11 +78,16 @@ def main():
          f"{tutorial['allocs_per_step']:.3g} ({tutorial['allocations']:.0f} in all)", "0", tutorial["allocs_per_step"] == 0),
         (f"Allocations per step of steady play, normal run played by the bot ({normal['play_steps']:.0f} steps, {normal['play_steps'] / 3600:.0f} minutes)",
          f"{normal['allocs_per_step']:.3g} ({normal['allocations']:.0f} in all)", "0", normal["allocs_per_step"] == 0),
-        ("Contact detection per step (100 bodies on the track)", f"{us(contact):.1f} us", "<= 50 us", us(contact) <= 50),
+        (f"Contact detection per step (densest map, {contact['bodies']:.0f} bodies, scrolling past the runner)", f"{us(contact):.1f} us", "<= 50 us", us(contact) <= 50),
+        ("Pairs tested per step, densest map", f"{contact['tested_pairs_per_step']:.1f}, every one the runner's", "only the runner's", None),
+        ("CPU of a 600 s autoplay game on map23 crowded to 800 items over the same at 100",
+         f"{item_ratio:.1f}x ({scaling[100]['cpu_s']:.2f} s -> {scaling[800]['cpu_s']:.2f} s; "
+         + ", ".join(f"{n}: {b['cpu_ms_per_item']:.2f} ms per item" for n, b in sorted(scaling.items())) + ")",
+         "<= 9x", item_ratio <= 9),
         ("Draw time per frame, offscreen software canvas", f"{us(software) / 1000:.2f} ms", "-", None),
         ("Draw time per frame, accelerated (offscreen window)", f"{us(window) / 1000:.3f} ms", "-", None),
         (f"Headless real-time factor of an autoplay game ({autoplay['simulated_s'] / 60:.0f} simulated minutes, the tutorial included; per CPU second, best of three)",
-         f"{autoplay['realtime_factor']:.0f}", ">= 3000", autoplay["realtime_factor"] >= 3000),
+         f"{autoplay['realtime_factor']:.0f}", ">= 6500", autoplay["realtime_factor"] >= 6500),
         ("Headless real-time factor, normal run played by the bot (its planning included)", f"{normal['realtime_factor']:.0f}", ">= 3000", normal["realtime_factor"] >= 3000),
         ("Headless real-time factor, tutorial played by the bot", f"{tutorial['realtime_factor']:.0f}", ">= 3000", tutorial["realtime_factor"] >= 3000),
         (f"Peak memory of a {memory['run_seconds'] / 60:.0f}-minute autoplay run (headless)", f"{memory['peak_MB']:.1f} MB", "-", None),

@@ -3,16 +3,16 @@
 // when two of them begin to touch. Nothing is ever pushed, bounced or turned
 // by the physics: every body is a sensor placed where its node is, each step.
 //
-// Sizes and positions are design points outside; Box2D works in metres
-// inside (kPointsPerMetre). A body is centred on its node's content rectangle
-// (so the anchor does not shift it) and turns with the node's world rotation.
+// Sizes and positions are design points. A body is centred on its node's
+// content rectangle (so the anchor does not shift it) and turns with the
+// node's world rotation.
 // The node's scale does not change the body: its size stays as created.
 // Edges that only touch count as touching.
 //
 // A world sees its bodies from a frame: the scene's, or a node's (the track,
 // say). Overlaps look the same from any frame that is only moved, never
-// turned or scaled, and a body moves inside Box2D only when its place in the
-// frame changed: a whole track of items scrolling together costs nothing.
+// turned or scaled, and a body is looked at only when its place in the frame
+// changed: a whole track of items scrolling together costs nothing.
 //
 // A body takes part in a world while its node is in a running PhysicsScene,
 // whether the node is visible or paused or not: hiding a node is the game's
@@ -33,9 +33,6 @@
 #include "engine/scene/scene.h"
 
 namespace engine {
-
-// Box2D's scale: design points per metre.
-inline constexpr float kPointsPerMetre = 32.0f;
 
 class PhysicsWorld;
 
@@ -116,13 +113,14 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   uint32_t contactTest_ = 0;
   Node* node_ = nullptr;
   PhysicsWorld* world_ = nullptr;
-  // Its body in Box2D while in a world; only the world knows what it is.
+  // Where its parts lie while in a world; only the world knows what it is.
   struct InWorld;
   InWorld* inWorld_ = nullptr;
   Vec2 centre_;
-  float angle_ = 0;  // radians, counter-clockwise, as Box2D has it
-  // Box2D only looks at pairs with an awake body: a body that has just joined
-  // or changed its masks stays awake for one step even when it does not move.
+  float angle_ = 0;  // radians, counter-clockwise
+  // The world only looks at pairs with a body that moved: a body that has
+  // just joined or changed its masks is looked at in its next step even when
+  // it does not move.
   bool wake_ = false;
   // Taken out during a contact pass: its pairs of the pass are not told, and
   // if its node is back by the end it starts afresh.
@@ -166,7 +164,7 @@ class PhysicsWorld {
 
   // Places every body where its node is now, finds the overlaps, then tells
   // the contact listeners once of every body pair that has begun to touch
-  // (after Box2D has returned, ordered by the pair's body ids; body A is the
+  // (once the search is over, ordered by the pair's body ids; body A is the
   // older of the two). A listener may remove nodes, replace bodies or switch
   // scenes: bodies join and leave the world once the contact pass is over, a
   // pair whose body left its node meanwhile is not told, and a body given
@@ -180,6 +178,9 @@ class PhysicsWorld {
   size_t bodyCount() const;
   // Body pairs that touch now.
   size_t touchingPairCount() const;
+  // Body pairs the last step tested for overlap, touching or not: the work
+  // of its contact search.
+  size_t testedPairCount() const;
 
  private:
   friend class PhysicsBody;
@@ -193,7 +194,6 @@ class PhysicsWorld {
   bool placementOf(const Node& node, const Transform& sceneToFrame, Vec2& centre,
                    float& angle) const;
   void settleDeferred();
-  void warmUp();
 
   std::unique_ptr<State> state_;
   Node* frame_ = nullptr;

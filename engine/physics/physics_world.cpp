@@ -1,10 +1,15 @@
-// The overlap world: Box2D finds fixture overlaps, we turn them into body
-// pair contacts and report the new ones once Box2D has returned.
-
-#include <box2d/box2d.h>
+// The overlap world: a sorted sweep over x. Bodies are kept in groups of one
+// category each, every group sorted by the left edges of its bodies' boxes;
+// a body that moved looks for partners only in the groups its masks may
+// meet, and only along the stretch of x its box covers. Items that never
+// pair with one another then never cost each other anything, however
+// crowded the map, and bodies that keep their place cost nothing at all.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <utility>
 
 #include "engine/base/services.h"
@@ -13,11 +18,9 @@
 namespace engine {
 namespace {
 
-constexpr float kMetresPerPoint = 1.0f / kPointsPerMetre;
-
-PhysicsBody* bodyOf(b2Fixture* fixture) {
-  return reinterpret_cast<PhysicsBody*>(fixture->GetBody()->GetUserData().pointer);
-}
+// Edges closer than this, in points, count as touching: what float rounding
+// leaves between two edges laid against each other.
+constexpr float kTouchSlack = 3e-4f;
 
 // Body ids, the lower first.
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -30,8 +33,6 @@ struct Pair {
   PairKey key;
   PhysicsBody* low = nullptr;
   PhysicsBody* high = nullptr;
-  int touchingFixtures = 0;
-  bool reported = false;
 };
 
 // The touching pairs, sorted by key in one block of memory: pairs begin and
@@ -44,15 +45,16 @@ class PairTable {
     auto it = lowerBound(key);
     return it != pairs_.end() && it->key == key ? &*it : nullptr;
   }
-  // The pair of key, added untouched if it was not there.
-  Pair& findOrAdd(const PairKey& key) {
+  void add(PhysicsBody* a, PhysicsBody* b) {
+    PairKey key = keyOf(a, b);
     auto it = lowerBound(key);
-    if (it == pairs_.end() || it->key != key) it = pairs_.insert(it, Pair{.key = key});
-    return *it;
+    if (it != pairs_.end() && it->key == key) return;
+    PhysicsBody* low = a->id() < b->id() ? a : b;
+    pairs_.insert(it, Pair{key, low, low == a ? b : a});
   }
-  void erase(const PairKey& key) {
-    auto it = lowerBound(key);
-    if (it != pairs_.end() && it->key == key) pairs_.erase(it);
+  template <typename Predicate>
+  void eraseIf(Predicate predicate) {
+    std::erase_if(pairs_, predicate);
   }
   void eraseBody(uint64_t id) {
     std::erase_if(pairs_, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
@@ -67,83 +69,235 @@ class PairTable {
   std::vector<Pair> pairs_;
 };
 
+struct Box {
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool meets(const Box& o) const {
+    return minX <= o.maxX + kTouchSlack && o.minX <= maxX + kTouchSlack &&
+           minY <= o.maxY + kTouchSlack && o.minY <= maxY + kTouchSlack;
+  }
+};
+
+using Corners = std::array<Vec2, 4>;
+
+// The corners of two convex quadrilaterals overlap, touching included, unless
+// an edge's normal of either separates them.
+bool separatedAlongEdgesOf(const Corners& a, const Corners& b) {
+  for (size_t i = 0; i < 4; ++i) {
+    Vec2 edge = a[(i + 1) % 4] - a[i];
+    float length = edge.length();
+    if (length <= 0) continue;
+    Vec2 normal{-edge.y / length, edge.x / length};
+    float minA = std::numeric_limits<float>::infinity(), maxA = -minA;
+    float minB = minA, maxB = -minA;
+    for (const Vec2& p : a) {
+      float d = normal.x * p.x + normal.y * p.y;
+      minA = std::min(minA, d);
+      maxA = std::max(maxA, d);
+    }
+    for (const Vec2& p : b) {
+      float d = normal.x * p.x + normal.y * p.y;
+      minB = std::min(minB, d);
+      maxB = std::max(maxB, d);
+    }
+    if (minB > maxA + kTouchSlack || minA > maxB + kTouchSlack) return true;
+  }
+  return false;
+}
+
+bool categoriesMeet(const PhysicsBody& a, const PhysicsBody& b) {
+  bool considered =
+      (a.categories() & b.collidesWith()) != 0 && (b.categories() & a.collidesWith()) != 0;
+  bool tested =
+      (a.categories() & b.reportsWith()) != 0 || (b.categories() & a.reportsWith()) != 0;
+  return considered && tested;
+}
+
 }  // namespace
 
-struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
-  // A body's place in Box2D, which its header knows by no Box2D name.
-  static b2Body* b2Of(const PhysicsBody* body) { return reinterpret_cast<b2Body*>(body->inWorld_); }
-  static PhysicsBody::InWorld* inWorldOf(b2Body* b2) {
-    return reinterpret_cast<PhysicsBody::InWorld*>(b2);
+// Where a body's parts lie in the world's frame, as of its last placement.
+struct PhysicsBody::InWorld {
+  PhysicsBody* body = nullptr;
+  size_t group = 0;
+  size_t partCount = 0;
+  bool turned = false;
+  // Moved, joined or refiltered this step: its pairs are looked at.
+  bool active = false;
+  Box box;  // around every part
+  std::array<Box, 4> partBoxes;
+  std::array<Corners, 4> partCorners;
+
+  void place(const PhysicsBody& shape, Vec2 centre, float angle) {
+    const std::vector<Rect>& parts = shape.parts();
+    partCount = std::min(parts.size(), partBoxes.size());
+    turned = angle != 0;
+    float c = turned ? std::cos(angle) : 1, s = turned ? std::sin(angle) : 0;
+    box = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+           -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (size_t i = 0; i < partCount; ++i) {
+      const Rect& part = parts[i];
+      float hw = part.size.width / 2, hh = part.size.height / 2;
+      Vec2 mid{part.midX(), part.midY()};
+      const Vec2 local[4] = {{mid.x - hw, mid.y - hh}, {mid.x + hw, mid.y - hh},
+                             {mid.x + hw, mid.y + hh}, {mid.x - hw, mid.y + hh}};
+      Box& partBox = partBoxes[i];
+      partBox = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                 -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+      for (size_t k = 0; k < 4; ++k) {
+        Vec2 p = turned ? Vec2{c * local[k].x - s * local[k].y + centre.x,
+                               s * local[k].x + c * local[k].y + centre.y}
+                        : Vec2{local[k].x + centre.x, local[k].y + centre.y};
+        partCorners[i][k] = p;
+        partBox.minX = std::min(partBox.minX, p.x);
+        partBox.minY = std::min(partBox.minY, p.y);
+        partBox.maxX = std::max(partBox.maxX, p.x);
+        partBox.maxY = std::max(partBox.maxY, p.y);
+      }
+      box.minX = std::min(box.minX, partBox.minX);
+      box.minY = std::min(box.minY, partBox.minY);
+      box.maxX = std::max(box.maxX, partBox.maxX);
+      box.maxY = std::max(box.maxY, partBox.maxY);
+    }
   }
 
-  b2World world{b2Vec2(0, 0)};
+  bool overlaps(const InWorld& o) const {
+    if (!box.meets(o.box)) return false;
+    for (size_t i = 0; i < partCount; ++i) {
+      for (size_t j = 0; j < o.partCount; ++j) {
+        if (!partBoxes[i].meets(o.partBoxes[j])) continue;
+        if (!turned && !o.turned) return true;
+        if (!separatedAlongEdgesOf(partCorners[i], o.partCorners[j]) &&
+            !separatedAlongEdgesOf(o.partCorners[j], partCorners[i])) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+};
+
+struct PhysicsWorld::State {
+  using InWorld = PhysicsBody::InWorld;
+
+  // The bodies of one category, sorted by their boxes' left edges.
+  struct Group {
+    uint32_t category = 0;
+    std::vector<InWorld*> byLeft;
+    float widest = 0;  // no box of the group is wider
+    bool unsorted = false;
+  };
+
   std::vector<PhysicsBody*> bodies;  // not owned: bodies leave before they die
+  std::vector<Group> groups;
+  // Every place a body has had, in blocks, for the next body to take: bodies
+  // come and go all the time in play, and their places are not allocated again.
+  static constexpr size_t kPlacesPerBlock = 512;
+  std::vector<std::unique_ptr<InWorld[]>> placeBlocks;
+  std::vector<InWorld*> freePlaces;
   PairTable pairs;
-  std::vector<PairKey> changed;  // pairs whose fixture count moved during Box2D's step
-  std::vector<PairKey> begun;    // kept for its capacity
-  bool stepping = false;
+  std::vector<PairKey> begun;  // kept for its capacity
+  size_t tested = 0;
   // While the listeners are told, bodies that join or leave wait here (one
-  // reference each) and the world stays as Box2D left it.
+  // reference each) and the world stays as the sweep left it.
   bool reporting = false;
   std::vector<PhysicsBody*> deferred;
   std::vector<PhysicsBody*> settling;  // the deferred being settled; kept for its capacity
 
-  // Box2D asks this for every pair of fixtures whose boxes meet. Pairs that
-  // could never be reported are not worth tracking.
-  bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
-    const PhysicsBody* a = bodyOf(fixtureA);
-    const PhysicsBody* b = bodyOf(fixtureB);
-    if (!a || !b) return false;  // the warm-up's stand-ins
-    bool considered =
-        (a->categories() & b->collidesWith()) != 0 && (b->categories() & a->collidesWith()) != 0;
-    bool tested =
-        (a->categories() & b->reportsWith()) != 0 || (b->categories() & a->reportsWith()) != 0;
-    return considered && tested;
+  static InWorld* placeOf(const PhysicsBody* body) { return body->inWorld_; }
+
+  void addPlaceBlock() {
+    InWorld* block = placeBlocks.emplace_back(std::make_unique<InWorld[]>(kPlacesPerBlock)).get();
+    freePlaces.reserve(placeBlocks.size() * kPlacesPerBlock);
+    for (size_t i = kPlacesPerBlock; i > 0; --i) freePlaces.push_back(&block[i - 1]);
   }
 
-  // Only counting happens inside Box2D's callbacks; listeners are told later.
-  void BeginContact(b2Contact* contact) override {
-    PhysicsBody* a = bodyOf(contact->GetFixtureA());
-    PhysicsBody* b = bodyOf(contact->GetFixtureB());
-    PairKey key = keyOf(a, b);
-    Pair& pair = pairs.findOrAdd(key);
-    if (!pair.low) {
-      pair.low = a->id() < b->id() ? a : b;
-      pair.high = pair.low == a ? b : a;
+  InWorld* takePlace() {
+    if (freePlaces.empty()) addPlaceBlock();
+    InWorld* place = freePlaces.back();
+    freePlaces.pop_back();
+    return place;
+  }
+
+  Group& groupOf(uint32_t category, size_t& index) {
+    for (index = 0; index < groups.size(); ++index) {
+      if (groups[index].category == category) return groups[index];
     }
-    ++pair.touchingFixtures;
-    changed.push_back(key);
+    Group& group = groups.emplace_back();
+    group.category = category;
+    group.byLeft.reserve(256);
+    index = groups.size() - 1;
+    return groups.back();
   }
 
-  // Outside a step this is a body being taken out; remove() forgets its pairs.
-  void EndContact(b2Contact* contact) override {
-    if (!stepping) return;
-    PairKey key = keyOf(bodyOf(contact->GetFixtureA()), bodyOf(contact->GetFixtureB()));
-    Pair* pair = pairs.find(key);
-    if (!pair) return;
-    --pair->touchingFixtures;
-    changed.push_back(key);
+  void join(InWorld* place) {
+    size_t index = 0;
+    Group& group = groupOf(place->body->categories(), index);
+    place->group = index;
+    group.byLeft.push_back(place);
+    group.widest = std::max(group.widest, place->box.maxX - place->box.minX);
+    group.unsorted = true;
   }
 
-  // A pair is new when it touches after the step and had not been reported;
-  // a pair whose fixtures all separated is forgotten. Judging only after the
-  // step means a body sliding from one strip of an outline to the next in a
-  // single step is not mistaken for a separation.
-  void settleChangedPairs() {
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  void leave(InWorld* place) {
+    std::erase(groups[place->group].byLeft, place);
+  }
+
+  // Insertion sort: between two steps only the bodies that moved change
+  // places, so the lists are nearly sorted already.
+  void sortGroups() {
+    for (Group& group : groups) {
+      if (!group.unsorted) continue;
+      group.unsorted = false;
+      std::vector<InWorld*>& list = group.byLeft;
+      float widest = 0;
+      for (size_t i = 0; i < list.size(); ++i) {
+        InWorld* place = list[i];
+        widest = std::max(widest, place->box.maxX - place->box.minX);
+        size_t j = i;
+        for (; j > 0 && list[j - 1]->box.minX > place->box.minX; --j) list[j] = list[j - 1];
+        list[j] = place;
+      }
+      group.widest = widest;
+    }
+  }
+
+  bool touching(const InWorld& a, const InWorld& b) {
+    ++tested;
+    return categoriesMeet(*a.body, *b.body) && a.overlaps(b);
+  }
+
+  // Pairs that no longer touch end; pairs that begin are noted in body id order.
+  void sweep() {
+    tested = 0;
     begun.clear();
-    for (const PairKey& key : changed) {
-      Pair* pair = pairs.find(key);
-      if (!pair) continue;
-      if (pair->touchingFixtures <= 0) {
-        pairs.erase(key);
-      } else if (!pair->reported) {
-        pair->reported = true;
-        begun.push_back(key);
+    pairs.eraseIf([this](const Pair& pair) {
+      const InWorld* low = placeOf(pair.low);
+      const InWorld* high = placeOf(pair.high);
+      return (low->active || high->active) && !touching(*low, *high);
+    });
+    for (PhysicsBody* body : bodies) {
+      InWorld* a = placeOf(body);
+      if (!a->active) continue;
+      for (Group& group : groups) {
+        if ((group.category & body->collidesWith()) == 0) continue;
+        std::vector<InWorld*>& list = group.byLeft;
+        auto end = std::upper_bound(
+            list.begin(), list.end(), a->box.maxX + kTouchSlack,
+            [](float x, const InWorld* place) { return x < place->box.minX; });
+        const float reach = a->box.minX - group.widest - kTouchSlack;
+        for (auto it = end; it != list.begin();) {
+          InWorld* b = *--it;
+          if (b->box.minX < reach) break;
+          // A pair of two bodies that moved is looked at from the older one.
+          if (b == a || (b->active && b->body->id() < body->id())) continue;
+          if (!a->box.meets(b->box)) continue;
+          PairKey key = keyOf(body, b->body);
+          if (pairs.find(key) || !touching(*a, *b)) continue;
+          pairs.add(body, b->body);
+          begun.push_back(key);
+        }
       }
     }
-    changed.clear();
+    std::sort(begun.begin(), begun.end());
   }
 
   // A body still takes part while it is its node's body and the node is in
@@ -180,46 +334,14 @@ struct PhysicsWorld::State : b2ContactListener, b2ContactFilter {
 };
 
 PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
-  // Room for a screenful of bodies and the pairs of a busy step, so that play
-  // does not grow the lists.
-  state_->bodies.reserve(256);
-  state_->changed.reserve(64);
+  // Room for more than a screenful of bodies and the pairs of a busy step,
+  // so that play does not grow the lists.
+  state_->bodies.reserve(State::kPlacesPerBlock);
+  state_->groups.reserve(8);
+  state_->addPlaceBlock();
   state_->begun.reserve(64);
   state_->deferred.reserve(64);
   state_->settling.reserve(64);
-  state_->world.SetAllowSleeping(false);
-  state_->world.SetContactListener(state_.get());
-  state_->world.SetContactFilter(state_.get());
-  warmUp();
-}
-
-// Box2D keeps its pools (bodies, fixtures, tree nodes, the pair buffer) once
-// they have grown: a crowd of stand-in bodies, met once and taken away,
-// grows them to more than a screenful of items needs, so that the items
-// coming and going in play allocate nothing.
-void PhysicsWorld::warmUp() {
-  constexpr int kStandIns = 512;
-  b2World& world = state_->world;
-  std::vector<b2Body*> standIns;
-  standIns.reserve(kStandIns);
-  b2PolygonShape shape;
-  shape.SetAsBox(1, 1);
-  b2FixtureDef fixture;
-  fixture.shape = &shape;
-  fixture.isSensor = true;
-  fixture.density = 0;
-  for (int i = 0; i < kStandIns; ++i) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(static_cast<float>(i % 32) * 0.5f, static_cast<float>(i / 32) * 0.5f);
-    b2Body* body = world.CreateBody(&def);
-    body->CreateFixture(&fixture);
-    standIns.push_back(body);
-  }
-  state_->stepping = true;
-  world.Step(0, 1, 1);
-  state_->stepping = false;
-  for (b2Body* body : standIns) world.DestroyBody(body);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -229,7 +351,6 @@ PhysicsWorld::~PhysicsWorld() {
     body->world_ = nullptr;
     body->inWorld_ = nullptr;
   }
-  state_->world.SetContactListener(nullptr);
   if (frame_) frame_->release();
 }
 
@@ -243,6 +364,8 @@ void PhysicsWorld::setFrame(Node* frame) {
 size_t PhysicsWorld::bodyCount() const { return state_->bodies.size(); }
 
 size_t PhysicsWorld::touchingPairCount() const { return state_->pairs.size(); }
+
+size_t PhysicsWorld::testedPairCount() const { return state_->tested; }
 
 // The node's content centre and rotation in the frame; false when the node's
 // transform is not finite (its body then stays where it was). Below the frame
@@ -281,33 +404,13 @@ void PhysicsWorld::createIn(PhysicsBody* body) {
   body->centre_ = centre;
   body->angle_ = angle;
   body->wake_ = true;
-
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.position.Set(centre.x * kMetresPerPoint, centre.y * kMetresPerPoint);
-  def.angle = angle;
-  def.gravityScale = 0;
-  def.fixedRotation = true;
-  // We decide when a body sleeps (when it has not moved), not Box2D.
-  def.allowSleep = false;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(body);
-  b2Body* b2 = state_->world.CreateBody(&def);
-
-  for (const Rect& part : body->parts()) {
-    b2PolygonShape shape;
-    shape.SetAsBox(part.size.width / 2 * kMetresPerPoint, part.size.height / 2 * kMetresPerPoint,
-                   b2Vec2(part.midX() * kMetresPerPoint, part.midY() * kMetresPerPoint), 0);
-    // No skin: sensors are never pushed apart, so the shape can be exact.
-    shape.m_radius = 0;
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.isSensor = true;
-    // Sensors have no use for mass; density 0 also spares Box2D computing it.
-    fixture.density = 0;
-    b2->CreateFixture(&fixture);
-  }
+  PhysicsBody::InWorld* place = state_->takePlace();
+  place->body = body;
+  place->active = false;
+  place->place(*body, centre, angle);
+  state_->join(place);
   body->world_ = this;
-  body->inWorld_ = State::inWorldOf(b2);
+  body->inWorld_ = place;
   state_->bodies.push_back(body);
 }
 
@@ -323,7 +426,10 @@ void PhysicsWorld::remove(PhysicsBody* body) {
 }
 
 void PhysicsWorld::destroyIn(PhysicsBody* body) {
-  state_->world.DestroyBody(State::b2Of(body));
+  PhysicsBody::InWorld* place = body->inWorld_;
+  state_->leave(place);
+  place->body = nullptr;
+  state_->freePlaces.push_back(place);
   state_->pairs.eraseBody(body->id());
   std::erase(state_->bodies, body);
   body->world_ = nullptr;
@@ -353,42 +459,37 @@ void PhysicsWorld::settleDeferred() {
   deferred.clear();
 }
 
+// New masks may end pairs or begin them: the body is looked at in the next
+// step as if it had moved, from the group of its category now.
 void PhysicsWorld::refilter(PhysicsBody* body) {
-  b2Body* b2 = State::b2Of(body);
-  for (b2Fixture* f = b2->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
-  // Refilter queues the fixtures for new pairs, but Box2D only looks for new
-  // pairs after a body has been placed; place it where it is.
-  b2->SetTransform(b2->GetPosition(), b2->GetAngle());
+  PhysicsBody::InWorld* place = body->inWorld_;
+  state_->leave(place);
+  state_->join(place);
   body->wake_ = true;
 }
 
-// A body that keeps its place sleeps: Box2D then spends nothing on it, and a
-// pair is still looked at while one of its bodies is awake. Sensors do not
-// wake one another, so a sleeping body stays asleep until it moves.
+// A body that keeps its place and its masks is not looked at: its pairs can
+// only change when the other body moves.
 void PhysicsWorld::step(StepTime) {
   Transform sceneToFrame = frame_ ? frame_->worldTransform().inverse() : Transform::identity();
   for (PhysicsBody* body : state_->bodies) {
     Vec2 centre;
     float angle = 0;
-    b2Body* b2 = State::b2Of(body);
+    PhysicsBody::InWorld* place = body->inWorld_;
     bool placed = placementOf(*body->node(), sceneToFrame, centre, angle);
     if (placed && (centre != body->centre_ || angle != body->angle_)) {
       body->centre_ = centre;
       body->angle_ = angle;
-      b2->SetTransform(b2Vec2(centre.x * kMetresPerPoint, centre.y * kMetresPerPoint), angle);
-      b2->SetAwake(true);
+      place->place(*body, centre, angle);
+      state_->groups[place->group].unsorted = true;
+      place->active = true;
     } else {
-      b2->SetAwake(body->wake_);
+      place->active = body->wake_;
     }
     body->wake_ = false;
   }
-  // A step of no time: Box2D still finds and tests the pairs, but skips its
-  // solver, which would only integrate velocities our bodies never have,
-  // one island per awake body, each timed with the system clock.
-  state_->stepping = true;
-  state_->world.Step(0, 1, 1);
-  state_->stepping = false;
-  state_->settleChangedPairs();
+  state_->sortGroups();
+  state_->sweep();
   state_->report();
   settleDeferred();
 }

@@ -9,6 +9,7 @@
 #include "profile/sound_manage.h"
 #include "profile/tools.h"
 #include "runner/runner_tuning.h"
+#include "scene/contact_categories.h"
 #include "scene/game_scene.h"
 
 namespace {
@@ -18,8 +19,6 @@ constexpr float kDeathFallTime = 0.1f;  // seconds per 100 points
 constexpr float kDeathFallY = -200.0f;
 // The aura draws over the character.
 constexpr int kSkillParticleZ = 10;
-// Every body of a run shares one category, so any pair may be told.
-constexpr uint32_t kContactBits = 1;
 // The tag of the runner's move among its actions.
 constexpr int kMoveTag = 1;
 // Children at once: the character and its aura, and the effects that play on
@@ -105,9 +104,9 @@ void Runner::initBody() {
   }
   engine::PhysicsBody* body = engine::PhysicsBody::box(size);
   if (!body) return;
-  body->setCategories(kContactBits);
-  body->setCollidesWith(kContactBits);
-  body->setReportsWith(kContactBits);
+  body->setCategories(contact_categories::kRunner);
+  body->setCollidesWith(contact_categories::kItem);
+  body->setReportsWith(contact_categories::kItem);
   engine::setPhysicsBody(this, body);
 }
 

@@ -152,6 +152,7 @@ const char* GameScene::hitObstacle(ItemObj* item) {
   // they do. The last one spent still covers the runner until its blast goes
   // off: the count is already 0 then, and that must not kill.
   if (ground->isUseIngWudi() && (!teachMode || data->getWudiCount() == 0)) return "shielded";
+  if (runnerUndying) return "shielded";
   if (data->getWudiCount() > 0 && ground->CanUseWudi()) {
     addEffection(runner, {0, 0}, EFFECT_WUDI);
     ground->setDoWudiLogic();

@@ -50,6 +50,9 @@ class GameScene : public engine::Layer {
 
   bool isTeachMode() const { return teachMode; }
   void setTeachMode(bool teach) { teachMode = teach; }
+  // For benchmarks and tests that time a run's busiest moments: hazards are
+  // met as if shielded, so the runner never dies and the run goes on.
+  void setRunnerUndyingForTests(bool undying) { runnerUndying = undying; }
   bool isPaused() const { return paused; }
   bool isPausedBySkill() const { return pausedBySkill; }
   bool isRunning() const;
@@ -164,6 +167,7 @@ class GameScene : public engine::Layer {
   engine::PhysicsWorld* physicsWorld = nullptr;
   bool teachButtonsDone = false;
   bool teachMode = false;
+  bool runnerUndying = false;
   bool paused = false;
   bool pausedBySkill = false;
   // A focus lost during the skill's hold, to be answered by the pause panel at its end.

@@ -6,6 +6,7 @@
 #include "engine/gfx/armature.h"
 #include "engine/physics/physics.h"
 #include "profile/game_data.h"
+#include "scene/contact_categories.h"
 #include "track/game_ground.h"
 
 namespace {
@@ -130,9 +131,9 @@ void ItemObj::initBody() {
   }
   engine::PhysicsBody* body = engine::PhysicsBody::outline(size, 1);
   if (!body) return;
-  body->setCategories(1);
-  body->setCollidesWith(1);
-  body->setReportsWith(1);
+  body->setCategories(contact_categories::kItem);
+  body->setCollidesWith(contact_categories::kRunner);
+  body->setReportsWith(contact_categories::kRunner);
   engine::setPhysicsBody(this, body);
 }
 

@@ -161,6 +161,22 @@ TEST_F(PhysicsTest, EdgesThatOnlyTouchCountAsTouching) {
   EXPECT_EQ(stepAndCount(), 1u);
 }
 
+// A long thin strip turned 45 degrees: its box covers four small boxes near
+// its box's corners, but only the two on its diagonal lie on the strip.
+TEST_F(PhysicsTest, ATurnedBodyMeetsWhatLiesOnItNotWhatItsBoxCovers) {
+  Node* strip = add({100, 100}, box({100, 4}));
+  strip->setRotation(45);
+  std::vector<Node*> corners;
+  for (Vec2 at : {Vec2{125, 125}, Vec2{75, 75}, Vec2{125, 75}, Vec2{75, 125}}) {
+    corners.push_back(add(at, box({6, 6})));
+  }
+  ASSERT_EQ(stepAndCount(), 2u);
+  std::vector<Vec2> met;
+  for (const Reported& r : reported) met.push_back((r.nodeA == strip ? r.nodeB : r.nodeA)->position());
+  EXPECT_EQ(met[0].x + met[0].y, met[1].x + met[1].y) << "the two met lie on one diagonal";
+  EXPECT_NE(met[0], met[1]);
+}
+
 struct MaskCase {
   const char* name;
   uint32_t categoryA, collisionA, testA;

@@ -116,8 +116,8 @@ TEST(GameSceneStack, TouchKeyAndContactListenersComeWithTheSceneAndGoWithIt) {
   scene->onEnter();
 }
 
-// Items scroll with the track: seen from it, they do not move, and Box2D
-// spends nothing on them.
+// Items scroll with the track: seen from it, they do not move, and the
+// physics spends nothing on them.
 TEST(GameSceneStack, ThePhysicsWorldSeesTheBodiesFromTheTrack) {
   GameHarness game;
   GameScene* scene = startRun(game);

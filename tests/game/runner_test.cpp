@@ -15,6 +15,7 @@
 #include "panels/layer_fuhuo.h"
 #include "profile/tools.h"
 #include "profile/wall_clock.h"
+#include "scene/contact_categories.h"
 #include "support/running_game.h"
 #include "track/game_ground.h"
 
@@ -256,9 +257,9 @@ TEST(RunnerBody, EachStateHasItsAnimationAndItsBox) {
     ASSERT_NE(body, nullptr) << row.animation;
     EXPECT_EQ(body, before) << "one body, reshaped on every state change: " << row.animation;
     EXPECT_EQ(body->size(), row.box) << row.animation;
-    EXPECT_EQ(body->categories(), 1u);
-    EXPECT_EQ(body->collidesWith(), 1u);
-    EXPECT_EQ(body->reportsWith(), 1u);
+    EXPECT_EQ(body->categories(), contact_categories::kRunner);
+    EXPECT_EQ(body->collidesWith(), contact_categories::kItem);
+    EXPECT_EQ(body->reportsWith(), contact_categories::kItem);
     EXPECT_EQ(animation.currentName(), row.animation);
     EXPECT_TRUE(animation.isPlaying()) << row.animation;
     EXPECT_EQ(animation.isLooping(), row.loops) << row.animation;

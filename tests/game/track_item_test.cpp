@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/store/store.h"
+#include "scene/contact_categories.h"
 #include "support/stage_harness.h"
 #include "track_support.h"
 
@@ -95,9 +96,11 @@ TEST_F(Items, EachTypeGetsItsPictureBodyHurtAndCentre) {
     EXPECT_EQ(o->getPX(), row.centre.x) << row.image;
     EXPECT_EQ(o->getPY(), row.centre.y) << row.image;
     engine::PhysicsBody* body = engine::physicsBodyOf(o);
-    EXPECT_EQ(body->categories(), 1u);
-    EXPECT_EQ(body->collidesWith(), 1u);
-    EXPECT_EQ(body->reportsWith(), 1u);
+    EXPECT_EQ(body->categories(), contact_categories::kItem);
+    EXPECT_EQ(body->collidesWith(), contact_categories::kRunner);
+    EXPECT_EQ(body->reportsWith(), contact_categories::kRunner);
+    // Two items never make a pair, however many of them overlap.
+    EXPECT_EQ(body->categories() & body->collidesWith(), 0u) << row.image;
     EXPECT_EQ(body->border(), 1);
     // Re-armed at once: ready for its first pass.
     EXPECT_TRUE(o->isVisible());
