@@ -9,8 +9,10 @@ endif()
 # number: the counters of the HUD and the panels, and the start panel's
 # stamina countdown ("4:59"); white on a navy edge so they read over the sky,
 # the track and the panel frames alike.
+# overlay: the window's frame overlay (F3), "60 fps  16.7 ms  812 nodes".
 set(FONTS
-  "number|28|3|FFFFFF|1B2440|0123456789-:")
+  "number|28|3|FFFFFF|1B2440|0123456789-:"
+  "overlay|16|2|FFFFFF|1B2440|0123456789. fpsmnode")
 
 foreach(font ${FONTS})
   string(REPLACE "|" ";" parts "${font}")

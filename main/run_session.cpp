@@ -73,6 +73,7 @@ bool RunSession::afterStep() {
     engine::log::info("main", "stats: %.0f s of run clock, %llu live nodes, %.1f MB resident",
                       runSeconds(), static_cast<unsigned long long>(stats.liveNodes),
                       stats.residentMb);
+    if (afterStats_) afterStats_();
   }
   return finished();
 }

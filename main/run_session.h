@@ -29,6 +29,8 @@ class RunSession {
     return {hooks_.enteredBackground, hooks_.willEnterForeground, hooks_.keyToButton,
             hooks_.focusLost, hooks_.heard};
   }
+  // Called after each stats line (--stats-every): a window adds its frame times.
+  void setAfterStats(std::function<void()> more) { afterStats_ = std::move(more); }
   // Before every step: the game's own before-step hook.
   void beforeStep();
   // After every step: the game's hook, then the pictures now due. True when
@@ -56,6 +58,7 @@ class RunSession {
   std::optional<uint64_t> endFrame_;  // in run steps
   uint64_t statsEvery_ = 0;           // run steps between two stats lines; 0 for none
   uint64_t runSteps_ = 0;
+  std::function<void()> afterStats_;
   GameHooks hooks_;
   std::optional<LaunchContext> context_;
   bool quitAsked_ = false;

@@ -8,6 +8,21 @@
 #include "runs.h"
 
 namespace flipside {
+namespace {
+// The window's line beside each stats line: how evenly the pictures came.
+void logFrameTimes(const engine::FrameSummary& summary) {
+  if (summary.frames == 0) {
+    engine::log::info("main", "frame times: no picture shown since the last line");
+    return;
+  }
+  engine::log::info("main",
+                    "frame times: p50 %.1f ms, p99 %.1f ms, max %.1f ms; %llu of %llu frames "
+                    "missed their deadline",
+                    summary.p50 * 1000, summary.p99 * 1000, summary.max * 1000,
+                    static_cast<unsigned long long>(summary.missed),
+                    static_cast<unsigned long long>(summary.frames));
+}
+}  // namespace
 
 int runWindowed(const LaunchOptions& options, const Game& game) {
   engine::WindowOptions look;
@@ -27,6 +42,7 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   session.start(
       game, [&loop] { loop.stop(); }, loop.pump());
   loop.pump().hooks() = session.pumpHooks();
+  session.setAfterStats([&loop] { logFrameTimes(loop.frameTimes().takeSummary()); });
   loop.setBeforeStep([&] { session.beforeStep(); });
   loop.setAfterStep([&] {
     if (session.afterStep()) loop.stop();

@@ -17,6 +17,8 @@ class FramePacer {
   int stepsDue(double interval);
   // Forgets the time so far (after frames were stopped).
   void reset();
+  // The pacer's clock now, seconds.
+  double now() const { return clock_(); }
 
  private:
   Clock clock_;

@@ -93,6 +93,7 @@ void SdlWindow::drawFrame(Stage& stage) {
   renderer_->setDesignSize(stage.designSize());
   renderer_->beginFrame();
   stage.draw(*renderer_);
+  if (drawnOnTop_) drawnOnTop_(*renderer_);
 }
 
 void SdlWindow::present(Stage& stage) {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ class SdlWindow {
   // window system grants is what size() then reports, and what is drawn for.
   void toggleFullscreen();
   bool isFullscreen() const { return fullscreen_; }
+  // Drawn over every picture of the stage, shown or saved, in its design
+  // points (the frame overlay); a headless picture never has it.
+  void setDrawnOnTop(std::function<void(Renderer&)> draw) { drawnOnTop_ = std::move(draw); }
   // Draws the stage's current picture and shows it.
   void present(Stage& stage);
   // Draws the stage's current picture and writes it, at the window's pixel
@@ -57,6 +61,7 @@ class SdlWindow {
   bool fullscreen_ = false;
   SDL_Rect windowed_{};  // the window's place and size before it covered the screen
   std::unique_ptr<SdlRenderer> renderer_;
+  std::function<void(Renderer&)> drawnOnTop_;
 };
 
 }  // namespace engine

@@ -12,15 +12,23 @@ constexpr int kIdleWaitMs = 50;
 }  // namespace
 
 WindowLoop::WindowLoop(Stage& stage, SdlWindow& window, PumpHooks hooks)
-    : stage_(stage), window_(window), pump_(stage, std::move(hooks)) {}
+    : stage_(stage), window_(window), pump_(stage, std::move(hooks)) {
+  window_.setDrawnOnTop(
+      [this](Renderer& renderer) { overlay_.draw(renderer, stage_.designSize()); });
+}
+
+WindowLoop::~WindowLoop() { window_.setDrawnOnTop({}); }
 
 void WindowLoop::run() {
   pacer_.reset();
+  lastShown_ = -1;
   while (!stopped_ && !pump_.quitRequested() && !(stopWhen_ && stopWhen_())) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (isFullscreenToggle(event)) {
         window_.toggleFullscreen();
+      } else if (isFrameOverlayToggle(event)) {
+        overlay_.toggle();
       } else {
         pump_.handle(event, window_.size());
       }
@@ -32,6 +40,7 @@ void WindowLoop::run() {
       // Nothing advances or draws; a return must not replay the time away.
       SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
       pacer_.reset();
+      lastShown_ = -1;
       continue;
     }
     int steps = pacer_.stepsDue(stage_.frameInterval());
@@ -42,10 +51,20 @@ void WindowLoop::run() {
     }
     if (steps > 0) {
       window_.present(stage_);
+      timeShown();
     } else {
       SDL_Delay(1);
     }
   }
+}
+
+void WindowLoop::timeShown() {
+  const double now = pacer_.now();
+  if (lastShown_ >= 0) {
+    frameTimes_.record(now - lastShown_, stage_.frameInterval());
+    overlay_.frameShown(now - lastShown_);
+  }
+  lastShown_ = now;
 }
 
 void WindowLoop::followCursorWish() {
