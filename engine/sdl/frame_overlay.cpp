@@ -58,7 +58,8 @@ void FrameOverlay::draw(Renderer& renderer, Size designSize) {
   const Size size = text->layout().size;
   const float height = size.height + 2 * kPadding;
   const float radius = height / 2;
-  const Rect pill{kMargin, designSize.height - kMargin - height, size.width + 2 * radius, height};
+  const float width = size.width + 2 * radius;
+  const Rect pill{designSize.width - kMargin - width, kMargin, width, height};
   drawPill(renderer, pill);
   Transform at;
   at.tx = pill.minX() + radius;

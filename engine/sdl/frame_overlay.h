@@ -17,8 +17,8 @@ class Text;
 bool isFrameOverlayToggle(const SDL_Event& event);
 
 // The window's frame overlay: the frames per second, the time of a frame and
-// the live nodes, in a small dark pill in the top-left corner over
-// everything. Hidden until toggled; only a window draws it, so neither the
+// the live nodes, in a small dark pill in the bottom-right corner (where
+// neither the menu's buttons nor a run's counters are) over everything. Hidden until toggled; only a window draws it, so neither the
 // trace nor a headless picture ever shows it.
 class FrameOverlay {
  public:

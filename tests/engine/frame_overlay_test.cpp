@@ -101,7 +101,7 @@ class FrameOverlayDrawn : public ::testing::Test {
   std::filesystem::path previousRoot_;
 };
 
-TEST_F(FrameOverlayDrawn, IsHiddenUntilToggledThenShowsItsFiguresInTheTopLeftCorner) {
+TEST_F(FrameOverlayDrawn, IsHiddenUntilToggledThenShowsItsFiguresInTheBottomRightCorner) {
   FrameOverlay overlay;
   gfxtest::RecordingRenderer renderer;
   EXPECT_FALSE(overlay.visible());
@@ -122,14 +122,14 @@ TEST_F(FrameOverlayDrawn, IsHiddenUntilToggledThenShowsItsFiguresInTheTopLeftCor
   ASSERT_EQ(renderer.calls.size(), 2u) << "the pill, then the text over it";
   const gfxtest::DrawCall& pill = renderer.calls[0];
   EXPECT_EQ(pill.texture, nullptr);
-  float left = 960, top = 0;
+  float right = 0, bottom = 540;
   for (const Vertex& v : pill.vertices) {
-    left = std::min(left, v.position.x);
-    top = std::max(top, v.position.y);
+    right = std::max(right, v.position.x);
+    bottom = std::min(bottom, v.position.y);
     EXPECT_LT(v.color.r, 64) << "dark";
   }
-  EXPECT_NEAR(left, 8, 0.01);
-  EXPECT_NEAR(top, 540 - 8, 0.01);
+  EXPECT_NEAR(right, 960 - 8, 0.01);
+  EXPECT_NEAR(bottom, 8, 0.01);
   EXPECT_NE(renderer.calls[1].texture, nullptr) << "the glyphs, from the overlay's font";
 
   overlay.toggle();

@@ -81,20 +81,16 @@ TEST(FrameTimesWindow, EachStatsLineHasItsFrameLineAndF3ShowsTheOverlayThenHides
   EXPECT_EQ(countMatches(log, kStatsLine), 9u) << log;
   EXPECT_EQ(countMatches(log, kFrameLine), 9u) << log;
 
-  // The pill's dark navy in the top-left corner of the 960 x 540 window (its
-  // left end, before the text) only while the overlay is on.
-  struct Picture {
-    const char* file;
-    bool dark;
+  // The pill's right end, past the text, in the bottom-right corner of the
+  // 960 x 540 window: a see-through navy that darkens the menu's ground only
+  // while the overlay is on.
+  auto brightness = [&](const char* file) {
+    SDL_Color c = meanColor(d / file, 938, 512, 6);
+    return c.r + c.g + c.b;
   };
-  for (const Picture& p : {Picture{"before.png", false}, Picture{"shown.png", true},
-                           Picture{"hidden.png", false}}) {
-    SCOPED_TRACE(p.file);
-    SDL_Color c = meanColor(d / p.file, 12, 22, 6);
-    // The navy, a little see-through, over the sky's light blue.
-    EXPECT_EQ(c.r + c.g + c.b < 300, p.dark)
-        << int(c.r) << "," << int(c.g) << "," << int(c.b);
-  }
+  const int before = brightness("before.png");
+  EXPECT_LT(brightness("shown.png"), before - 40) << before;
+  EXPECT_NEAR(brightness("hidden.png"), before, 6);
 }
 
 TEST(FrameTimesWindow, AHeadlessRunKeepsItsStatsLineAlone) {
