@@ -12,7 +12,9 @@
 namespace engine::tmx {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// Every blank sorts at or below the space, so a tile number's digit costs one test.
+bool isBlank(char c) { return c <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t'); }
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 void requireCount(size_t found, size_t cellCount) {
   if (found != cellCount) fail("data holds %zu cells, the layer has %zu", found, cellCount);
@@ -29,7 +31,7 @@ void skipBlanks(const char*& p, const char* end) {
 std::optional<uint32_t> readGid(const char*& p, const char* end) {
   const char* start = p;
   uint64_t value = 0;
-  for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+  for (; p != end && isDigit(*p); ++p) {
     value = value * 10 + static_cast<unsigned char>(*p - '0');
     if (value > UINT32_MAX) return std::nullopt;
   }
@@ -45,6 +47,12 @@ std::vector<uint32_t> decodeCsv(std::string_view text, size_t cellCount) {
   const char* end = p + text.size();
   skipBlanks(p, end);
   while (p != end) {
+    // Most cells are one digit and its comma, on a line with more to come.
+    if (end - p > 2 && isDigit(p[0]) && p[1] == ',' && !isBlank(p[2]) && found < cellCount) {
+      cells[found++] = static_cast<uint32_t>(p[0] - '0');
+      p += 2;
+      continue;
+    }
     std::optional<uint32_t> gid = readGid(p, end);
     if (!gid) fail("csv value %zu is not a tile number", found + 1);
     if (found == cellCount) fail("data holds more than the layer's %zu cells", cellCount);
