@@ -26,6 +26,7 @@ class ReleasePool;
 class Stage;
 class TextureStore;
 namespace tmx {
+class TilesetCache;
 class TilesetFailures;
 }
 
@@ -43,6 +44,7 @@ struct Services {
   ArmatureDataStore* armatures = nullptr;
   ParticleConfigStore* particleConfigs = nullptr;
   tmx::TilesetFailures* tilesetFailures = nullptr;
+  tmx::TilesetCache* tilesetCache = nullptr;
   AudioService* audio = nullptr;
   // The folder of the asset tree (engine/base/assets.h).
   std::filesystem::path* assetRoot = nullptr;

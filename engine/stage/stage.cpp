@@ -13,6 +13,7 @@
 #include "engine/render/sheet_frame.h"
 #include "engine/render/texture.h"
 #include "engine/time/scheduler.h"
+#include "engine/tmx/tileset_cache.h"
 #include "engine/tmx/tileset_failures.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ Stage::Stage()
       armatures_(std::make_unique<ArmatureDataStore>()),
       particleConfigs_(std::make_unique<ParticleConfigStore>()),
       tilesetFailures_(std::make_unique<tmx::TilesetFailures>()),
+      tilesetCache_(std::make_unique<tmx::TilesetCache>()),
       audio_(std::make_unique<AudioService>()) {
   const std::filesystem::path* outerRoot = services().assetRoot;
   assetRoot_ = outerRoot ? *outerRoot : std::filesystem::path(".");
@@ -44,6 +46,7 @@ Stage::Stage()
   services_.armatures = armatures_.get();
   services_.particleConfigs = particleConfigs_.get();
   services_.tilesetFailures = tilesetFailures_.get();
+  services_.tilesetCache = tilesetCache_.get();
   services_.heldChildren = &heldChildren_;
   services_.audio = audio_.get();
   services_.followers[0] = actions_.get();

@@ -34,6 +34,7 @@ class AudioService;
 class Renderer;
 class Scheduler;
 namespace tmx {
+class TilesetCache;
 class TilesetFailures;
 }
 
@@ -154,6 +155,7 @@ class Stage {
   std::unique_ptr<ArmatureDataStore> armatures_;
   std::unique_ptr<ParticleConfigStore> particleConfigs_;
   std::unique_ptr<tmx::TilesetFailures> tilesetFailures_;
+  std::unique_ptr<tmx::TilesetCache> tilesetCache_;
   std::unique_ptr<AudioService> audio_;
   Services services_;
   const Services* previous_ = nullptr;  // of the stage this one stands in for

@@ -6,6 +6,7 @@
 #include "engine/base/services.h"
 #include "engine/tmx/layer_data.h"
 #include "engine/tmx/load_support.h"
+#include "engine/tmx/tileset_cache.h"
 #include "engine/tmx/tileset_failures.h"
 #include "engine/tmx/tileset_reader.h"
 #include "engine/tmx/tmx.h"
@@ -24,6 +25,12 @@ constexpr int64_t kMaxGid = (int64_t{1} << 29) - 1;
 bool firstFailureOf(const std::filesystem::path& file) {
   TilesetFailures* failures = services().tilesetFailures;
   return !failures || failures->firstFailureOf(file);
+}
+
+// A .tsx file's tileset, read once per stage while its text stays the same.
+Tileset readTilesetText(const std::string& source, const std::string& text, uint32_t firstGid) {
+  TilesetCache* cache = services().tilesetCache;
+  return cache ? cache->read(source, text, firstGid) : readTilesetFile(source, text, firstGid);
 }
 
 void logFailure(const std::string& file, const LoadError& error) {
@@ -90,9 +97,7 @@ class MapReader {
     if (!path) fail("tileset \"%.64s\" leaves %s", source.value(), tree_);
     try {
       std::string text = readTreeText(root_, tree_, *path, kMaxTilesetBytes);
-      pugi::xml_document doc;
-      pugi::xml_node root = parseDocument(text, doc, "tileset");
-      map_.tilesets_.push_back(TilesetReader::read(root, firstGid, *path));
+      map_.tilesets_.push_back(readTilesetText(*path, text, firstGid));
     } catch (const LoadError& error) {
       auto file = assets::resolveIn(root_, *path);
       throw LoadError("tileset " + *path + ": " + error.what(), file && !firstFailureOf(*file));

@@ -30,4 +30,9 @@ Tileset TilesetReader::read(const pugi::xml_node& node, uint32_t firstGid, std::
   return tileset;
 }
 
+Tileset TilesetReader::startingAt(Tileset tileset, uint32_t firstGid) {
+  tileset.firstGid_ = firstGid;
+  return tileset;
+}
+
 }  // namespace engine::tmx

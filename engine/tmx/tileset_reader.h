@@ -14,6 +14,8 @@ class TilesetReader {
   // The tileset a <tileset> element describes, starting at firstGid; source
   // is the .tsx path it was read from, or empty. Throws LoadError.
   static Tileset read(const pugi::xml_node& node, uint32_t firstGid, std::string source);
+  // A copy of a tileset read before, starting at firstGid instead.
+  static Tileset startingAt(Tileset tileset, uint32_t firstGid);
 };
 
 }  // namespace engine::tmx

@@ -314,6 +314,15 @@ std::vector<Damage> damages() {
        "csv value 2 is not a tile number"},
       {"csv negative", "csv_embedded.tmx", withData("1,0,-4"), unchanged(),
        "csv value 3 is not a tile number"},
+      {"csv of one-digit cells past the layer's", "csv_embedded.tmx",
+       withData("1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"), unchanged(),
+       "data holds more than the layer's 15 cells"},
+      {"csv plus sign", "csv_embedded.tmx", withData("1,+4,0"), unchanged(),
+       "csv value 2 is not a tile number"},
+      {"csv GID past 32 bits", "csv_embedded.tmx", withData("1,4294967296,0"), unchanged(),
+       "csv value 2 is not a tile number"},
+      {"csv GID of many digits", "csv_embedded.tmx", withData("1,0,000000000000000000004x"),
+       unchanged(), "csv value 3 is not a tile number"},
       {"GID past the last tileset", "csv_embedded.tmx", withData(csvOf(pastLastTileset)),
        unchanged(), "GID 5 at column 0, row 0 is in no tileset"},
       {"flipped GID past the last tileset", "csv_embedded.tmx",
@@ -427,6 +436,38 @@ TEST_F(TmxDamage, ADamagedTilesetIsToldOncePerStage) {
     EXPECT_EQ(errorsOfTwoLoads(), 1);
   }
   EXPECT_EQ(errorsOfTwoLoads(), 0);
+}
+
+// The maps share their tilesets, read once under a stage: each map still
+// numbers a shared tileset from its own firstgid, and a tileset edited
+// between two loads is read as it is now.
+TEST_F(TmxDamage, ASharedTilesetIsReadAsItIsNowFromEachMapsFirstGid) {
+  const std::string tileset = readText(kFixtures / "items.tsx");
+  const std::string map = readText(kFixtures / "xml_external.tmx");
+  std::string shifted = map;
+  for (auto [from, to] : {std::pair{"firstgid=\"1\"", "firstgid=\"3\""},
+                          std::pair{"gid=\"2\"", "gid=\"4\""},
+                          std::pair{"gid=\"1\"", "gid=\"3\""},
+                          std::pair{"gid=\"2147483651\"", "gid=\"2147483653\""},
+                          std::pair{"gid=\"1610612740\"", "gid=\"1610612742\""}}) {
+    shifted = replaced(from, to)(shifted);
+  }
+  writeText(root_ / "items.tsx", tileset);
+  writeText(root_ / "level.tmx", map);
+  writeText(root_ / "shifted.tmx", shifted);
+  auto typeOfFirstCell = [](const char* file) -> std::string {
+    auto loaded = Map::load(file);
+    const TileLayer* layer = loaded ? loaded->requireLayer("itemground") : nullptr;
+    if (!layer) return "(no map)";
+    return std::string(loaded->tileProperties(layer->gid(0, 0)).getString("type"));
+  };
+  LogCapture log;
+  EXPECT_EQ(typeOfFirstCell("level.tmx"), "money");
+  EXPECT_EQ(typeOfFirstCell("shifted.tmx"), "money");
+  writeText(root_ / "items.tsx", replaced("\"money\"", "\"jianqian\"")(tileset));
+  EXPECT_EQ(typeOfFirstCell("level.tmx"), "jianqian");
+  EXPECT_EQ(typeOfFirstCell("shifted.tmx"), "jianqian");
+  EXPECT_TRUE(log.lines.empty());
 }
 
 // A map maker's map lies outside the asset tree: it is read from where it
