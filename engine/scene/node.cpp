@@ -207,6 +207,7 @@ void Node::cleanup() {
 
 void Node::visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity) {
   if (!visible_) return;
+  beforeDrawing();
   Transform world = parentWorld * localTransform();
   auto opacity = static_cast<uint8_t>(unsigned(parentOpacity) * opacity_ / 255);
   size_t i = 0;

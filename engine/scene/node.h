@@ -186,6 +186,11 @@ class Node : public RefCounted {
   // Draws this node and its subtree in z-order.
   void visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity);
 
+ protected:
+  // Called when a shown node is about to be drawn, before its children: a node
+  // whose children's looks only matter when drawn brings them up to date here.
+  virtual void beforeDrawing() {}
+
  private:
   static inline uint64_t live_ = 0;  // main thread only, as every node is
   void insertChild(Node* child, int z);
