@@ -73,7 +73,8 @@ bool Armature::init(const std::string& name) {
   return true;
 }
 
-Sprite* Armature::part(const std::string& partName) const {
+Sprite* Armature::part(const std::string& partName) {
+  refreshIfStale();
   for (Sprite* sprite : parts_) {
     if (sprite->name() == partName) return sprite;
   }
@@ -88,10 +89,17 @@ void Armature::onEnter() {
 
 void Armature::update(StepTime dt) {
   animation_.advance(dt);
-  refreshParts();
+  stale_ = true;
+}
+
+void Armature::beforeDrawing() { refreshIfStale(); }
+
+void Armature::refreshIfStale() {
+  if (stale_) refreshParts();
 }
 
 void Armature::refreshParts() {
+  stale_ = false;
   animation_.currentPose(poses_, scratch_);
   for (size_t i = 0; i < parts_.size(); ++i) {
     Sprite* sprite = parts_[i];

@@ -156,16 +156,26 @@ class Armature : public Node {
   ArmaturePlayer& animation() { return animation_; }
   const ArmatureData& data() const { return *data_; }
   // The sprite that shows the named part, or null.
-  Sprite* part(const std::string& name) const;
+  Sprite* part(const std::string& name);
 
   void onEnter() override;
   void update(StepTime dt) override;
+
+ protected:
+  void beforeDrawing() override;
 
  private:
   friend class ArmaturePlayer;
   // Poses the part sprites as the animation stands now.
   void refreshParts();
-  const std::vector<PartPose>& shownPose() const { return poses_; }
+  // The part sprites are only ever drawn (or handed out by part()), so a step
+  // only marks them stale; they are posed when next drawn or asked for. A run
+  // that never draws spends nothing on them.
+  void refreshIfStale();
+  const std::vector<PartPose>& shownPose() {
+    refreshIfStale();
+    return poses_;
+  }
 
   std::shared_ptr<const ArmatureData> data_;
   ArmaturePlayer animation_{*this};
@@ -173,6 +183,7 @@ class Armature : public Node {
   std::vector<SheetFrame*> pictures_;  // retained, by picture index; null for a damaged one
   std::vector<PartPose> poses_;
   std::vector<PartPose> scratch_;
+  bool stale_ = false;  // the animation moved since the parts were last posed
 };
 
 // The stage's armature data of that name (ArmatureDataStore::find); null without a stage.

@@ -45,7 +45,11 @@ void Streak::reset() {
 
 void Streak::update(StepTime dt) {
   for (Point& point : points_) point.age += dt;
-  std::erase_if(points_, [this](const Point& point) { return point.age >= fade_; });
+  // Every point ages by the same steps from its birth, so the older never has the
+  // smaller age: the dead are the oldest, at the front.
+  auto firstAlive = std::find_if(points_.begin(), points_.end(),
+                                 [this](const Point& point) { return point.age < fade_; });
+  points_.erase(points_.begin(), firstAlive);
   Vec2 head = position();
   if (staleHead_) {
     if (head == *staleHead_) return;

@@ -118,6 +118,9 @@ class PhysicsBody : public RefCounted, public NodeWatcher {
   InWorld* inWorld_ = nullptr;
   Vec2 centre_;
   float angle_ = 0;  // radians, counter-clockwise
+  // The node stamp (Node::latestPlacement) at which a step last worked out its
+  // place in the frame; 0 when it must be worked out again.
+  uint64_t placedAt_ = 0;
   // The world only looks at pairs with a body that moved: a body that has
   // just joined or changed its masks is looked at in its next step even when
   // it does not move.
@@ -193,6 +196,7 @@ class PhysicsWorld {
   void destroyIn(PhysicsBody* body);
   bool placementOf(const Node& node, const Transform& sceneToFrame, Vec2& centre,
                    float& angle) const;
+  bool keptPlace(const PhysicsBody& body) const;
   void settleDeferred();
 
   std::unique_ptr<State> state_;

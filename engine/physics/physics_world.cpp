@@ -359,6 +359,7 @@ void PhysicsWorld::setFrame(Node* frame) {
   if (frame) frame->retain();
   if (frame_) frame_->release();
   frame_ = frame;
+  for (PhysicsBody* body : state_->bodies) body->placedAt_ = 0;
 }
 
 size_t PhysicsWorld::bodyCount() const { return state_->bodies.size(); }
@@ -384,6 +385,18 @@ bool PhysicsWorld::placementOf(const Node& node, const Transform& sceneToFrame, 
   return std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(angle);
 }
 
+// Whether the body's node and everything above it up to the frame kept their
+// placements since its place was last worked out: it is where it was then.
+// Off the frame's subtree the frame's own moves count, so nothing is kept.
+bool PhysicsWorld::keptPlace(const PhysicsBody& body) const {
+  if (body.placedAt_ == 0) return false;
+  const Node* node = body.node();
+  for (; node && node != frame_; node = node->parent()) {
+    if (node->placedAt() > body.placedAt_) return false;
+  }
+  return node == frame_;
+}
+
 void PhysicsWorld::add(PhysicsBody* body) {
   if (state_->reporting) {
     body->retain();
@@ -403,6 +416,7 @@ void PhysicsWorld::createIn(PhysicsBody* body) {
   }
   body->centre_ = centre;
   body->angle_ = angle;
+  body->placedAt_ = 0;
   body->wake_ = true;
   PhysicsBody::InWorld* place = state_->takePlace();
   place->body = body;
@@ -476,7 +490,11 @@ void PhysicsWorld::step(StepTime) {
     Vec2 centre;
     float angle = 0;
     PhysicsBody::InWorld* place = body->inWorld_;
-    bool placed = placementOf(*body->node(), sceneToFrame, centre, angle);
+    bool placed = false;
+    if (!keptPlace(*body)) {
+      placed = placementOf(*body->node(), sceneToFrame, centre, angle);
+      body->placedAt_ = Node::latestPlacement();
+    }
     if (placed && (centre != body->centre_ || angle != body->angle_)) {
       body->centre_ = centre;
       body->angle_ = angle;

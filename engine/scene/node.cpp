@@ -47,7 +47,7 @@ Node::~Node() {
   // The services keep raw pointers; they forget this node before it goes.
   forgetInServices();
   for (Node* child : children_) {
-    child->parent_ = nullptr;
+    child->setParent(nullptr);
     child->release();
   }
 }
@@ -63,7 +63,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
   if (child == this || child->parent_) return;
   child->retain();
   child->tag_ = tag;
-  child->parent_ = this;
+  child->setParent(this);
   insertChild(child, zOrder);
   if (running_) child->onEnter();
 }
@@ -100,7 +100,7 @@ void Node::detachChild(size_t index, bool cleanup) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
   children_.erase(it);
-  child->parent_ = nullptr;
+  child->setParent(nullptr);
   child->release();
 }
 
@@ -207,6 +207,7 @@ void Node::cleanup() {
 
 void Node::visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity) {
   if (!visible_) return;
+  beforeDrawing();
   Transform world = parentWorld * localTransform();
   auto opacity = static_cast<uint8_t>(unsigned(parentOpacity) * opacity_ / 255);
   size_t i = 0;

@@ -186,8 +186,25 @@ class Node : public RefCounted {
   // Draws this node and its subtree in z-order.
   void visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity);
 
+  // --- change stamps ---
+  // Every change of a node's placement or of its parent takes the next stamp
+  // of the process: a node whose stamp, and its ancestors', is no later than
+  // one seen before is where it was then.
+  uint64_t placedAt() const { return placedAt_; }
+  static uint64_t latestPlacement() { return placements_; }
+
+ protected:
+  // Called when a shown node is about to be drawn, before its children: a node
+  // whose children's looks only matter when drawn brings them up to date here.
+  virtual void beforeDrawing() {}
+
  private:
   static inline uint64_t live_ = 0;  // main thread only, as every node is
+  static inline uint64_t placements_ = 0;
+  void setParent(Node* parent) {
+    parent_ = parent;
+    placedAt_ = ++placements_;
+  }
   void insertChild(Node* child, int z);
   void forgetInServices();
   void detachChild(size_t index, bool cleanup);
@@ -197,6 +214,7 @@ class Node : public RefCounted {
   void place(T& field, const T& value) {
     field = value;
     localValid_ = false;
+    placedAt_ = ++placements_;
   }
   void composeLocal() const;
 
@@ -218,6 +236,7 @@ class Node : public RefCounted {
   NodeWatcher* watcher_ = nullptr;
   mutable Transform local_;
   mutable bool localValid_ = false;
+  uint64_t placedAt_ = ++placements_;
 };
 
 }  // namespace engine

@@ -71,6 +71,15 @@ float goalPast(const std::vector<map_checker::Hazard>& hazards) {
   return std::min(goal, kFarthestGoal);
 }
 
+// Whether a walk from here can never meet it: it is past the runner already
+// and falls farther behind each frame.
+bool behindRunner(const map_checker::Hazard& h) {
+  float closing = map_checker::kFrameScroll - h.speed * map_checker::kFrameSeconds;
+  if (closing <= 0) return false;  // it keeps ahead of the runner
+  engine::Rect box = map_checker::grownBox(h, kMargin);
+  return (box.maxX() - runner_tuning::kRunnerX + map_checker::kRunWidth / 2) / closing < 1;
+}
+
 int hazardsAhead(const Sight& sight) {
   int ahead = 0;
   for (const SeenHazard& h : sight.hazards) {
@@ -208,19 +217,33 @@ bool AutoplayBot::keptCheckHolds(const Sight& sight, const map_checker::RunnerPo
   if (frames == 0 || frames >= kept_.poses.size() || !samePose(pose, kept_.poses[frames])) {
     return false;
   }
-  if (seen_.size() != kept_.hazards.size()) return false;
   const auto t = static_cast<float>(frames);
-  for (size_t i = 0; i < seen_.size(); ++i) {
-    const map_checker::Hazard& now = seen_[i];
-    const KeptHazard& then = kept_.hazards[i];
+  auto movedSince = [t](const KeptHazard& then) {
+    return (then.speed * map_checker::kFrameSeconds - map_checker::kFrameScroll) * t;
+  };
+  // What has fallen behind the runner, since the walk or before it, no walk
+  // could meet: it may leave the sight (or come into it) and change nothing.
+  auto fellBehind = [&movedSince](const KeptHazard& then) {
+    engine::Rect box = then.box;
+    box.origin.x += movedSince(then);
+    return behindRunner({box, then.speed});
+  };
+  size_t next = 0;
+  for (const map_checker::Hazard& now : seen_) {
+    if (behindRunner(now)) continue;
+    while (next < kept_.hazards.size() && fellBehind(kept_.hazards[next])) ++next;
+    if (next == kept_.hazards.size()) return false;
+    const KeptHazard& then = kept_.hazards[next++];
     uintptr_t id = now.item >= 0 ? sight.hazards[static_cast<size_t>(now.item)].id : 0;
-    float moved = (then.speed * map_checker::kFrameSeconds - map_checker::kFrameScroll) * t;
-    float stray = std::fabs(now.box.origin.x - (then.box.origin.x + moved));
+    float stray = std::fabs(now.box.origin.x - (then.box.origin.x + movedSince(then)));
     if (id != then.id || now.speed != then.speed || now.box.size != then.box.size ||
         now.box.origin.y != then.box.origin.y || stray > kFarthestStray ||
         stray + kWalkRounding >= then.clearance) {
       return false;
     }
+  }
+  for (; next < kept_.hazards.size(); ++next) {
+    if (!fellBehind(kept_.hazards[next])) return false;
   }
   return true;
 }
@@ -238,12 +261,11 @@ bool AutoplayBot::walkPlan(const Sight& sight, const map_checker::RunnerPose& st
   const float half = map_checker::kRunWidth / 2;
   for (size_t i = 0; i < seen_.size(); ++i) {
     const map_checker::Hazard& h = seen_[i];
-    engine::Rect box = map_checker::grownBox(h, kMargin);
     float closing = map_checker::kFrameScroll - h.speed * map_checker::kFrameSeconds;
-    if (closing <= 0) continue;  // it keeps ahead of the runner
+    if (closing <= 0 || behindRunner(h)) continue;
+    engine::Rect box = map_checker::grownBox(h, kMargin);
     float first = (box.minX() - runner_tuning::kRunnerX - half) / closing;
     float last = (box.maxX() - runner_tuning::kRunnerX + half) / closing;
-    if (last < 1) continue;  // behind already
     near.push_back(
         {box, h.speed, static_cast<int>(std::floor(first)), static_cast<int>(std::ceil(last)), i});
   }

@@ -132,32 +132,47 @@ TEST_F(ArmatureTest, FramesChangeThePartsTheyNameAndHoldTheLastFrameAtTheEnd) {
   loadWalker();
   Armature* walker = addWalker(h);
   ASSERT_NE(walker, nullptr);
-  Sprite* body = walker->part("body");
-  Sprite* flag = walker->part("flag");
-  ASSERT_NE(body, nullptr);
-  ASSERT_NE(flag, nullptr);
+  // Parts are posed when asked for (or drawn), so each look asks again.
+  auto body = [walker] { return walker->part("body"); };
+  auto flag = [walker] { return walker->part("flag"); };
+  auto head = [walker] { return walker->part("head"); };
+  ASSERT_NE(body(), nullptr);
+  ASSERT_NE(flag(), nullptr);
   walker->animation().play("once");
   h.frames(5);  // 0.083 s: the first frame
-  EXPECT_EQ(body->position(), Vec2(0, 20));
-  EXPECT_FALSE(flag->isVisible()) << "the flag has no picture of its own";
+  EXPECT_EQ(body()->position(), Vec2(0, 20));
+  EXPECT_FALSE(flag()->isVisible()) << "the flag has no picture of its own";
   h.frames(1);  // 0.1 s: the second frame
-  EXPECT_EQ(body->position(), Vec2(0, 30));
-  ASSERT_TRUE(flag->isVisible());
-  EXPECT_EQ(flag->texture()->name(), "fx/ring.png");
-  EXPECT_EQ(flag->opacity(), 128);
+  EXPECT_EQ(body()->position(), Vec2(0, 30));
+  ASSERT_TRUE(flag()->isVisible());
+  EXPECT_EQ(flag()->texture()->name(), "fx/ring.png");
+  EXPECT_EQ(flag()->opacity(), 128);
   h.frames(30);  // long past the end
-  EXPECT_EQ(body->position(), Vec2(0, 30));
-  EXPECT_TRUE(flag->isVisible());
+  EXPECT_EQ(body()->position(), Vec2(0, 30));
+  EXPECT_TRUE(flag()->isVisible());
 
   walker->animation().play("cycle");
-  EXPECT_FALSE(flag->isVisible()) << "a new animation shows its first frame at once";
-  Sprite* head = walker->part("head");
+  EXPECT_FALSE(flag()->isVisible()) << "a new animation shows its first frame at once";
   h.frames(6);
-  EXPECT_EQ(head->rotation(), 30);
-  EXPECT_FALSE(head->isVisible());
+  EXPECT_EQ(head()->rotation(), 30);
+  EXPECT_FALSE(head()->isVisible());
   h.frames(6);  // the loop starts again from the defaults
-  EXPECT_EQ(head->rotation(), 0);
-  EXPECT_TRUE(head->isVisible());
+  EXPECT_EQ(head()->rotation(), 0);
+  EXPECT_TRUE(head()->isVisible());
+}
+
+TEST_F(ArmatureTest, PartsArePosedWhenDrawnAsTheyStandAfterTheLastStep) {
+  StageHarness h;
+  loadWalker();
+  Armature* walker = addWalker(h);
+  ASSERT_NE(walker, nullptr);
+  Sprite* body = walker->part("body");
+  walker->animation().play("once");
+  h.frames(6);  // 0.1 s: the second frame
+  RecordingRenderer renderer;
+  walker->visit(renderer, Transform{}, 255);
+  EXPECT_EQ(body->position(), Vec2(0, 30)) << "a sprite held from before is posed by drawing";
+  EXPECT_FALSE(renderer.calls.empty());
 }
 
 TEST_F(ArmatureTest, PartsComeFromFramesAndFilesInZOrderWithTheDefaultPoses) {

@@ -276,6 +276,43 @@ TEST_F(PhysicsTest, BodyFollowsTheWorldTransformThroughAllAncestors) {
   EXPECT_LE(std::abs(body->position().x - 230), 15.001f);
 }
 
+// A body whose node and ancestors keep their places keeps its place in the
+// frame without being worked out again; whatever moves, is moved to another
+// parent or is off the frame's subtree while the frame moves is placed anew.
+TEST_F(PhysicsTest, AKeptPlaceFollowsEveryChangeAboveTheBody) {
+  Node* track = Node::create();
+  scene->addChild(track);
+  world().setFrame(track);
+  Node* holder = Node::create();
+  track->addChild(holder);
+  Node* other = Node::create();
+  other->setPosition(0, 500);
+  track->addChild(other);
+  Node* item = add({100, 100}, box({20, 20}), holder);
+  Node* outside = add({300, 100}, box({20, 20}));
+  PhysicsBody* body = physicsBodyOf(item);
+  PhysicsBody* outsideBody = physicsBodyOf(outside);
+  stage.step();
+  EXPECT_EQ(body->position(), Vec2(100, 100));
+  stage.step();
+  EXPECT_EQ(body->position(), Vec2(100, 100)) << "nothing moved";
+
+  holder->setPosition(7, 0);
+  stage.step();
+  EXPECT_EQ(body->position(), Vec2(107, 100)) << "the holder moved";
+
+  RetainScope keep(item);
+  item->removeFromParent(false);
+  other->addChild(item);
+  stage.step();
+  EXPECT_EQ(body->position(), Vec2(100, 600)) << "moved to another parent";
+
+  track->setPosition(-50, 0);
+  stage.step();
+  EXPECT_EQ(body->position(), Vec2(100, 600)) << "its place in the frame";
+  EXPECT_EQ(outsideBody->position(), Vec2(350, 100)) << "off the frame, which moved";
+}
+
 // A runner bobbing at a fixed x while a track of items scrolls under it, for
 // steps steps; every begin as (step, lower body's index, higher body's).
 std::vector<std::tuple<int, int, int>> scrollPastARunner(bool trackFrame, int steps) {

@@ -283,6 +283,8 @@ TEST(AutoplayBot, DecidesOncePerTickAndFiresTheSkillWhenHazardsCrowdIn) {
 // by: the plan (no press) is walked once and kept while the screen shows only
 // what that walk foresaw (for its 108 frames, up to its goal); a hazard coming
 // into sight, one out of its place or a run held for a moment calls for a new walk.
+// What is behind the runner no walk meets: the first hazard leaves the screen at
+// its left edge in the second half, and one coming into sight back there changes nothing.
 TEST(AutoplayBot, KeepsItsPlansCheckUntilWhatItSeesChanges) {
   struct Case {
     const char* name;
@@ -296,6 +298,11 @@ TEST(AutoplayBot, KeepsItsPlansCheckUntilWhatItSeesChanges) {
          s.hazards.push_back({99, engine::Rect(1000, 420, 40, 40)});
        },
        1},
+      {"a hazard comes into sight behind the runner",
+       [](bot::Sight& s) {
+         s.hazards.push_back({98, engine::Rect(100, 420, 40, 40)});
+       },
+       0},
       {"a hazard never level with the runner strays by a rounding",
        [](bot::Sight& s) { s.hazards[0].box.origin.x += 0.2f; }, 0},
       {"a hazard is out of its place", [](bot::Sight& s) { s.hazards[0].box.origin.x += 3; }, 1},
@@ -321,6 +328,7 @@ TEST(AutoplayBot, KeepsItsPlansCheckUntilWhatItSeesChanges) {
         EXPECT_EQ(bot.beforeStep(sight), std::nullopt);
         sight.groundX -= map_checker::kFrameScroll;
         for (bot::SeenHazard& h : sight.hazards) h.box.origin.x -= map_checker::kFrameScroll;
+        std::erase_if(sight.hazards, [](const bot::SeenHazard& h) { return h.box.maxX() < 0; });
       }
     };
     scroll(45);
