@@ -24,7 +24,13 @@ SdlRenderer::~SdlRenderer() { dropDeviceCopies(); }
 void SdlRenderer::dropDeviceCopies() {
   for (auto& [serial, copy] : copies_) SDL_DestroyTexture(copy.texture);
   copies_.clear();
-  for (auto& [key, mirror] : mirrors_) SDL_DestroyTexture(mirror.copy.texture);
+  dropMirroredCopies();
+}
+
+void SdlRenderer::dropMirroredCopies() {
+  for (auto& [key, mirrors] : mirrors_) {
+    for (MirroredCopy& m : mirrors) SDL_DestroyTexture(m.copy.texture);
+  }
   mirrors_.clear();
 }
 
@@ -46,13 +52,16 @@ void SdlRenderer::beginFrame() {
     return true;
   });
   std::erase_if(mirrors_, [](auto& entry) {
-    if (!entry.second.copy.life.expired()) return false;
-    SDL_DestroyTexture(entry.second.copy.texture);
+    if (!entry.second.empty() && !entry.second.front().copy.life.expired()) return false;
+    for (const MirroredCopy& m : entry.second) SDL_DestroyTexture(m.copy.texture);
     return true;
   });
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(device_, &w, &h) == 0) {
-    output_ = Size(static_cast<float>(w), static_cast<float>(h));
+    Size output(static_cast<float>(w), static_cast<float>(h));
+    // Mirrored copies are drawn at their pixel size: those of another size are no use.
+    if (output.width != output_.width || output.height != output_.height) dropMirroredCopies();
+    output_ = output;
   }
   // Plain-colour triangles blend like textured ones.
   SDL_SetRenderDrawBlendMode(device_, SDL_BLENDMODE_BLEND);
@@ -185,15 +194,12 @@ void SdlRenderer::drawUpright(const Texture* texture, SDL_Texture* deviceTexture
 SDL_Texture* SdlRenderer::mirroredCopyOf(const Texture& texture, SDL_Texture* deviceTexture,
                                          const Upright& quad) {
   const int width = static_cast<int>(quad.target.w), height = static_cast<int>(quad.target.h);
-  const uint64_t key = texture.serial() * 4 + static_cast<uint64_t>(quad.flip);
-  auto it = mirrors_.find(key);
-  if (it != mirrors_.end()) {
-    const MirroredCopy& m = it->second;
+  std::vector<MirroredCopy>& mirrors =
+      mirrors_[texture.serial() * 4 + static_cast<uint64_t>(quad.flip)];
+  for (const MirroredCopy& m : mirrors) {
     if (SDL_RectEquals(&m.source, &quad.source) && m.width == width && m.height == height) {
       return m.copy.texture;
     }
-    SDL_DestroyTexture(m.copy.texture);
-    mirrors_.erase(it);
   }
   // The software renderer mirrors a whole picture shown at its size in the
   // picture's own layout, anything else after stretching it into 0xAARRGGBB
@@ -223,7 +229,7 @@ SDL_Texture* SdlRenderer::mirroredCopyOf(const Texture& texture, SDL_Texture* de
     return nullptr;
   }
   SDL_SetTextureBlendMode(mirror, SDL_BLENDMODE_BLEND);
-  mirrors_.emplace(key, MirroredCopy{{mirror, texture.lifeToken()}, quad.source, width, height});
+  mirrors.push_back({{mirror, texture.lifeToken()}, quad.source, width, height});
   return mirror;
 }
 

@@ -75,14 +75,15 @@ class SdlRenderer final : public Renderer {
   void drawUpright(const Texture* texture, SDL_Texture* deviceTexture, const Upright& quad);
   // SDL's software renderer makes and frees scratch pictures for every
   // mirrored copy; a plain copy of what its mirrored copy drew needs none.
-  // Drawn on the quad's first draw, and again when it shows other texels of
-  // the picture or covers another size; null when the device cannot draw
-  // into a picture.
+  // One for each part of a picture shown mirrored at a pixel size, drawn the
+  // first time; null when the device cannot draw into a picture.
   SDL_Texture* mirroredCopyOf(const Texture& texture, SDL_Texture* deviceTexture,
                               const Upright& quad);
+  void dropMirroredCopies();
   SDL_Renderer* device_;
   std::unordered_map<uint64_t, DeviceCopy> copies_;  // by texture serial
-  std::unordered_map<uint64_t, MirroredCopy> mirrors_;  // by texture serial * 4 + flip
+  // By texture serial * 4 + flip.
+  std::unordered_map<uint64_t, std::vector<MirroredCopy>> mirrors_;
   bool software_ = false;
   Size design_;
   Size output_;
