@@ -5,7 +5,10 @@
 // run. Counting starts a second into the run and stops before the step that
 // takes the game out of play (a fall, a panel, the tutorial's end and its
 // save), which is not steady play. Each run plays in a child process of its
-// own, as the game's singletons live per process.
+// own, as the game's singletons live per process. The frame samples draw
+// every step too, through the window's renderer on an offscreen window
+// (SDL's software renderer): what SDL allocates inside its calls is counted
+// as well, as SDL takes its memory from malloc, which is replaced here.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 
 #include "autoplay.h"
 #include "engine/sdl/input_pump.h"
+#include "engine/sdl/sdl_window.h"
 #include "game_keys.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_pause.h"
@@ -64,6 +68,8 @@ using engine::testing::GameHarness;
 
 // Two minutes of a normal run: three arrow waves, a few hundred pickups.
 constexpr int kNormalRunSteps = 120 * 60;
+// Drawn in software a frame takes some 10 ms: fifty seconds of a run, its first arrow waves.
+constexpr int kDrawnRunSteps = 50 * 60;
 // The tutorial ends well inside this (its last trigger comes at about 17 s).
 constexpr int kLongestTutorialSteps = 60 * 60;
 constexpr double kLongestStartSeconds = 20;
@@ -82,17 +88,20 @@ struct StepReport {
   bool stillPlaying = false;
   bool tutorialOver = false;
   uint64_t decisions = 0;
+  // The video driver and renderer that drew the frames, when they were drawn.
+  char drawnBy[64] = "";
   // Simulated seconds per second of wall time over the sample, the bot's planning included.
   double realTimeFactor = 0;
 };
 
 // The game as `--headless --autoplay` runs it: before each step the pending
 // taps come up, then the bot looks and presses its key through the keyboard
-// path of the desktop, whose keys tap the game's buttons.
+// path of the desktop, whose keys tap the game's buttons; with a window, each
+// step's picture is drawn and shown in it.
 class BotAtTheKeys {
  public:
-  explicit BotAtTheKeys(GameHarness& game)
-      : game_(game), pump_(game.stage(), {}), bot_([this](engine::KeyCode key) { pump_.pressKey(key); }) {
+  BotAtTheKeys(GameHarness& game, engine::SdlWindow* window)
+      : game_(game), window_(window), pump_(game.stage(), {}), bot_([this](engine::KeyCode key) { pump_.pressKey(key); }) {
     pump_.hooks().keyToButton = [this](engine::KeyCode key) {
       flipside::pressGameKey(game_.stage(), taps_, key);
     };
@@ -102,6 +111,10 @@ class BotAtTheKeys {
     taps_.beforeStep(game_.stage());
     bot_.beforeStep(game_.stage());
     game_.stage().step();
+    if (window_) {
+      window_->present(game_.stage());
+      SDL_PumpEvents();
+    }
   }
   // Steps until done() or for at most seconds; whether done() came.
   template <typename Done>
@@ -116,6 +129,7 @@ class BotAtTheKeys {
 
  private:
   GameHarness& game_;
+  engine::SdlWindow* window_;
   flipside::PendingTaps taps_;
   engine::InputPump pump_;
   flipside::Autoplay bot_;
@@ -135,10 +149,31 @@ bool runnerRunning(const GameScene* scene) {
   return inPlay(scene) && scene->getRunner()->getState() == RUNNER_RUN && !scene->isPaused();
 }
 
-StepReport playAndCount(engine::testing::StoredProfile profile, bool tutorial, int longest) {
+// A window no one sees, drawn by SDL's software renderer as a desktop without
+// a graphics driver would draw it.
+std::unique_ptr<engine::SdlWindow> offscreenWindow(const engine::Stage& stage) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  for (const char* driver : {"offscreen", "dummy"}) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    if (auto window = engine::SdlWindow::open({960, 540, false}, stage.designSize())) return window;
+  }
+  return nullptr;
+}
+
+StepReport playAndCount(engine::testing::StoredProfile profile, bool tutorial, int longest,
+                        bool drawn) {
   StepReport report;
   GameHarness game(profile);
-  BotAtTheKeys bot(game);
+  std::unique_ptr<engine::SdlWindow> window;
+  if (drawn) {
+    if (!(window = offscreenWindow(game.stage()))) return report;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(window->renderer().device(), &info);
+    snprintf(report.drawnBy, sizeof report.drawnBy, "%s video, %s renderer",
+             SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
+  }
+  BotAtTheKeys bot(game, window.get());
   // The bot starts the run from the menu (and from the start panel in a normal run).
   if (!bot.stepUntil(kLongestStartSeconds, [] { return runnerRunning(GameScene::getInstance()); }))
     return report;
@@ -179,14 +214,14 @@ StepReport playAndCount(engine::testing::StoredProfile profile, bool tutorial, i
 }
 
 // Runs playAndCount in a child process and hands back its report.
-bool countInChild(engine::testing::StoredProfile profile, bool tutorial, int longest,
+bool countInChild(engine::testing::StoredProfile profile, bool tutorial, int longest, bool drawn,
                   StepReport& report) {
   int channel[2];
   if (pipe(channel) != 0) return false;
   pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    StepReport mine = playAndCount(profile, tutorial, longest);
+    StepReport mine = playAndCount(profile, tutorial, longest, drawn);
     ssize_t written = write(channel[1], &mine, sizeof mine);
     _exit(written == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
   }
@@ -200,10 +235,10 @@ bool countInChild(engine::testing::StoredProfile profile, bool tutorial, int lon
 }
 
 void measure(benchmark::State& state, engine::testing::StoredProfile profile, bool tutorial,
-             int longest) {
+             int longest, bool drawn = false) {
   StepReport report;
   for (auto _ : state) {
-    if (!countInChild(profile, tutorial, longest, report) || !report.started) {
+    if (!countInChild(profile, tutorial, longest, drawn, report) || !report.started) {
       state.SkipWithError("the bot did not get the run going");
       return;
     }
@@ -220,6 +255,7 @@ void measure(benchmark::State& state, engine::testing::StoredProfile profile, bo
   state.counters["still_playing"] = report.stillPlaying;
   state.counters["tutorial_over"] = report.tutorialOver;
   state.counters["realtime_factor"] = report.realTimeFactor;
+  if (drawn) state.SetLabel(report.drawnBy);
 }
 
 // A fresh profile: the menu's start leads into the tutorial.
@@ -229,11 +265,24 @@ void BM_TutorialPlayStepAllocations(benchmark::State& state) {
 BENCHMARK(BM_TutorialPlayStepAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A player past the tutorial, with stamina to start and skills to fire.
-void BM_NormalRunPlayStepAllocations(benchmark::State& state) {
+engine::testing::StoredProfile normalRunProfile() {
   engine::testing::StoredProfile profile = engine::testing::pastTheTutorial();
   profile.ints = {{profile_keys::kTili, 3}, {profile_keys::kSkill, 3}};
-  measure(state, profile, false, kNormalRunSteps);
+  return profile;
+}
+void BM_NormalRunPlayStepAllocations(benchmark::State& state) {
+  measure(state, normalRunProfile(), false, kNormalRunSteps);
 }
 BENCHMARK(BM_NormalRunPlayStepAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same, each step drawn and shown in a window: the frames of the desktop game.
+void BM_TutorialFrameAllocations(benchmark::State& state) {
+  measure(state, {.firstGame = true, .soundOn = true}, true, kLongestTutorialSteps, true);
+}
+BENCHMARK(BM_TutorialFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_NormalRunFrameAllocations(benchmark::State& state) {
+  measure(state, normalRunProfile(), false, kDrawnRunSteps, true);
+}
+BENCHMARK(BM_NormalRunFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -54,6 +54,8 @@ def main():
     touch = one(results["touch_bench"], "BM_TouchInARunSizedScene")
     tutorial = one(results["frame_alloc_bench"], "BM_TutorialPlayStepAllocations")
     normal = one(results["frame_alloc_bench"], "BM_NormalRunPlayStepAllocations")
+    tutorial_frames = one(results["frame_alloc_bench"], "BM_TutorialFrameAllocations")
+    normal_frames = one(results["frame_alloc_bench"], "BM_NormalRunFrameAllocations")
     contact = one(results["track_bench"], "BM_ContactsDensestMap")
     scaling = {int(b["items"]): b for b in results["map_scaling_bench"].values()}
     item_ratio = scaling[800]["cpu_s"] / scaling[100]["cpu_s"]
@@ -78,6 +80,10 @@ def main():
          f"{tutorial['allocs_per_step']:.3g} ({tutorial['allocations']:.0f} in all)", "0", tutorial["allocs_per_step"] == 0),
         (f"Allocations per step of steady play, normal run played by the bot ({normal['play_steps']:.0f} steps, {normal['play_steps'] / 3600:.0f} minutes)",
          f"{normal['allocs_per_step']:.3g} ({normal['allocations']:.0f} in all)", "0", normal["allocs_per_step"] == 0),
+        (f"Allocations per frame, drawing included (offscreen window, SDL's software renderer), tutorial played by the bot to its end ({tutorial_frames['play_steps']:.0f} frames)",
+         f"{tutorial_frames['allocs_per_step']:.3g} ({tutorial_frames['allocations']:.0f} in all)", "0", tutorial_frames["allocs_per_step"] == 0),
+        (f"Allocations per frame, drawing included (offscreen window, SDL's software renderer), normal run played by the bot ({normal_frames['play_steps']:.0f} frames)",
+         f"{normal_frames['allocs_per_step']:.3g} ({normal_frames['allocations']:.0f} in all)", "0", normal_frames["allocs_per_step"] == 0),
         (f"Contact detection per step (densest map, {contact['bodies']:.0f} bodies, scrolling past the runner)", f"{us(contact):.1f} us", "<= 50 us", us(contact) <= 50),
         ("Pairs tested per step, densest map", f"{contact['tested_pairs_per_step']:.1f}, every one the runner's", "only the runner's", None),
         ("CPU of a 600 s autoplay game on map23 crowded to 800 items over the same at 100",

@@ -24,6 +24,14 @@ SdlRenderer::~SdlRenderer() { dropDeviceCopies(); }
 void SdlRenderer::dropDeviceCopies() {
   for (auto& [serial, copy] : copies_) SDL_DestroyTexture(copy.texture);
   copies_.clear();
+  dropMirroredCopies();
+}
+
+void SdlRenderer::dropMirroredCopies() {
+  for (auto& [key, mirrors] : mirrors_) {
+    for (MirroredCopy& m : mirrors) SDL_DestroyTexture(m.copy.texture);
+  }
+  mirrors_.clear();
 }
 
 SDL_Texture* SdlRenderer::deviceCopyOf(const Texture& texture) {
@@ -43,9 +51,17 @@ void SdlRenderer::beginFrame() {
     SDL_DestroyTexture(entry.second.texture);
     return true;
   });
+  std::erase_if(mirrors_, [](auto& entry) {
+    if (!entry.second.empty() && !entry.second.front().copy.life.expired()) return false;
+    for (const MirroredCopy& m : entry.second) SDL_DestroyTexture(m.copy.texture);
+    return true;
+  });
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(device_, &w, &h) == 0) {
-    output_ = Size(static_cast<float>(w), static_cast<float>(h));
+    Size output(static_cast<float>(w), static_cast<float>(h));
+    // Mirrored copies are drawn at their pixel size: those of another size are no use.
+    if (output.width != output_.width || output.height != output_.height) dropMirroredCopies();
+    output_ = output;
   }
   // Plain-colour triangles blend like textured ones.
   SDL_SetRenderDrawBlendMode(device_, SDL_BLENDMODE_BLEND);
@@ -85,7 +101,7 @@ void SdlRenderer::drawQuads(const Texture* texture, const Vertex* corners, size_
     for (int i = 0; i < 4; ++i) c[i] = toPixel(corners[4 * q + static_cast<size_t>(i)]);
     if (std::optional<Upright> quad = upright(texture, c)) {
       drawScratch(deviceTexture);  // what came before stays below
-      drawUpright(deviceTexture, *quad);
+      drawUpright(texture, deviceTexture, *quad);
     } else {
       scratch_.insert(scratch_.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
     }
@@ -152,17 +168,69 @@ std::optional<SdlRenderer::Upright> SdlRenderer::upright(const Texture* texture,
   return quad;
 }
 
-void SdlRenderer::drawUpright(SDL_Texture* texture, const Upright& quad) {
+void SdlRenderer::drawUpright(const Texture* texture, SDL_Texture* deviceTexture,
+                              const Upright& quad) {
   if (quad.target.w <= 0 || quad.target.h <= 0) return;  // covers no pixel centre
   const SDL_Color& c = quad.color;
-  if (!texture) {
+  if (!deviceTexture) {
     SDL_SetRenderDrawColor(device_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(device_, &quad.target);
     return;
   }
-  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(texture, c.a);
-  SDL_RenderCopyExF(device_, texture, &quad.source, &quad.target, 0, nullptr, quad.flip);
+  SDL_Texture* mirror = software_ && quad.flip != SDL_FLIP_NONE
+                            ? mirroredCopyOf(*texture, deviceTexture, quad)
+                            : nullptr;
+  if (mirror) {
+    SDL_SetTextureColorMod(mirror, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(mirror, c.a);
+    SDL_RenderCopyF(device_, mirror, nullptr, &quad.target);
+    return;
+  }
+  SDL_SetTextureColorMod(deviceTexture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(deviceTexture, c.a);
+  SDL_RenderCopyExF(device_, deviceTexture, &quad.source, &quad.target, 0, nullptr, quad.flip);
+}
+
+SDL_Texture* SdlRenderer::mirroredCopyOf(const Texture& texture, SDL_Texture* deviceTexture,
+                                         const Upright& quad) {
+  const int width = static_cast<int>(quad.target.w), height = static_cast<int>(quad.target.h);
+  std::vector<MirroredCopy>& mirrors =
+      mirrors_[texture.serial() * 4 + static_cast<uint64_t>(quad.flip)];
+  for (const MirroredCopy& m : mirrors) {
+    if (SDL_RectEquals(&m.source, &quad.source) && m.width == width && m.height == height) {
+      return m.copy.texture;
+    }
+  }
+  // The software renderer mirrors a whole picture shown at its size in the
+  // picture's own layout, anything else after stretching it into 0xAARRGGBB
+  // pixels; the blend at the end differs by layout, so the copy keeps it.
+  const bool wholePicture = quad.source.x == 0 && quad.source.y == 0 &&
+                            quad.source.w == texture.width() &&
+                            quad.source.h == texture.height() && width == texture.width() &&
+                            height == texture.height();
+  SDL_Texture* mirror =
+      SDL_CreateTexture(device_, wholePicture ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888,
+                        SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!mirror) return nullptr;
+  // Drawn by the device's own mirrored copy, untinted and unblended, so that
+  // its pixels are the ones that copy would blend in.
+  SDL_Texture* target = SDL_GetRenderTarget(device_);
+  SDL_SetTextureBlendMode(deviceTexture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(deviceTexture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(deviceTexture, 255);
+  const SDL_FRect whole{0, 0, quad.target.w, quad.target.h};
+  bool drawn = SDL_SetRenderTarget(device_, mirror) == 0 &&
+               SDL_RenderCopyExF(device_, deviceTexture, &quad.source, &whole, 0, nullptr,
+                                 quad.flip) == 0;
+  SDL_SetRenderTarget(device_, target);
+  SDL_SetTextureBlendMode(deviceTexture, SDL_BLENDMODE_BLEND);
+  if (!drawn) {
+    SDL_DestroyTexture(mirror);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(mirror, SDL_BLENDMODE_BLEND);
+  mirrors.push_back({{mirror, texture.lifeToken()}, quad.source, width, height});
+  return mirror;
 }
 
 void SdlRenderer::drawScratch(SDL_Texture* texture) {

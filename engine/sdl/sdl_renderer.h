@@ -49,6 +49,13 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* texture;
     std::weak_ptr<const void> life;  // the texture's: expired once it is gone
   };
+  // A mirrored upright quad as the device draws it: the texels it shows,
+  // stretched to the pixels it covers and mirrored.
+  struct MirroredCopy {
+    DeviceCopy copy;
+    SDL_Rect source;
+    int width, height;
+  };
   static bool quarterTurned(const SDL_Vertex* triangle);
   SDL_Texture* deviceCopyOf(const Texture& texture);
   SDL_Vertex toPixel(const Vertex& v) const;
@@ -65,9 +72,18 @@ class SdlRenderer final : public Renderer {
   // The quad of pixel corners bl, br, tr, tl as one, when a copy (or a fill,
   // without a texture) shows it as its triangles would.
   static std::optional<Upright> upright(const Texture* texture, const SDL_Vertex* corners);
-  void drawUpright(SDL_Texture* texture, const Upright& quad);
+  void drawUpright(const Texture* texture, SDL_Texture* deviceTexture, const Upright& quad);
+  // SDL's software renderer makes and frees scratch pictures for every
+  // mirrored copy; a plain copy of what its mirrored copy drew needs none.
+  // One for each part of a picture shown mirrored at a pixel size, drawn the
+  // first time; null when the device cannot draw into a picture.
+  SDL_Texture* mirroredCopyOf(const Texture& texture, SDL_Texture* deviceTexture,
+                              const Upright& quad);
+  void dropMirroredCopies();
   SDL_Renderer* device_;
   std::unordered_map<uint64_t, DeviceCopy> copies_;  // by texture serial
+  // By texture serial * 4 + flip.
+  std::unordered_map<uint64_t, std::vector<MirroredCopy>> mirrors_;
   bool software_ = false;
   Size design_;
   Size output_;

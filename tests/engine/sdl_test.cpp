@@ -347,6 +347,100 @@ TEST(SoftwareCanvas, TheSameFrameGivesTheSameBytesFromAnyCanvas) {
   std::filesystem::remove_all(dir);
 }
 
+// A half-transparent picture of odd size whose texels all differ.
+Texture* oddShades(int width, int height) {
+  PixelBytes rgba;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 11),
+                               static_cast<uint8_t>(x * y), static_cast<uint8_t>(40 + x * 5 + y)});
+    }
+  }
+  return Texture::fromPixels(width, height, std::move(rgba), "odd shades");
+}
+
+// A software device drawing into a 960 x 540 RGBA32 picture of its own.
+struct SoftwareDevice {
+  SoftwareDevice()
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_RGBA32)),
+        device(SDL_CreateSoftwareRenderer(surface)) {}
+  ~SoftwareDevice() {
+    SDL_DestroyRenderer(device);
+    SDL_FreeSurface(surface);
+  }
+  void clear() {
+    SDL_SetRenderDrawColor(device, 30, 90, 160, 255);
+    SDL_RenderClear(device);
+  }
+  std::string bytes() const {
+    return {static_cast<const char*>(surface->pixels),
+            static_cast<size_t>(surface->pitch * surface->h)};
+  }
+  SDL_Surface* surface;
+  SDL_Renderer* device;
+};
+
+// SDL's software renderer makes scratch pictures for each mirrored copy; the
+// renderer keeps its own mirrored copy instead, which must blend in exactly
+// the pixels SDL's mirrored copy would, drawn once or again.
+TEST(SdlRenderer, AMirroredQuadDrawsTheBytesOfSdlsOwnMirroredCopy) {
+  testing::StageHarness h;
+  Texture* sheet = oddShades(37, 23);
+  sheet->retain();
+  const struct {
+    const char* what;
+    SDL_Rect source;  // texels
+    SDL_FRect target;  // pixels, origin top-left
+    int flip;
+    Color4 tint;
+  } cases[] = {
+      {"whole, across", {0, 0, 37, 23}, {101, 57, 37, 23}, SDL_FLIP_HORIZONTAL, {255, 255, 255, 255}},
+      {"whole, upside down", {0, 0, 37, 23}, {300, 200, 37, 23}, SDL_FLIP_VERTICAL, {255, 255, 255, 255}},
+      {"part, both ways", {3, 2, 19, 13}, {500, 100, 19, 13}, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL, {255, 255, 255, 255}},
+      {"part, stretched", {5, 1, 21, 17}, {40, 300, 55, 31}, SDL_FLIP_HORIZONTAL, {255, 255, 255, 255}},
+      {"whole, tinted and faded", {0, 0, 37, 23}, {700, 400, 37, 23}, SDL_FLIP_VERTICAL, {200, 120, 255, 150}},
+      {"whole, stretched, faded", {0, 0, 37, 23}, {800, 20, 75, 45}, SDL_FLIP_HORIZONTAL, {255, 255, 255, 99}},
+      {"half off the screen", {0, 0, 37, 23}, {-15, 530, 37, 23}, SDL_FLIP_HORIZONTAL, {255, 255, 255, 255}},
+  };
+  for (const auto& c : cases) {
+    SoftwareDevice ours, sdls;
+    {
+      SdlRenderer renderer(ours.device, {960, 540});
+      const float texW = sheet->size().width, texH = sheet->size().height;
+      float u0 = c.source.x / texW, u1 = (c.source.x + c.source.w) / texW;
+      float v0 = c.source.y / texH, v1 = (c.source.y + c.source.h) / texH;
+      if (c.flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+      if (c.flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+      const float left = c.target.x, right = c.target.x + c.target.w;
+      const float top = 540 - c.target.y, bottom = 540 - c.target.y - c.target.h;
+      const Vertex corners[4] = {{{left, bottom}, {u0, v1}, c.tint},
+                                 {{right, bottom}, {u1, v1}, c.tint},
+                                 {{right, top}, {u1, v0}, c.tint},
+                                 {{left, top}, {u0, v0}, c.tint}};
+      for (int frame = 0; frame < 2; ++frame) {
+        renderer.beginFrame();
+        ours.clear();
+        renderer.drawQuads(sheet, corners, 1);
+        SDL_RenderFlush(ours.device);
+      }
+      renderer.dropDeviceCopies();
+    }
+    SDL_Texture* copy = SDL_CreateTexture(sdls.device, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STATIC, 37, 23);
+    SDL_UpdateTexture(copy, nullptr, sheet->pixels().data(), 37 * 4);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(copy, c.tint.r, c.tint.g, c.tint.b);
+    SDL_SetTextureAlphaMod(copy, c.tint.a);
+    sdls.clear();
+    SDL_RenderCopyExF(sdls.device, copy, &c.source, &c.target, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(c.flip));
+    SDL_RenderFlush(sdls.device);
+    SDL_DestroyTexture(copy);
+    EXPECT_TRUE(ours.bytes() == sdls.bytes()) << c.what;
+  }
+  sheet->release();
+}
+
 TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
   testing::StageHarness h;
   auto canvas = SoftwareCanvas::create(h.stage().designSize());
