@@ -13,6 +13,7 @@
 
 #include "support/commands.h"
 #include "support/temp_folder.h"
+#include "support/window_script.h"
 
 namespace {
 
@@ -52,17 +53,12 @@ SDL_Color meanColor(const fs::path& picture, int x, int y, int side) {
 }
 
 TEST(FrameTimesWindow, EachStatsLineHasItsFrameLineAndF3ShowsTheOverlayThenHidesIt) {
-  engine::testing::RunResult probe = runCommand("timeout 30 xvfb-run -a true");
-  if (probe.exitCode != 0) GTEST_SKIP() << "Xvfb cannot start here: " << probe.output;
+  if (auto why = engine::testing::whyNoXvfb()) GTEST_SKIP() << "Xvfb cannot start here: " << *why;
   engine::testing::TempFolder dir;
   const fs::path d = dir.path();
   auto at = [&](const char* name) { return "'" + (d / name).string() + "'"; };
-  const std::string waitFor = "until [ -s \"$1\" ]; do kill -0 $pid; sleep 0.1; done; sleep 0.2";
   std::ofstream(d / "play.sh")
-      << "set -e\n"
-      << "export SDL_VIDEODRIVER=x11\n"
-      << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-      << "picture() { " << waitFor << "; }\n"
+      << engine::testing::windowScriptStart()
       << "'" << kBinary << "' --mute --seconds 9 --stats-every 1 --profile-dir " << at("p")
       << " --screenshot " << at("before.png") << "@2 --screenshot " << at("shown.png")
       << "@5 --screenshot " << at("hidden.png") << "@8 > " << at("run.log") << " 2>&1 &\n"

@@ -10,6 +10,7 @@
 
 #include "support/commands.h"
 #include "support/temp_folder.h"
+#include "support/window_script.h"
 
 namespace {
 
@@ -47,20 +48,13 @@ size_t count(const std::string& text, const std::string& part) {
 }
 
 TEST(Window, TheWholeScreenIsDrawnAndClickedAtTheSizeTheWindowIsGranted) {
-  engine::testing::RunResult probe = runCommand("timeout 30 xvfb-run -a true");
-  if (probe.exitCode != 0) GTEST_SKIP() << "Xvfb cannot start here: " << probe.output;
+  if (auto why = engine::testing::whyNoXvfb()) GTEST_SKIP() << "Xvfb cannot start here: " << *why;
   engine::testing::TempFolder dir;
   const fs::path d = dir.path();
   auto at = [&](const char* name) { return "'" + (d / name).string() + "'"; };
   // Each step waits for the picture before it, taken on the run's clock.
-  const std::string waitFor = "until [ -s \"$1\" ]; do kill -0 $pid; sleep 0.1; done; sleep 0.2";
   std::ofstream(d / "play.sh")
-      << "set -e\n"
-      << "export SDL_VIDEODRIVER=x11\n"
-      // The X and GL driver libraries keep allocations past exit; a sanitizer
-      // build would count those as our leaks.
-      << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-      << "picture() { " << waitFor << "; }\n"
+      << engine::testing::windowScriptStart()
       << "'" << kBinary << "' --mute --seconds 12 --profile-dir " << at("p") << " --trace "
       << at("run.trace") << " --screenshot " << at("full.png") << "@3 --screenshot "
       << at("granted.png") << "@6 --screenshot " << at("back.png") << "@9 > " << at("run.log")
