@@ -1,10 +1,9 @@
 #include "engine/base/assets.h"
 
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <unordered_map>
 
+#include "engine/base/asset_tree.h"
 #include "engine/base/log.h"
 #include "engine/base/services.h"
 
@@ -27,44 +26,14 @@ bool isInside(const fs::path& child, const fs::path& parent) {
   return true;
 }
 
-// The canonical form of each folder met, by its lexical path. Making a path
-// canonical asks the file system about every one of its components; a loading
-// step resolves hundreds of files in a few dozen folders, so each folder is
-// asked about once. A folder that is not there is not kept: it may come.
-class FolderCache {
- public:
-  std::optional<fs::path> canonical(const fs::path& folder) {
-    std::string key = folder.native();
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (auto it = folders_.find(key); it != folders_.end()) return it->second;
-    std::error_code ec;
-    fs::path real = fs::canonical(folder, ec);
-    if (ec) return std::nullopt;
-    folders_.emplace(std::move(key), real);
-    return real;
-  }
-  void clear() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    folders_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::unordered_map<std::string, fs::path> folders_;
-};
-
-FolderCache& folderCache() {
-  static FolderCache cache;
-  return cache;
-}
-
 // Where a lexically normal path really leads: its folder's canonical form and
 // its own name, unless the file itself is a link (then, like a folder that is
 // not there, the whole path is made canonical).
 std::optional<fs::path> realPath(const fs::path& lexical) {
   fs::path name = lexical.filename();
   if (!name.empty() && name != "." && name != "..") {
-    if (auto folder = folderCache().canonical(lexical.parent_path())) {
+    assets::Tree* tree = services().assetTree;
+    if (auto folder = tree ? tree->folders.canonical(lexical.parent_path()) : std::nullopt) {
       fs::path candidate = *folder / name;
       std::error_code ec;
       if (!fs::is_symlink(fs::symlink_status(candidate, ec))) return candidate;
@@ -90,17 +59,34 @@ std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& re
 
 }  // namespace
 
+std::optional<fs::path> FolderCache::canonical(const fs::path& folder) {
+  std::string key = folder.native();
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (auto it = folders_.find(key); it != folders_.end()) return it->second;
+  std::error_code ec;
+  fs::path real = fs::canonical(folder, ec);
+  if (ec) return std::nullopt;
+  folders_.emplace(std::move(key), real);
+  return real;
+}
+
+void FolderCache::clear() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  folders_.clear();
+}
+
 void setRoot(const fs::path& root) {
   if (!haveStage("an asset tree")) return;
-  folderCache().clear();
+  Tree& tree = *services().assetTree;
+  tree.folders.clear();
   std::error_code ec;
   fs::path canonical = fs::weakly_canonical(root, ec);
-  *services().assetRoot = ec ? root : canonical;
+  tree.root = ec ? root : canonical;
 }
 
 const fs::path& root() {
-  const fs::path* stageRoot = services().assetRoot;
-  return stageRoot ? *stageRoot : noTree();
+  const Tree* tree = services().assetTree;
+  return tree ? tree->root : noTree();
 }
 
 std::optional<fs::path> resolve(const std::string& relative) {

@@ -5,7 +5,6 @@
 // knowing the stage, nor being linked with it. Making a stage gives a clean
 // engine; destroying it takes every service with it.
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -25,6 +24,9 @@ class ParticleConfigStore;
 class ReleasePool;
 class Stage;
 class TextureStore;
+namespace assets {
+struct Tree;
+}
 namespace tmx {
 class TilesetCache;
 class TilesetFailures;
@@ -46,8 +48,9 @@ struct Services {
   tmx::TilesetFailures* tilesetFailures = nullptr;
   tmx::TilesetCache* tilesetCache = nullptr;
   AudioService* audio = nullptr;
-  // The folder of the asset tree (engine/base/assets.h).
-  std::filesystem::path* assetRoot = nullptr;
+  // The asset tree: its folder and what is known of its folders
+  // (engine/base/assets.h).
+  assets::Tree* assetTree = nullptr;
   // The one stack of every walk over a held copy of a node's children
   // (engine/scene/node.cpp): once grown to the deepest tree, it allocates
   // nothing.

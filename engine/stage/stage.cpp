@@ -31,9 +31,8 @@ Stage::Stage()
       tilesetFailures_(std::make_unique<tmx::TilesetFailures>()),
       tilesetCache_(std::make_unique<tmx::TilesetCache>()),
       audio_(std::make_unique<AudioService>()) {
-  const std::filesystem::path* outerRoot = services().assetRoot;
-  assetRoot_ = outerRoot ? *outerRoot : std::filesystem::path(".");
-  services_.assetRoot = &assetRoot_;
+  if (const assets::Tree* outer = services().assetTree) assetTree_.root = outer->root;
+  services_.assetTree = &assetTree_;
   services_.stage = this;
   services_.designSize = kDefaultDesignSize;
   services_.releasePool = releasePool_.get();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/asset_tree.h"
 #include "engine/base/geometry.h"
 #include "engine/base/services.h"
 #include "engine/base/step_time.h"
@@ -144,7 +145,7 @@ class Stage {
   // Declared first so that they go last: what the scenes hold may reach them
   // until the end.
   std::vector<Node*> heldChildren_;
-  std::filesystem::path assetRoot_;
+  assets::Tree assetTree_;
   std::unique_ptr<ReleasePool> releasePool_;
   std::unique_ptr<ActionRunner> actions_;
   std::unique_ptr<Scheduler> scheduler_;
