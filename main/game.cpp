@@ -16,6 +16,7 @@
 #include "game_profile.h"
 #include "game_trace.h"
 #include "map_maker.h"
+#include "pad_keys.h"
 #include "own_profile.h"
 #include "profile/wall_clock.h"
 #include "recorder.h"
@@ -94,6 +95,8 @@ bool loadScript(GameRun& run, const LaunchContext& context) {
   // A script's key goes down the path of a real key, back key included.
   target.pressKey = context.pressKey;
   target.moveKey = context.moveKey;
+  target.padButton = context.padButton;
+  target.padAxis = context.padAxis;
   auto quit = context.quit;
   target.quit = quit;
   // The script goes on past an action it cannot carry out, so that the
@@ -201,6 +204,12 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   GameHooks hooks =
       startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage, context);
   hooks.keyToButton = [&stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
+  // A controller's button taps what the key it stands for taps.
+  hooks.padToButton = [&stage](SDL_GameControllerButton button) {
+    if (std::optional<engine::KeyCode> key = keyForPadButton(stage, button)) {
+      pressGameKey(stage, run.taps, *key);
+    }
+  };
   // A player who turns to another window finds the run paused on return, as
   // if the pause button had been tapped (nothing happens where it is not shown);
   // the game keeps a loss the skill's hold kept from the button.

@@ -24,6 +24,10 @@ struct LaunchContext {
   std::function<void(engine::KeyCode)> pressKey;
   // One edge of a desktop key (down when true) through the same path.
   std::function<void(engine::KeyCode, bool down)> moveKey;
+  // A controller's button going down or up, and its axis moving to a value
+  // (-1 to 1), where the run's controller input enters.
+  std::function<void(SDL_GameControllerButton, bool down)> padButton;
+  std::function<void(SDL_GameControllerAxis, float value)> padAxis;
 };
 
 // The game's answers to the desktop's events; an empty one keeps the default.
@@ -35,6 +39,9 @@ struct GameHooks {
   // Space, Up, Down, S, P, Enter or R went down: tap the matching button if it
   // is visible and enabled. By default nothing (the key's release still reaches key listeners).
   std::function<void(engine::KeyCode)> keyToButton;
+  // A controller's button went down (or its stick pressed the D-pad). By
+  // default nothing.
+  std::function<void(SDL_GameControllerButton)> padToButton;
   // The window lost the focus. By default nothing.
   std::function<void()> focusLost;
   // Before and after every step, with the run clock: seconds since the start,

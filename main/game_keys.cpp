@@ -36,16 +36,21 @@ std::span<const int> buttonTagsFor(engine::KeyCode key) {
 
 }  // namespace
 
+engine::ui::Widget* liveButton(engine::Stage& stage, int tag) {
+  engine::Scene* scene = stage.runningScene();
+  auto* button = scene ? engine::ui::findByTag(scene, tag) : nullptr;
+  if (!button || button->isInert() || !button->isTouchable()) return nullptr;
+  return button;
+}
+
 void pressGameKey(engine::Stage& stage, PendingTaps& taps, engine::KeyCode key) {
   if (key == engine::KeyCode::Back) {
     stage.queueKeyReleased(key);
     return;
   }
-  engine::Scene* scene = stage.runningScene();
-  if (!scene) return;
   for (int tag : buttonTagsFor(key)) {
-    auto* button = engine::ui::findByTag(scene, tag);
-    if (!button || button->isInert() || !button->isTouchable()) continue;
+    auto* button = liveButton(stage, tag);
+    if (!button) continue;
     engine::Size size = button->contentSize();
     taps.tap(stage, button->toWorld({size.width / 2, size.height / 2}));
     return;

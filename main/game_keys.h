@@ -6,10 +6,15 @@
 // phone's back key.
 
 #include "engine/input/input.h"
+#include "engine/ui/ui.h"
 #include "engine/stage/stage.h"
 #include "script.h"
 
 namespace flipside {
+
+// The button with that tag in the running scene when a tap would reach it
+// (visible, enabled, taking touches), else null.
+engine::ui::Widget* liveButton(engine::Stage& stage, int tag);
 
 void pressGameKey(engine::Stage& stage, PendingTaps& taps, engine::KeyCode key);
 

@@ -29,6 +29,17 @@ std::string touchAction(const engine::HeardInput& input) {
   return {};
 }
 
+std::string padAction(const engine::PadHeard& pad) {
+  using Kind = engine::PadHeard::Kind;
+  if (pad.kind == Kind::Axis) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.9g", static_cast<double>(pad.value));
+    return std::string("pad-axis ") + engine::padAxisName(pad.axis) + " " + value;
+  }
+  return std::string(pad.kind == Kind::ButtonDown ? "pad-press " : "pad-release ") +
+         engine::padButtonName(pad.button);
+}
+
 }  // namespace
 
 std::unique_ptr<Recorder> Recorder::open(const std::string& path, int64_t epochMs,
@@ -77,6 +88,9 @@ void Recorder::heard(const engine::HeardInput& input, double runSeconds) {
       return;
     case Kind::FocusLost:
       line(runSeconds, "focus-lost");
+      return;
+    case Kind::Pad:
+      line(runSeconds, padAction(input.pad));
       return;
   }
 }

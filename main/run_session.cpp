@@ -22,7 +22,8 @@ RunSession::RunSession(const LaunchOptions& options, TakePicture takePicture)
   if (auto mixer = engine::MixerAudio::open()) engine::setAudioBackend(std::move(mixer));
 }
 
-void RunSession::start(const Game& game, std::function<void()> quit, engine::InputPump& pump) {
+void RunSession::start(const Game& game, std::function<void()> quit, engine::InputPump& pump,
+                       PadEntry pad) {
   auto end = [this, quit] {
     quitAsked_ = true;
     if (quit) quit();
@@ -42,8 +43,14 @@ void RunSession::start(const Game& game, std::function<void()> quit, engine::Inp
   auto failAtEnd = [this](int code) {
     if (!failAtEndCode_) failAtEndCode_ = code;
   };
+  if (!pad.button) {
+    pad.button = [&pump](SDL_GameControllerButton b, bool down) { pump.pad().button(b, down); };
+  }
+  if (!pad.axis) {
+    pad.axis = [&pump](SDL_GameControllerAxis a, float value) { pump.pad().axis(a, value); };
+  }
   context_.emplace(LaunchContext{options_, resolvedProfileDir(options_), end, fail, failAtEnd,
-                                 pressKey, moveKey});
+                                 pressKey, moveKey, pad.button, pad.axis});
   hooks_ = game.start(stage_, *context_);
   if (!hooks_.enteredBackground) hooks_.enteredBackground = [this] { stage_.stopFrames(); };
   if (!hooks_.willEnterForeground) hooks_.willEnterForeground = [this] { stage_.startFrames(); };

@@ -19,15 +19,22 @@ class RunSession {
   using TakePicture = std::function<bool(engine::Stage&, const std::string& file)>;
 
   RunSession(const LaunchOptions& options, TakePicture takePicture);
+  // Where a script's controller input goes: by default straight into the
+  // pump's pad, where SDL's controller events enter.
+  struct PadEntry {
+    std::function<void(SDL_GameControllerButton, bool down)> button;
+    std::function<void(SDL_GameControllerAxis, float value)> axis;
+  };
   // Starts the game on the stage and takes the pictures due before any step.
   // The game's keys go through pump, the run's keyboard.
-  void start(const Game& game, std::function<void()> quit, engine::InputPump& pump);
+  void start(const Game& game, std::function<void()> quit, engine::InputPump& pump,
+             PadEntry pad = {});
   engine::Stage& stage() { return stage_; }
   const GameHooks& hooks() const { return hooks_; }
   // What the window's (or a script's) input pump tells the game.
   engine::PumpHooks pumpHooks() const {
     return {hooks_.enteredBackground, hooks_.willEnterForeground, hooks_.keyToButton,
-            hooks_.focusLost, hooks_.heard};
+            hooks_.focusLost, hooks_.heard, hooks_.padToButton};
   }
   // Called after each stats line (--stats-every): a window adds its frame times.
   void setAfterStats(std::function<void()> more) { afterStats_ = std::move(more); }

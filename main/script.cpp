@@ -38,6 +38,10 @@ constexpr Verb kVerbs[] = {
     {"press", Kind::Press, 0},
     {"release", Kind::Release, 0},
     {"epoch", Kind::Epoch, 0},
+    {"pad", Kind::PadTap, 0},
+    {"pad-press", Kind::PadPress, 0},
+    {"pad-release", Kind::PadRelease, 0},
+    {"pad-axis", Kind::PadAxis, 0},
 };
 
 constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
@@ -55,6 +59,30 @@ std::string keyNames() {
   std::string names;
   for (const auto& [name, code] : kKeys) names += std::string(names.empty() ? "" : ", ") + name;
   return names;
+}
+
+bool takesPadButton(Kind kind) {
+  return kind == Kind::PadTap || kind == Kind::PadPress || kind == Kind::PadRelease;
+}
+
+// The controller's button, or its axis and value, of a pad line; why not, when
+// they cannot be read.
+std::string readPadArguments(std::istringstream& words, ScriptAction& action) {
+  std::string name;
+  words >> name;
+  if (takesPadButton(action.kind)) {
+    std::optional<SDL_GameControllerButton> button = engine::padButtonNamed(name);
+    if (!button) return "unknown controller button '" + name + "' (a, b, x, y, back, start, dpup, dpdown, ...)";
+    action.padButton = *button;
+    return {};
+  }
+  std::optional<SDL_GameControllerAxis> axis = engine::padAxisNamed(name);
+  if (!axis) return "unknown controller axis '" + name + "' (leftx, lefty, rightx, righty, ...)";
+  action.padAxis = *axis;
+  double value = 0;
+  if (!(words >> value) || !(value >= -1 && value <= 1)) return "pad-axis needs a value from -1 to 1";
+  action.padValue = static_cast<float>(value);
+  return {};
 }
 
 // A whole number of milliseconds since 1970, up to the year 9999.
@@ -139,6 +167,12 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
         return result;
       }
       action.key = k->second;
+    }
+    if (takesPadButton(action.kind) || action.kind == Kind::PadAxis) {
+      if (std::string why = readPadArguments(words, action); !why.empty()) {
+        fail(why);
+        return result;
+      }
     }
     if (action.kind == Kind::Epoch) {
       int64_t epoch = 0;
@@ -261,6 +295,16 @@ void ScriptPlayer::perform(engine::Stage& stage, const ScriptAction& action) {
       if (target_.moveKey) target_.moveKey(action.key, action.kind == Kind::Press);
       break;
     case Kind::Epoch:
+      break;
+    case Kind::PadTap:
+    case Kind::PadPress:
+    case Kind::PadRelease:
+      if (!target_.padButton) break;
+      if (action.kind != Kind::PadRelease) target_.padButton(action.padButton, true);
+      if (action.kind != Kind::PadPress) target_.padButton(action.padButton, false);
+      break;
+    case Kind::PadAxis:
+      if (target_.padAxis) target_.padAxis(action.padAxis, action.padValue);
       break;
     case Kind::TapWidget: {
       engine::Vec2 centre;

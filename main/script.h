@@ -10,6 +10,11 @@
 //                  keys) or back (Escape): pressed and let go through the same
 //                  path as the real key
 //   press NAME     the key goes down alone       release NAME  and comes up
+//   pad BUTTON     a game controller's button (SDL's name: a, b, x, y, back,
+//                  start, dpup, dpdown, ...) pressed and let go
+//   pad-press BUTTON  the button goes down alone  pad-release BUTTON  and up
+//   pad-axis AXIS VALUE  the controller's axis (leftx, lefty, ...) moves to
+//                  VALUE, -1 to 1 (the stick's up is -1)
 //   background     the app goes to the background   foreground  and comes back
 //   focus-lost     the window loses the keyboard focus to another one
 //   quit           ends the run
@@ -26,6 +31,7 @@
 #include "command_line.h"
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
+#include "engine/sdl/pad_input.h"
 #include "engine/stage/stage.h"
 
 namespace flipside {
@@ -45,12 +51,19 @@ struct ScriptAction {
     Press,
     Release,
     Epoch,
+    PadTap,
+    PadPress,
+    PadRelease,
+    PadAxis,
   };
   double at = 0;  // simulated seconds since the start
   Kind kind = Kind::Quit;
   engine::Vec2 point;
   int tag = 0;
   engine::KeyCode key = engine::KeyCode::Other;
+  SDL_GameControllerButton padButton = SDL_CONTROLLER_BUTTON_INVALID;  // PadTap, -Press, -Release
+  SDL_GameControllerAxis padAxis = SDL_CONTROLLER_AXIS_INVALID;        // PadAxis
+  float padValue = 0;                                                  // PadAxis
   int line = 0;  // in the script file, for error messages
 };
 
@@ -94,6 +107,8 @@ class PendingTaps {
 struct ScriptTarget {
   std::function<void(engine::KeyCode)> pressKey;            // jump, down, skill, pause, back
   std::function<void(engine::KeyCode, bool down)> moveKey;  // one edge of a key
+  std::function<void(SDL_GameControllerButton, bool down)> padButton;  // one edge
+  std::function<void(SDL_GameControllerAxis, float value)> padAxis;
   std::function<void()> background;
   std::function<void()> foreground;
   std::function<void()> focusLost;

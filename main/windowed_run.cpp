@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/sdl/sdl_window.h"
+#include "engine/sdl/virtual_pad.h"
 #include "engine/sdl/window_loop.h"
 #include "interrupts.h"
 #include "run_session.h"
@@ -39,11 +40,21 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   // terminal closing is taken here, minimised window and all.
   Interrupts hangUp({SIGHUP});
   loop.setStopWhen([] { return Interrupts::caught() != 0; });
+  // Controllers come and go while the game runs. A script's controller
+  // input presses a virtual one, so that it takes SDL's whole path.
+  loop.pump().pad().startDevices();
+  engine::VirtualPad virtualPad(loop.pump().pad());
+  RunSession::PadEntry scriptPad{
+      [&virtualPad](SDL_GameControllerButton b, bool down) { virtualPad.button(b, down); },
+      [&virtualPad](SDL_GameControllerAxis a, float value) { virtualPad.axis(a, value); }};
   session.start(
-      game, [&loop] { loop.stop(); }, loop.pump());
+      game, [&loop] { loop.stop(); }, loop.pump(), scriptPad);
   loop.pump().hooks() = session.pumpHooks();
   session.setAfterStats([&loop] { logFrameTimes(loop.frameTimes().takeSummary()); });
-  loop.setBeforeStep([&] { session.beforeStep(); });
+  loop.setBeforeStep([&] {
+    virtualPad.flush();
+    session.beforeStep();
+  });
   loop.setAfterStep([&] {
     if (session.afterStep()) loop.stop();
   });

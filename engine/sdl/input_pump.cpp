@@ -42,9 +42,18 @@ bool isFullscreenToggle(const SDL_Event& event) {
          ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT));
 }
 
-InputPump::InputPump(Stage& stage, PumpHooks hooks) : stage_(stage), hooks_(std::move(hooks)) {}
+InputPump::InputPump(Stage& stage, PumpHooks hooks) : stage_(stage), hooks_(std::move(hooks)) {
+  pad_.hooks().heard = [this](const PadHeard& heard) {
+    wantsCursor_ = false;  // playing with a controller
+    hear({.kind = HeardInput::Kind::Pad, .pad = heard});
+  };
+  pad_.hooks().pressed = [this](SDL_GameControllerButton button) {
+    if (hooks_.padToButton) hooks_.padToButton(button);
+  };
+}
 
 void InputPump::handle(const SDL_Event& event, Size windowSize) {
+  if (pad_.handle(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;

@@ -6,6 +6,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
+#include "engine/sdl/pad_input.h"
 
 namespace engine {
 
@@ -13,11 +14,12 @@ class Stage;
 
 // One input as the pump passed it on: what a recording of a game keeps.
 struct HeardInput {
-  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground, FocusLost };
+  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground, FocusLost, Pad };
   Kind kind = Kind::Touch;
   TouchPhase phase = TouchPhase::Began;  // Touch
   Vec2 point{};                          // Touch: design point
   KeyCode key = KeyCode::Other;          // KeyDown, KeyUp
+  PadHeard pad{};                        // Pad
 };
 
 // What the pump tells its owner besides the stage's own input.
@@ -31,8 +33,12 @@ struct PumpHooks {
   // minimised): a game under way pauses.
   std::function<void()> focusLost;
   // Every input the pump acts on, before it acts: touches, the game's keys
-  // going down (repeats ignored) and up, background, foreground, focus lost.
+  // going down (repeats ignored) and up, background, foreground, focus lost,
+  // and the controllers' buttons and stick.
   std::function<void(const HeardInput&)> heard;
+  // A controller's button went down, or its stick pressed the D-pad (see
+  // PadInput), between steps.
+  std::function<void(SDL_GameControllerButton)> padToButton;
 };
 
 // F11, or Enter with Alt, pressed (not repeated): the window's full-screen switch.
@@ -54,6 +60,9 @@ class InputPump {
   // The key going down, or coming up, alone (a recorded game's key).
   void keyDown(KeyCode key);
   void keyUp(KeyCode key);
+  // The game controllers: SDL's controller events reach it through handle(),
+  // a script's buttons and stick directly.
+  PadInput& pad() { return pad_; }
   // The window was closed or the program asked to quit.
   bool quitRequested() const { return quit_; }
   bool inBackground() const { return background_; }
@@ -71,6 +80,7 @@ class InputPump {
   void sendKey(Uint32 type, KeyCode key);
   Stage& stage_;
   PumpHooks hooks_;
+  PadInput pad_;
   bool mouseDown_ = false;
   bool quit_ = false;
   bool background_ = false;
