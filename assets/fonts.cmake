@@ -10,9 +10,13 @@ endif()
 # stamina countdown ("4:59"); white on a navy edge so they read over the sky,
 # the track and the panel frames alike.
 # overlay: the window's frame overlay (F3), "60 fps  16.7 ms  812 nodes".
+# keycap: the names on the desktop key caps beside the buttons, navy on cream.
+# padcap: the controller's buttons on their coloured badges.
 set(FONTS
   "number|28|3|FFFFFF|1B2440|0123456789-:"
-  "overlay|16|2|FFFFFF|1B2440|0123456789. fpsmnode")
+  "overlay|16|2|FFFFFF|1B2440|0123456789. fpsmnode"
+  "keycap|12|0|1B2440|1B2440|ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789↑↓←→"
+  "padcap|14|2|FFFFFF|1B2440|ABXYSTR")
 
 foreach(font ${FONTS})
   string(REPLACE "|" ";" parts "${font}")

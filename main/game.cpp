@@ -15,6 +15,7 @@
 #include "game_keys.h"
 #include "game_profile.h"
 #include "game_trace.h"
+#include "key_badges.h"
 #include "map_maker.h"
 #include "pad_keys.h"
 #include "own_profile.h"
@@ -45,6 +46,7 @@ struct GameRun {
   std::unique_ptr<PracticeMap> practice;
   std::unique_ptr<Recorder> recorder;
   std::unique_ptr<Autoplay> autoplay;
+  KeyBadges badges;
 };
 
 // Which profile of its own a run plays on, if any. A practice run (--map)
@@ -231,17 +233,23 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   };
   hooks.afterStep = [&stage](double now) {
     run.now = now;
+    run.badges.follow(stage);
     if (run.trace) run.trace->afterStep([&stage] { return gameState(stage); });
     if (run.practice) run.practice->poll();
   };
   hooks.mayWakeUp = [] { return run.script && !run.script->done(); };
   hooks.heard = [](const engine::HeardInput& input) {
     if (run.recorder) run.recorder->heard(input, run.now);
+    if (run.badges.heard(input) && run.trace) {
+      const bool pad = run.badges.shown() == InputSet::Controller;
+      run.trace->write({{"ev", "badges"}, {"set", pad ? "controller" : "keys"}});
+    }
   };
   hooks.willQuit = [willQuit = hooks.willQuit] {
     if (willQuit) willQuit();
     if (run.recorder) run.recorder->end(run.now);
     run.recorder.reset();
+    run.badges.forget();
     if (run.autoplay) run.autoplay->report();
     // Last, after the profile's save has been traced: a trace that cannot
     // be written out whole fails the run.

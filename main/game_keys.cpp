@@ -1,5 +1,6 @@
 #include "game_keys.h"
 
+#include <algorithm>
 #include <span>
 
 #include "engine/ui/ui.h"
@@ -35,6 +36,17 @@ std::span<const int> buttonTagsFor(engine::KeyCode key) {
 }
 
 }  // namespace
+
+std::vector<engine::KeyCode> keysOnButton(int tag) {
+  using engine::KeyCode;
+  std::vector<KeyCode> keys;
+  for (KeyCode key : {KeyCode::Space, KeyCode::Up, KeyCode::Down, KeyCode::S, KeyCode::P,
+                      KeyCode::Enter, KeyCode::R}) {
+    std::span<const int> tags = buttonTagsFor(key);
+    if (std::find(tags.begin(), tags.end(), tag) != tags.end()) keys.push_back(key);
+  }
+  return keys;
+}
 
 engine::ui::Widget* liveButton(engine::Stage& stage, int tag) {
   engine::Scene* scene = stage.runningScene();

@@ -5,12 +5,18 @@
 // when it is visible and enabled, exactly as a finger would; Escape is the
 // phone's back key.
 
+#include <vector>
+
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "engine/stage/stage.h"
 #include "script.h"
 
 namespace flipside {
+
+// The keys that tap the button with that tag, in the order a key cap row
+// names them (Space before Up); none for a button no key taps.
+std::vector<engine::KeyCode> keysOnButton(int tag);
 
 // The button with that tag in the running scene when a tap would reach it
 // (visible, enabled, taking touches), else null.

@@ -77,9 +77,19 @@ int main(int argc, char** argv) {
   int lineHeight = TTF_FontHeight(font) + 2 * outline;
   int base = TTF_FontAscent(font) + outline;
 
+  // CHARS is UTF-8: key caps name arrows.
+  std::vector<char32_t> codes;
+  if (char* utf32 = SDL_iconv_string("UTF-32LE", "UTF-8", chars.c_str(), chars.size() + 1)) {
+    for (const auto* c = reinterpret_cast<const unsigned char*>(utf32);
+         char32_t code = c[0] | c[1] << 8 | c[2] << 16 | static_cast<char32_t>(c[3]) << 24;
+         c += 4) {
+      codes.push_back(code);
+    }
+    SDL_free(utf32);
+  }
   std::vector<Glyph> glyphs;
   int pageWidth = 2, rowHeight = 0;
-  for (unsigned char c : chars) {
+  for (char32_t c : codes) {
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
     SDL_Surface* s = renderGlyph(font, outline, c, fill, edge);

@@ -1,0 +1,150 @@
+#include "key_badges.h"
+
+#include <algorithm>
+
+#include "engine/ui/ui.h"
+#include "game_keys.h"
+#include "key_badge.h"
+#include "panels/button_tags.h"
+
+namespace flipside {
+namespace {
+
+using engine::KeyCode;
+
+// The badge inside its spot.
+constexpr int kBadgeTag = 9901;
+
+// Escape taps no button, but the game's back key is what these buttons do:
+// the run's pause and the start panel's way back to the menu.
+constexpr int kBackKeyButtons[] = {button_tags::kPause, 242};
+
+struct PadName {
+  const char* name;
+  engine::Color3 colour;  // the usual colour of that button
+};
+constexpr PadName kPadA{"A", {0x4C, 0xC3, 0x6B}};
+constexpr PadName kPadB{"B", {0xE8, 0x52, 0x4A}};
+constexpr PadName kPadX{"X", {0x3B, 0x8B, 0xE8}};
+constexpr PadName kPadY{"Y", {0xF5, 0xC3, 0x3B}};
+constexpr PadName kPadStart{"START", {0x8C, 0x95, 0xA8}};
+
+// The controller button that does what the key does (see pad_keys.h).
+PadName padNameFor(KeyCode action) {
+  switch (action) {
+    case KeyCode::Down:
+    case KeyCode::Back: return kPadB;
+    case KeyCode::S: return kPadX;
+    case KeyCode::P: return kPadStart;
+    case KeyCode::R: return kPadY;
+    default: return kPadA;
+  }
+}
+
+const char* keyNameFor(KeyCode action) {
+  switch (action) {
+    case KeyCode::Space: return "SPACE";
+    case KeyCode::Up: return "↑";
+    case KeyCode::Down: return "↓";
+    case KeyCode::S: return "S";
+    case KeyCode::P: return "P";
+    case KeyCode::Enter: return "ENTER";
+    case KeyCode::R: return "R";
+    case KeyCode::Back: return "ESC";
+    case KeyCode::Other: break;
+  }
+  return "";
+}
+
+// The keys a button's badge names.
+std::vector<KeyCode> keysNamedOn(int buttonTag) {
+  std::vector<KeyCode> keys = keysOnButton(buttonTag);
+  if (std::find(std::begin(kBackKeyButtons), std::end(kBackKeyButtons), buttonTag) !=
+      std::end(kBackKeyButtons)) {
+    keys.push_back(KeyCode::Back);
+  }
+  return keys;
+}
+
+// A key cap for each key, or the one controller button that does the first.
+std::vector<BadgeCap> capsFor(int buttonTag, InputSet set) {
+  std::vector<KeyCode> keys = keysNamedOn(buttonTag);
+  std::vector<BadgeCap> caps;
+  if (keys.empty()) return caps;
+  if (set == InputSet::Controller) {
+    caps.push_back({shownName(keys[0], set), padNameFor(keys[0]).colour});
+    return caps;
+  }
+  for (KeyCode key : keys) caps.push_back({shownName(key, set), std::nullopt});
+  return caps;
+}
+
+bool isInScene(const engine::Node* node, const engine::Scene* scene) {
+  while (node && node != scene) node = node->parent();
+  return node != nullptr;
+}
+
+void collectSpots(engine::Node* node, std::vector<engine::Node*>& spots) {
+  for (engine::Node* child : node->children()) {
+    if (child->tag() == kBadgeSpotTag) spots.push_back(child);
+    collectSpots(child, spots);
+  }
+}
+
+}  // namespace
+
+std::string shownName(KeyCode action, InputSet set) {
+  return set == InputSet::Controller ? padNameFor(action).name : keyNameFor(action);
+}
+
+KeyBadges::~KeyBadges() { forget(); }
+
+bool KeyBadges::heard(const engine::HeardInput& input) {
+  using Kind = engine::HeardInput::Kind;
+  InputSet now = shown_;
+  if (input.kind == Kind::KeyDown) now = InputSet::Keys;
+  if (input.kind == Kind::Pad) now = InputSet::Controller;
+  if (now == shown_) return false;
+  shown_ = now;
+  return true;
+}
+
+void KeyBadges::follow(engine::Stage& stage) {
+  engine::Scene* scene = stage.runningScene();
+  // A layout's spots stay with their scene: found again only when it
+  // changes, and their badges drawn again only when the set does.
+  if (spots_.empty() || !isInScene(spots_.front().spot, scene)) {
+    findSpots(scene);
+  } else if (applied_ == shown_) {
+    return;
+  }
+  applied_ = shown_;
+  for (const Spot& spot : spots_) {
+    auto* badge = static_cast<KeyBadge*>(spot.spot->childByTag(kBadgeTag));
+    if (!badge) {
+      badge = KeyBadge::create();
+      spot.spot->addChild(badge, 0, kBadgeTag);
+    }
+    badge->show(capsFor(spot.buttonTag, shown_));
+  }
+}
+
+void KeyBadges::findSpots(engine::Scene* scene) {
+  forget();
+  if (!scene) return;
+  std::vector<engine::Node*> found;
+  collectSpots(scene, found);
+  for (engine::Node* spot : found) {
+    if (!spot->parent()) continue;
+    spot->retain();
+    spots_.push_back({spot, spot->parent()->tag()});
+  }
+}
+
+void KeyBadges::forget() {
+  applied_.reset();
+  for (const Spot& spot : spots_) spot.spot->release();
+  spots_.clear();
+}
+
+}  // namespace flipside
