@@ -205,6 +205,8 @@ GameHooks startGame(engine::Stage& stage, const LaunchContext& context) {
   }
   GameHooks hooks =
       startApp(flipside_start_hook, {kHostActivityClass, kHostMoreGamesClass}, stage, context);
+  // The first scene wears its badges in a picture taken before any step.
+  run.badges.follow(stage);
   hooks.keyToButton = [&stage](engine::KeyCode key) { pressGameKey(stage, run.taps, key); };
   // A controller's button taps what the key it stands for taps.
   hooks.padToButton = [&stage](SDL_GameControllerButton button) {

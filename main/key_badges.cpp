@@ -13,7 +13,7 @@ namespace {
 using engine::KeyCode;
 
 // The badge inside its spot.
-constexpr int kBadgeTag = 9901;
+constexpr int kBadgeTag = 9900;
 
 // Escape taps no button, but the game's back key is what these buttons do:
 // the run's pause and the start panel's way back to the menu.
@@ -86,7 +86,7 @@ bool isInScene(const engine::Node* node, const engine::Scene* scene) {
 
 void collectSpots(engine::Node* node, std::vector<engine::Node*>& spots) {
   for (engine::Node* child : node->children()) {
-    if (child->tag() == kBadgeSpotTag) spots.push_back(child);
+    if (child->tag() >= kFirstBadgeSpot && child->tag() <= kLastBadgeSpot) spots.push_back(child);
     collectSpots(child, spots);
   }
 }

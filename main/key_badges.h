@@ -2,7 +2,8 @@
 // The badges beside the buttons the desktop's keys stand for: the keys'
 // names, or the controller's buttons while the last input came from a
 // controller, until a key is pressed again. The layouts say where each
-// badge goes with an empty panel of tag kBadgeSpotTag inside its button.
+// badge goes with an empty panel inside its button, tagged from
+// kFirstBadgeSpot to kLastBadgeSpot.
 
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@
 
 namespace flipside {
 
-constexpr int kBadgeSpotTag = 9900;
+constexpr int kFirstBadgeSpot = 9901;
+constexpr int kLastBadgeSpot = 9999;
 
 enum class InputSet { Keys, Controller };
 
