@@ -103,18 +103,9 @@ void PadInput::closeDevice(SDL_JoystickID id) {
   if (found == open_.end()) return;
   SDL_GameControllerClose(found->second);
   open_.erase(found);
+  // What it held has come up already: SDL lets go of a controller's buttons
+  // and centres its axes before it says the controller has gone.
   log::info("sdl", "game controller disconnected");
-  // What it held cannot come up any more.
-  releaseAll();
-}
-
-void PadInput::releaseAll() {
-  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
-    if (held_[b]) button(static_cast<SDL_GameControllerButton>(b), false);
-  }
-  for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
-    if (axes_[a] != 0) axis(static_cast<SDL_GameControllerAxis>(a), 0);
-  }
 }
 
 void PadInput::button(SDL_GameControllerButton button, bool down) {

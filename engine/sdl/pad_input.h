@@ -76,7 +76,6 @@ class PadInput {
   enum class Stick { Middle, Up, Down };
   void openDevice(int deviceIndex);
   void closeDevice(SDL_JoystickID id);
-  void releaseAll();
 
   PadHooks hooks_;
   std::map<SDL_JoystickID, SDL_GameController*> open_;

@@ -39,6 +39,16 @@ const std::vector<Recorded> kGame = {
     {{.kind = Kind::Touch, .phase = engine::TouchPhase::Ended, .point = {480, 270}}, 1},
     {{.kind = Kind::KeyDown, .key = engine::KeyCode::Space}, 7},
     {{.kind = Kind::KeyUp, .key = engine::KeyCode::Space}, 13},
+    {{.kind = Kind::Pad,
+      .pad = {.kind = engine::PadHeard::Kind::ButtonDown, .button = SDL_CONTROLLER_BUTTON_A}},
+     20},
+    {{.kind = Kind::Pad,
+      .pad = {.kind = engine::PadHeard::Kind::ButtonUp, .button = SDL_CONTROLLER_BUTTON_DPAD_DOWN}},
+     21},
+    {{.kind = Kind::Pad,
+      .pad = {.kind = engine::PadHeard::Kind::Axis, .axis = SDL_CONTROLLER_AXIS_LEFTY,
+              .value = -1.0f / 3}},
+     22},
     {{.kind = Kind::KeyDown, .key = engine::KeyCode::Up}, 4321},
     {{.kind = Kind::KeyDown, .key = engine::KeyCode::Back}, 4321},
     {{.kind = Kind::KeyUp, .key = engine::KeyCode::Back}, 4322},
@@ -77,6 +87,14 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
   target.moveKey = [&](engine::KeyCode key, bool down) {
     note(std::string(down ? "down " : "up ") + scriptKeyName(key));
   };
+  target.padButton = [&](SDL_GameControllerButton button, bool down) {
+    note(std::string(down ? "pad down " : "pad up ") + engine::padButtonName(button));
+  };
+  std::vector<float> axisValues;
+  target.padAxis = [&](SDL_GameControllerAxis axis, float value) {
+    note(std::string("pad axis ") + engine::padAxisName(axis));
+    axisValues.push_back(value);
+  };
   target.background = [&] { note("background"); };
   target.foreground = [&] { note("foreground"); };
   target.focusLost = [&] { note("focus lost"); };
@@ -105,7 +123,8 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
   }
   std::vector<std::string> expected = {
       "0 touch",          "1 touch",          "1 touch",          "7 down jump",
-      "13 up jump",       "4321 down up",     "4321 down back",   "4322 up back",
+      "13 up jump",       "20 pad down a",    "21 pad up dpdown", "22 pad axis lefty",
+      "4321 down up",     "4321 down back",   "4322 up back",
       "99999 background", "99999 foreground", "99999 focus lost", "100002 quit",
   };
   EXPECT_EQ(done, expected);
@@ -115,6 +134,7 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
     EXPECT_EQ(touches[i].location.x, kGame[i].input.point.x) << i;
     EXPECT_EQ(touches[i].location.y, kGame[i].input.point.y) << i;
   }
+  EXPECT_EQ(axisValues, std::vector<float>{-1.0f / 3});
 }
 
 TEST(Record, AFileThatCannotBeWrittenIsRefusedWithTheReason) {
@@ -139,6 +159,17 @@ TEST(Record, TheLinesOfARecordingAreCheckedLikeAnyOther) {
       {"1 press fly\n", "unknown key 'fly'"},
       {"1 release\n", "unknown key ''"},
       {"1 move 5\n", "move needs 2 numbers"},
+      {"1 pad z\n", "unknown controller button 'z'"},
+      {"1 pad-press\n", "unknown controller button ''"},
+      {"1 pad-release st\n", "unknown controller button 'st'"},  // a prefix is not a name
+      {"1 pad lefty\n", "unknown controller button 'lefty'"},
+      {"1 pad a b\n", "unexpected 'b'"},
+      {"1 pad-axis up 0\n", "unknown controller axis 'up'"},
+      {"1 pad-axis a 0\n", "unknown controller axis 'a'"},
+      {"1 pad-axis lefty\n", "from -1 to 1"},
+      {"1 pad-axis lefty 1.5\n", "from -1 to 1"},
+      {"1 pad-axis lefty nan\n", "from -1 to 1"},
+      {"1 pad-axis leftx -0.5 2\n", "unexpected '2'"},
   };
   for (const Case& c : cases) {
     ScriptParse parsed = parseText(c.script);
