@@ -43,7 +43,8 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   // Controllers come and go while the game runs. A script's controller
   // input presses a virtual one, so that it takes SDL's whole path.
   loop.pump().pad().startDevices();
-  engine::VirtualPad virtualPad(loop.pump().pad());
+  engine::VirtualPad virtualPad(
+      [&](const SDL_Event& event) { loop.pump().handle(event, window->size()); });
   RunSession::PadEntry scriptPad{
       [&virtualPad](SDL_GameControllerButton b, bool down) { virtualPad.button(b, down); },
       [&virtualPad](SDL_GameControllerAxis a, float value) { virtualPad.axis(a, value); }};
@@ -51,10 +52,7 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
       game, [&loop] { loop.stop(); }, loop.pump(), scriptPad);
   loop.pump().hooks() = session.pumpHooks();
   session.setAfterStats([&loop] { logFrameTimes(loop.frameTimes().takeSummary()); });
-  loop.setBeforeStep([&] {
-    virtualPad.flush();
-    session.beforeStep();
-  });
+  loop.setBeforeStep([&] { session.beforeStep(); });
   loop.setAfterStep([&] {
     if (session.afterStep()) loop.stop();
   });

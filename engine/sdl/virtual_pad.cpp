@@ -10,8 +10,8 @@ VirtualPad::~VirtualPad() { detach(); }
 
 bool VirtualPad::attach() {
   if (device_) return true;
-  // A virtual joystick of the game controller type carries SDL's mapping of
-  // its own buttons and axes in SDL's order, so SDL opens it as a controller.
+  // SDL gives a virtual joystick of the game controller type a mapping of
+  // its buttons and axes in SDL's own order, which makes it a controller.
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -23,7 +23,7 @@ bool VirtualPad::attach() {
     log::warning("sdl", "the virtual controller could not be attached: %s", SDL_GetError());
     return false;
   }
-  // Opened as a joystick to set its state; the pad opens it as a controller
+  // Opened as a joystick to set its state; the pump opens it as a controller
   // when SDL's device-added event reaches it.
   device_ = SDL_JoystickOpen(index);
   if (!device_) {
@@ -31,58 +31,44 @@ bool VirtualPad::attach() {
     SDL_JoystickDetachVirtual(index);
     return false;
   }
-  id_ = SDL_JoystickInstanceID(device_);
+  deliverEvents();
   return true;
 }
 
 void VirtualPad::detach() {
   if (!device_) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(device_);
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (SDL_JoystickGetDeviceInstanceID(i) == id_) {
+    if (SDL_JoystickGetDeviceInstanceID(i) == id) {
       SDL_JoystickDetachVirtual(i);
       break;
     }
   }
   SDL_JoystickClose(device_);
   device_ = nullptr;
-  id_ = -1;
-  waiting_.clear();
-  sent_.reset();
+  deliverEvents();
 }
 
 void VirtualPad::button(SDL_GameControllerButton button, bool down) {
   if (!attach()) return;
-  waiting_.push_back({false, button, down ? 1.0f : 0.0f});
+  SDL_JoystickSetVirtualButton(device_, button, down ? 1 : 0);
+  deliverEvents();
 }
 
 void VirtualPad::axis(SDL_GameControllerAxis axis, float value) {
   if (!attach()) return;
-  waiting_.push_back({true, axis, value});
+  SDL_JoystickSetVirtualAxis(device_, axis, static_cast<Sint16>(std::lround(value * 32767.0f)));
+  deliverEvents();
 }
 
-bool VirtualPad::heard(const Change& change) const {
-  if (change.isAxis) {
-    // SDL's whole steps of 1/32767.
-    return std::abs(pad_.axisValue(static_cast<SDL_GameControllerAxis>(change.which)) -
-                    change.value) < 1e-4f;
+void VirtualPad::deliverEvents() {
+  SDL_GameControllerUpdate();
+  // Only the controllers' events: the window's own stay for its loop.
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
+                        SDL_CONTROLLERSENSORUPDATE) > 0) {
+    deliver_(event);
   }
-  return pad_.isHeld(static_cast<SDL_GameControllerButton>(change.which)) == (change.value != 0);
-}
-
-void VirtualPad::flush() {
-  if (!device_ || !pad_.isOpen(id_)) return;
-  if (sent_ && !heard(*sent_)) return;
-  sent_.reset();
-  if (waiting_.empty()) return;
-  const Change change = waiting_.front();
-  waiting_.pop_front();
-  if (change.isAxis) {
-    SDL_JoystickSetVirtualAxis(device_, change.which,
-                               static_cast<Sint16>(std::lround(change.value * 32767.0f)));
-  } else {
-    SDL_JoystickSetVirtualButton(device_, change.which, change.value != 0 ? 1 : 0);
-  }
-  sent_ = change;
 }
 
 }  // namespace engine

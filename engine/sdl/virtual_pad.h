@@ -1,22 +1,22 @@
 #pragma once
-// A controller made by the program itself: SDL's virtual joystick, given a
-// mapping so that SDL opens it as a game controller. A script played in a
-// window presses its buttons, and SDL's own events bring them to the pad as
-// a real controller's would.
+// A controller made by the program itself: SDL's virtual joystick of the
+// game controller type, which SDL opens as a game controller. A script
+// played in a window presses its buttons, and SDL's own controller events
+// carry each change to the pump as a real controller's would, at once, so
+// that the change lands in the step the script made it in, as it does
+// headless.
 
 #include <SDL2/SDL.h>
 
-#include <deque>
-#include <optional>
-
-#include "engine/sdl/pad_input.h"
+#include <functional>
 
 namespace engine {
 
 class VirtualPad {
  public:
-  // pad (the window's, which hears SDL's events) must outlive this one.
-  explicit VirtualPad(const PadInput& pad) : pad_(pad) {}
+  // Where SDL's controller events go (the window's pump).
+  using Deliver = std::function<void(const SDL_Event&)>;
+  explicit VirtualPad(Deliver deliver) : deliver_(std::move(deliver)) {}
   ~VirtualPad();
   VirtualPad(const VirtualPad&) = delete;
   VirtualPad& operator=(const VirtualPad&) = delete;
@@ -26,29 +26,17 @@ class VirtualPad {
   // Pulls it out again.
   void detach();
   bool attached() const { return device_ != nullptr; }
-  // The controller's button goes down or up, its axis to value (-1 to 1).
-  // Attaches first. SDL reads the controller once per event pump, so each
-  // change waits until the pad has opened the controller and heard the change
-  // before: a press and its release never meet within one reading.
+  // The controller's button goes down or up, its axis to value (-1 to 1);
+  // plugged in first when it is not.
   void button(SDL_GameControllerButton button, bool down);
   void axis(SDL_GameControllerAxis axis, float value);
-  // Hands SDL the changes the pad is ready for; call before every step.
-  void flush();
 
  private:
-  struct Change {
-    bool isAxis;
-    int which;    // the button or the axis
-    float value;  // 1 or 0 for a button
-  };
-  // The pad has what change says: the button held or not, the axis there.
-  bool heard(const Change& change) const;
+  // Has SDL read the controller and hands on the events that made.
+  void deliverEvents();
 
-  const PadInput& pad_;
+  Deliver deliver_;
   SDL_Joystick* device_ = nullptr;
-  SDL_JoystickID id_ = -1;
-  std::deque<Change> waiting_;
-  std::optional<Change> sent_;  // handed to SDL, not heard yet
 };
 
 }  // namespace engine

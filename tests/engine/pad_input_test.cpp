@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/sdl/pad_input.h"
@@ -86,20 +84,6 @@ TEST(Pad, NamesAreSdlsWholeNames) {
   for (const char* name : {"", "left", "a", "LEFTY"}) EXPECT_FALSE(padAxisNamed(name)) << name;
 }
 
-// Pumps SDL's events into the pad until done() holds or a second has passed.
-template <typename Done>
-bool pumpUntil(PadInput& pad, VirtualPad* virtualPad, Done done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < until) {
-    if (virtualPad) virtualPad->flush();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) pad.handle(event);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
 TEST(Pad, ControllersComeAndGoWhileItRunsAndNoneIsLeftBehind) {
   Presses got;
   PadInput pad(got.hooks());
@@ -109,21 +93,23 @@ TEST(Pad, ControllersComeAndGoWhileItRunsAndNoneIsLeftBehind) {
     SCOPED_TRACE(round);
     got = {};
     pad.hooks() = got.hooks();
-    VirtualPad controller(pad);
+    // SDL's own path: the virtual controller's state, SDL's reading of it,
+    // its controller events.
+    VirtualPad controller([&pad](const SDL_Event& event) { pad.handle(event); });
     ASSERT_TRUE(controller.attach());
-    ASSERT_TRUE(pumpUntil(pad, &controller, [&] { return pad.openCount() == before + 1; }));
-    // Down and up in one go: each edge still reaches the pad through SDL.
+    EXPECT_EQ(pad.openCount(), before + 1);
+    // Down and up in one go: each edge still reaches the pad.
     controller.button(SDL_CONTROLLER_BUTTON_B, true);
     controller.button(SDL_CONTROLLER_BUTTON_B, false);
     controller.axis(kLeftY, -1);
     controller.button(SDL_CONTROLLER_BUTTON_A, true);
-    ASSERT_TRUE(pumpUntil(pad, &controller, [&] { return pad.isHeld(SDL_CONTROLLER_BUTTON_A); }));
     EXPECT_EQ(got.pressed, (std::vector<std::string>{"b", "dpup", "a"}));
+    EXPECT_TRUE(pad.isHeld(SDL_CONTROLLER_BUTTON_A));
     // Pulled out with A held and the stick up: it lets go of both, and a
     // recording hears it let go.
     const size_t heardBefore = got.heard.size();
     controller.detach();
-    ASSERT_TRUE(pumpUntil(pad, nullptr, [&] { return pad.openCount() == before; }));
+    EXPECT_EQ(pad.openCount(), before);
     EXPECT_FALSE(pad.isHeld(SDL_CONTROLLER_BUTTON_A));
     EXPECT_EQ(pad.axisValue(kLeftY), 0);
     std::vector<std::string> letGo;

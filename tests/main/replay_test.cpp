@@ -8,6 +8,7 @@
 
 #include "support/commands.h"
 #include "support/temp_folder.h"
+#include "support/window_script.h"
 
 namespace {
 
@@ -81,6 +82,49 @@ TEST(Replay, AScriptWithTimeInTheBackgroundReplaysInAWindowAsHeadless) {
   const std::string windowTrace = readWholeFile(window);
   EXPECT_NE(windowTrace.find("\"t\":4.0,"), std::string::npos) << "the run went on to its end";
   EXPECT_TRUE(windowTrace == readWholeFile(headless));
+}
+
+// A controller's script played in a window goes through SDL's whole path: a
+// virtual controller plugged in at its first line, SDL's reading of it, its
+// controller events, the window's pump; each change lands in the step the
+// script made it in, so the window's trace is the headless one.
+TEST(Replay, AControllersScriptPlaysInAWindowAsHeadless) {
+  if (auto why = engine::testing::whyNoXvfb()) GTEST_SKIP() << "Xvfb cannot start here: " << *why;
+  engine::testing::TempFolder dir;
+  const fs::path d = dir.path();
+  auto at = [&](const char* name) { return "'" + (d / name).string() + "'"; };
+  const std::string profile =
+      " --set isFirstGame=false --set tiliCount=3 --set skillCount=1 --set fuhuocount=1";
+  std::ofstream(d / "pad.script") << "0.5 pad a\n"           // the menu's start
+                                  << "3 pad a\n"             // the start panel's
+                                  << "5 pad-axis lefty -1\n"  // jump
+                                  << "5.3 pad-axis lefty 0\n"
+                                  << "6 pad-press b\n"        // flip
+                                  << "6.2 pad-release b\n"
+                                  << "6.5 pad start\n"        // pause
+                                  << "7 pad a\n"              // resume
+                                  << "7.2 pad x\n"            // the skill
+                                  << "10 quit\n";
+  std::ofstream(d / "play.sh") << engine::testing::windowScriptStart() << "'" << kBinary
+                               << "' --mute --profile-dir " << at("a") << profile << " --script "
+                               << at("pad.script") << " --trace " << at("window.trace") << " > "
+                               << at("run.log") << " 2>&1\n";
+  auto x = runCommand("timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " +
+                      (d / "play.sh").string());
+  const std::string log = readWholeFile(d / "run.log");
+  ASSERT_EQ(x.exitCode, 0) << x.output << log;
+  EXPECT_NE(log.find("game controller connected: flipside virtual controller"), std::string::npos)
+      << log;
+  const std::string window = readWholeFile(d / "window.trace");
+  for (const char* event : {R"("ev":"badges","set":"controller")", R"("ev":"start")",
+                            R"("ev":"resume","by":"panel")", R"("ev":"pause","by":"skill")"}) {
+    EXPECT_NE(window.find(event), std::string::npos) << event;
+  }
+  auto h = runCommand(kBinary + " --headless --profile-dir " + at("b") + profile + " --script " +
+                      at("pad.script") + " --trace " + at("headless.trace"));
+  ASSERT_EQ(h.exitCode, 0) << h.output;
+  EXPECT_TRUE(readWholeFile(d / "headless.trace") == window)
+      << "the window's trace differs from the headless one";
 }
 
 }  // namespace
