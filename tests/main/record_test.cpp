@@ -5,11 +5,16 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/sdl/input_pump.h"
+#include "engine/sdl/virtual_pad.h"
 #include "recorder.h"
 #include "script.h"
 #include "support/stage_harness.h"
@@ -135,6 +140,76 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
     EXPECT_EQ(touches[i].location.y, kGame[i].input.point.y) << i;
   }
   EXPECT_EQ(axisValues, std::vector<float>{-1.0f / 3});
+}
+
+// A controller played through SDL's own path (a virtual one, its events into
+// a window's pump) is written down as the pump heard it, and the recording
+// replayed into another pump presses the same buttons in the same steps.
+TEST(Record, AControllerPlayedThroughSdlReplaysToTheSamePressesInTheSameSteps) {
+  engine::testing::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "pad.script";
+  std::string error;
+  std::unique_ptr<Recorder> recorder = Recorder::open(file.string(), 0, kFrame, error);
+  ASSERT_TRUE(recorder) << error;
+  int step = 0;
+  std::vector<std::string> presses[2];
+  auto pressesInto = [&](std::vector<std::string>& list) {
+    return [&list, &step](SDL_GameControllerButton b) {
+      list.push_back(std::to_string(step) + " " + engine::padButtonName(b));
+    };
+  };
+
+  engine::testing::StageHarness played;
+  engine::PumpHooks hooks;
+  hooks.heard = [&](const engine::HeardInput& input) { recorder->heard(input, step * kFrame); };
+  hooks.padToButton = pressesInto(presses[0]);
+  engine::InputPump pump(played.stage(), hooks);
+  ASSERT_TRUE(pump.pad().startDevices()) << SDL_GetError();
+  {
+    engine::VirtualPad controller([&](const SDL_Event& e) { pump.handle(e, {960, 540}); });
+    const std::map<int, std::function<void()>> game = {
+        {2, [&] { controller.button(SDL_CONTROLLER_BUTTON_A, true); }},
+        {3, [&] { controller.button(SDL_CONTROLLER_BUTTON_A, false); }},
+        {5, [&] { controller.axis(SDL_CONTROLLER_AXIS_LEFTY, -0.9f); }},
+        {6, [&] { controller.axis(SDL_CONTROLLER_AXIS_LEFTY, -0.45f); }},  // still up
+        {8, [&] { controller.axis(SDL_CONTROLLER_AXIS_LEFTY, 0.1f); }},
+        {9, [&] { controller.axis(SDL_CONTROLLER_AXIS_LEFTY, 0.75f); }},
+        {12, [&] {  // down and up within one step
+           controller.button(SDL_CONTROLLER_BUTTON_X, true);
+           controller.button(SDL_CONTROLLER_BUTTON_X, false);
+         }},
+        {13, [&] { controller.button(SDL_CONTROLLER_BUTTON_B, true); }},
+        {14, [&] { controller.detach(); }},  // pulled out with B held
+        {16, [&] { controller.button(SDL_CONTROLLER_BUTTON_START, true); }},  // plugged in again
+    };
+    for (step = 0; step < 20; ++step) {
+      if (auto move = game.find(step); move != game.end()) move->second();
+      played.frames(1);
+    }
+  }
+  recorder->end(step * kFrame);
+  recorder.reset();
+  EXPECT_EQ(presses[0], (std::vector<std::string>{"2 a", "5 dpup", "9 dpdown", "12 x", "13 b",
+                                                  "16 start"}));
+
+  std::ifstream in(file);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  ScriptParse parsed = parseText(text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error << "\n" << text;
+  engine::testing::StageHarness replayed;
+  engine::PumpHooks replayHooks;
+  replayHooks.padToButton = pressesInto(presses[1]);
+  engine::InputPump replayPump(replayed.stage(), replayHooks);
+  ScriptTarget target;
+  target.padButton = [&](SDL_GameControllerButton b, bool down) { replayPump.pad().button(b, down); };
+  target.padAxis = [&](SDL_GameControllerAxis a, float v) { replayPump.pad().axis(a, v); };
+  PendingTaps taps;
+  ScriptPlayer player(parsed.actions, target, taps);
+  for (step = 0; step < 20; ++step) {
+    player.beforeStep(replayed.stage(), step * kFrame);
+    replayed.frames(1);
+  }
+  EXPECT_EQ(presses[1], presses[0]) << text;
 }
 
 TEST(Record, AFileThatCannotBeWrittenIsRefusedWithTheReason) {
