@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/input/input.h"
-#include "engine/ui/ui.h"
 #include "engine/stage/stage.h"
+#include "engine/ui/ui.h"
 #include "script.h"
 
 namespace flipside {

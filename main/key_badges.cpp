@@ -33,25 +33,39 @@ constexpr PadName kPadStart{"START", {0x8C, 0x95, 0xA8}};
 PadName padNameFor(KeyCode action) {
   switch (action) {
     case KeyCode::Down:
-    case KeyCode::Back: return kPadB;
-    case KeyCode::S: return kPadX;
-    case KeyCode::P: return kPadStart;
-    case KeyCode::R: return kPadY;
-    default: return kPadA;
+    case KeyCode::Back:
+      return kPadB;
+    case KeyCode::S:
+      return kPadX;
+    case KeyCode::P:
+      return kPadStart;
+    case KeyCode::R:
+      return kPadY;
+    default:
+      return kPadA;
   }
 }
 
 const char* keyNameFor(KeyCode action) {
   switch (action) {
-    case KeyCode::Space: return "SPACE";
-    case KeyCode::Up: return "↑";
-    case KeyCode::Down: return "↓";
-    case KeyCode::S: return "S";
-    case KeyCode::P: return "P";
-    case KeyCode::Enter: return "ENTER";
-    case KeyCode::R: return "R";
-    case KeyCode::Back: return "ESC";
-    case KeyCode::Other: break;
+    case KeyCode::Space:
+      return "SPACE";
+    case KeyCode::Up:
+      return "↑";
+    case KeyCode::Down:
+      return "↓";
+    case KeyCode::S:
+      return "S";
+    case KeyCode::P:
+      return "P";
+    case KeyCode::Enter:
+      return "ENTER";
+    case KeyCode::R:
+      return "R";
+    case KeyCode::Back:
+      return "ESC";
+    case KeyCode::Other:
+      break;
   }
   return "";
 }

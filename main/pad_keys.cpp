@@ -16,15 +16,24 @@ std::optional<engine::KeyCode> keyForPadButton(engine::Stage& stage,
   using engine::KeyCode;
   const bool run = inARun(stage);
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return run ? KeyCode::Space : KeyCode::Enter;
-    case SDL_CONTROLLER_BUTTON_B: return run ? KeyCode::Down : KeyCode::Back;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return run ? std::optional(KeyCode::Up) : std::nullopt;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return run ? std::optional(KeyCode::Down) : std::nullopt;
-    case SDL_CONTROLLER_BUTTON_X: return run ? std::optional(KeyCode::S) : std::nullopt;
-    case SDL_CONTROLLER_BUTTON_Y: return run ? std::nullopt : std::optional(KeyCode::R);
-    case SDL_CONTROLLER_BUTTON_START: return run ? KeyCode::P : KeyCode::Enter;
-    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::Back;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+      return run ? KeyCode::Space : KeyCode::Enter;
+    case SDL_CONTROLLER_BUTTON_B:
+      return run ? KeyCode::Down : KeyCode::Back;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return run ? std::optional(KeyCode::Up) : std::nullopt;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return run ? std::optional(KeyCode::Down) : std::nullopt;
+    case SDL_CONTROLLER_BUTTON_X:
+      return run ? std::optional(KeyCode::S) : std::nullopt;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return run ? std::nullopt : std::optional(KeyCode::R);
+    case SDL_CONTROLLER_BUTTON_START:
+      return run ? KeyCode::P : KeyCode::Enter;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return KeyCode::Back;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -33,8 +33,12 @@ class RunSession {
   const GameHooks& hooks() const { return hooks_; }
   // What the window's (or a script's) input pump tells the game.
   engine::PumpHooks pumpHooks() const {
-    return {hooks_.enteredBackground, hooks_.willEnterForeground, hooks_.keyToButton,
-            hooks_.focusLost, hooks_.heard, hooks_.padToButton};
+    return {hooks_.enteredBackground,
+            hooks_.willEnterForeground,
+            hooks_.keyToButton,
+            hooks_.focusLost,
+            hooks_.heard,
+            hooks_.padToButton};
   }
   // Called after each stats line (--stats-every): a window adds its frame times.
   void setAfterStats(std::function<void()> more) { afterStats_ = std::move(more); }

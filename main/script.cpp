@@ -72,7 +72,9 @@ std::string readPadArguments(std::istringstream& words, ScriptAction& action) {
   words >> name;
   if (takesPadButton(action.kind)) {
     std::optional<SDL_GameControllerButton> button = engine::padButtonNamed(name);
-    if (!button) return "unknown controller button '" + name + "' (a, b, x, y, back, start, dpup, dpdown, ...)";
+    if (!button)
+      return "unknown controller button '" + name +
+             "' (a, b, x, y, back, start, dpup, dpdown, ...)";
     action.padButton = *button;
     return {};
   }
@@ -80,7 +82,8 @@ std::string readPadArguments(std::istringstream& words, ScriptAction& action) {
   if (!axis) return "unknown controller axis '" + name + "' (leftx, lefty, rightx, righty, ...)";
   action.padAxis = *axis;
   double value = 0;
-  if (!(words >> value) || !(value >= -1 && value <= 1)) return "pad-axis needs a value from -1 to 1";
+  if (!(words >> value) || !(value >= -1 && value <= 1))
+    return "pad-axis needs a value from -1 to 1";
   action.padValue = static_cast<float>(value);
   return {};
 }

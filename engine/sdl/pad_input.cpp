@@ -112,8 +112,8 @@ void PadInput::button(SDL_GameControllerButton button, bool down) {
   if (!validButton(button) || held_[button] == down) return;
   held_[button] = down;
   if (hooks_.heard) {
-    hooks_.heard({.kind = down ? PadHeard::Kind::ButtonDown : PadHeard::Kind::ButtonUp,
-                  .button = button});
+    hooks_.heard(
+        {.kind = down ? PadHeard::Kind::ButtonDown : PadHeard::Kind::ButtonUp, .button = button});
   }
   if (down && hooks_.pressed) hooks_.pressed(button);
 }

@@ -1,6 +1,8 @@
 // Game controllers: the left stick's presses with their hysteresis, held
 // buttons, SDL's names, and controllers plugged in and out through SDL's own
 // path (a virtual controller on the dummy video driver).
+#include "engine/sdl/pad_input.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdl/pad_input.h"
 #include "engine/sdl/virtual_pad.h"
 
 namespace engine {
@@ -115,7 +116,8 @@ TEST(Pad, ControllersComeAndGoWhileItRunsAndNoneIsLeftBehind) {
     std::vector<std::string> letGo;
     for (size_t i = heardBefore; i < got.heard.size(); ++i) {
       const PadHeard& h = got.heard[i];
-      letGo.push_back(h.kind == PadHeard::Kind::Axis ? padAxisName(h.axis) : padButtonName(h.button));
+      letGo.push_back(h.kind == PadHeard::Kind::Axis ? padAxisName(h.axis)
+                                                     : padButtonName(h.button));
     }
     std::sort(letGo.begin(), letGo.end());
     EXPECT_EQ(letGo, (std::vector<std::string>{"a", "lefty"}));

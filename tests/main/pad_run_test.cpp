@@ -68,37 +68,36 @@ const std::string kPaused = kRun + "5 key pause\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, PadPlays,
-    ::testing::Values(
-        PadCase{"MenuAStarts", kMenu, "0.3 pad a\n", "0.3 key enter\n"},
-        PadCase{"MenuStartStarts", kMenu, "0.3 pad start\n", "0.3 key enter\n"},
-        PadCase{"MenuBQuits", kMenu, "0.3 pad b\n", "0.3 key back\n"},
-        PadCase{"MenuBackQuits", kMenu, "0.3 pad back\n", "0.3 key back\n"},
-        PadCase{"MenuXDoesNothing", kMenu, "0.3 pad x\n", ""},
-        PadCase{"MenuStickDoesNothing", kMenu, "0.3 pad-axis lefty -1\n", ""},
-        PadCase{"StartPanelAStarts", kStartPanel, "3 pad a\n", "3 key enter\n"},
-        PadCase{"StartPanelBGoesBack", kStartPanel, "3 pad b\n", "3 key back\n"},
-        PadCase{"RunAJumps", kRun, "5 pad a\n", "5 key jump\n"},
-        PadCase{"RunDpadUpJumps", kRun, "5 pad dpup\n", "5 key up\n"},
-        PadCase{"RunStickUpJumps", kRun, "5 pad-axis lefty -1\n", "5 key up\n"},
-        PadCase{"RunBFlips", kRun, "5 pad b\n", "5 key down\n"},
-        PadCase{"RunDpadDownFlips", kRun, "5 pad dpdown\n", "5 key down\n"},
-        PadCase{"RunStickDownFlips", kRun, "5 pad-axis lefty 0.8\n", "5 key down\n"},
-        PadCase{"RunXFiresTheSkill", kRun, "5 pad x\n", "5 key skill\n"},
-        PadCase{"RunStartPauses", kRun, "5 pad start\n", "5 key pause\n"},
-        PadCase{"RunBackPauses", kRun, "5 pad back\n", "5 key back\n"},
-        PadCase{"RunYDoesNothing", kRun, "5 pad y\n", ""},
-        PadCase{"RunHeldButtonActsOnce", kRun, "5 pad-press a\n6 pad-press a\n7 pad-release a\n",
-                "5 key jump\n"},
-        PadCase{"RunStickHeldJumpsOnce", kRun,
-                "5 pad-axis lefty -1\n5.5 pad-axis lefty -0.4\n6 pad-axis lefty -1\n",
-                "5 key up\n"},
-        PadCase{"RunStickBackInTheMiddleJumpsAgain", kRun,
-                "5 pad-axis lefty -1\n5.5 pad-axis lefty 0\n6 pad-axis lefty -1\n",
-                "5 key up\n6 key up\n"},
-        PadCase{"PausedAResumes", kPaused, "6 pad a\n", "6 key enter\n"},
-        PadCase{"PausedStartResumes", kPaused, "6 pad start\n", "6 key enter\n"},
-        PadCase{"ReviveYRevives", kRun, "9 pad y\n", "9 key revive\n"},
-        PadCase{"ReviveAReplays", kRun, "9 pad a\n", "9 key enter\n"}),
+    ::testing::Values(PadCase{"MenuAStarts", kMenu, "0.3 pad a\n", "0.3 key enter\n"},
+                      PadCase{"MenuStartStarts", kMenu, "0.3 pad start\n", "0.3 key enter\n"},
+                      PadCase{"MenuBQuits", kMenu, "0.3 pad b\n", "0.3 key back\n"},
+                      PadCase{"MenuBackQuits", kMenu, "0.3 pad back\n", "0.3 key back\n"},
+                      PadCase{"MenuXDoesNothing", kMenu, "0.3 pad x\n", ""},
+                      PadCase{"MenuStickDoesNothing", kMenu, "0.3 pad-axis lefty -1\n", ""},
+                      PadCase{"StartPanelAStarts", kStartPanel, "3 pad a\n", "3 key enter\n"},
+                      PadCase{"StartPanelBGoesBack", kStartPanel, "3 pad b\n", "3 key back\n"},
+                      PadCase{"RunAJumps", kRun, "5 pad a\n", "5 key jump\n"},
+                      PadCase{"RunDpadUpJumps", kRun, "5 pad dpup\n", "5 key up\n"},
+                      PadCase{"RunStickUpJumps", kRun, "5 pad-axis lefty -1\n", "5 key up\n"},
+                      PadCase{"RunBFlips", kRun, "5 pad b\n", "5 key down\n"},
+                      PadCase{"RunDpadDownFlips", kRun, "5 pad dpdown\n", "5 key down\n"},
+                      PadCase{"RunStickDownFlips", kRun, "5 pad-axis lefty 0.8\n", "5 key down\n"},
+                      PadCase{"RunXFiresTheSkill", kRun, "5 pad x\n", "5 key skill\n"},
+                      PadCase{"RunStartPauses", kRun, "5 pad start\n", "5 key pause\n"},
+                      PadCase{"RunBackPauses", kRun, "5 pad back\n", "5 key back\n"},
+                      PadCase{"RunYDoesNothing", kRun, "5 pad y\n", ""},
+                      PadCase{"RunHeldButtonActsOnce", kRun,
+                              "5 pad-press a\n6 pad-press a\n7 pad-release a\n", "5 key jump\n"},
+                      PadCase{"RunStickHeldJumpsOnce", kRun,
+                              "5 pad-axis lefty -1\n5.5 pad-axis lefty -0.4\n6 pad-axis lefty -1\n",
+                              "5 key up\n"},
+                      PadCase{"RunStickBackInTheMiddleJumpsAgain", kRun,
+                              "5 pad-axis lefty -1\n5.5 pad-axis lefty 0\n6 pad-axis lefty -1\n",
+                              "5 key up\n6 key up\n"},
+                      PadCase{"PausedAResumes", kPaused, "6 pad a\n", "6 key enter\n"},
+                      PadCase{"PausedStartResumes", kPaused, "6 pad start\n", "6 key enter\n"},
+                      PadCase{"ReviveYRevives", kRun, "9 pad y\n", "9 key revive\n"},
+                      PadCase{"ReviveAReplays", kRun, "9 pad a\n", "9 key enter\n"}),
     [](const auto& p) { return p.param.name; });
 
 std::vector<std::string> badgeSets(const TracedRun& run) {
@@ -108,8 +107,9 @@ std::vector<std::string> badgeSets(const TracedRun& run) {
 }
 
 TEST(PadBadges, FollowTheLastInputAndATouchChangesNothing) {
-  TracedRun run = play("0.2 pad-press x\n0.3 pad-release x\n1 key enter\n1.5 tap 10 10\n"
-                       "2 pad-axis leftx 1\n2.5 pad-axis lefty 0.9\n3 key back\n");
+  TracedRun run = play(
+      "0.2 pad-press x\n0.3 pad-release x\n1 key enter\n1.5 tap 10 10\n"
+      "2 pad-axis leftx 1\n2.5 pad-axis lefty 0.9\n3 key back\n");
   ASSERT_EQ(run.exitCode, 0) << run.text;
   EXPECT_EQ(badgeSets(run), (std::vector<std::string>{"controller", "keys", "controller", "keys"}));
   const auto lines = run.events("badges");
@@ -145,7 +145,7 @@ TEST(PadBadges, TheRunsButtonsWearTheKeysOrTheControllersButtons) {
   };
   constexpr SDL_Color kCream{0xFF, 0xF6, 0xE0, 255};
   const std::vector<Spot> keySpots = {{778, 383, kCream}, {818, 74, kCream}};
-  const std::vector<Spot> padSpots = {{786, 386, {0x4C, 0xC3, 0x6B, 255}},   // A
+  const std::vector<Spot> padSpots = {{786, 386, {0x4C, 0xC3, 0x6B, 255}},  // A
                                       {817, 70, {0x8C, 0x95, 0xA8, 255}}};  // Start
   engine::testing::TempFolder folder;
   for (const char* set : {"keys", "controller"}) {

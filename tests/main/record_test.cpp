@@ -51,7 +51,8 @@ const std::vector<Recorded> kGame = {
       .pad = {.kind = engine::PadHeard::Kind::ButtonUp, .button = SDL_CONTROLLER_BUTTON_DPAD_DOWN}},
      21},
     {{.kind = Kind::Pad,
-      .pad = {.kind = engine::PadHeard::Kind::Axis, .axis = SDL_CONTROLLER_AXIS_LEFTY,
+      .pad = {.kind = engine::PadHeard::Kind::Axis,
+              .axis = SDL_CONTROLLER_AXIS_LEFTY,
               .value = -1.0f / 3}},
      22},
     {{.kind = Kind::KeyDown, .key = engine::KeyCode::Up}, 4321},
@@ -129,8 +130,8 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
   std::vector<std::string> expected = {
       "0 touch",          "1 touch",          "1 touch",          "7 down jump",
       "13 up jump",       "20 pad down a",    "21 pad up dpdown", "22 pad axis lefty",
-      "4321 down up",     "4321 down back",   "4322 up back",
-      "99999 background", "99999 foreground", "99999 focus lost", "100002 quit",
+      "4321 down up",     "4321 down back",   "4322 up back",     "99999 background",
+      "99999 foreground", "99999 focus lost", "100002 quit",
   };
   EXPECT_EQ(done, expected);
   ASSERT_EQ(touches.size(), 3u);
@@ -174,7 +175,8 @@ TEST(Record, AControllerPlayedThroughSdlReplaysToTheSamePressesInTheSameSteps) {
         {6, [&] { controller.axis(SDL_CONTROLLER_AXIS_LEFTY, -0.45f); }},  // still up
         {8, [&] { controller.axis(SDL_CONTROLLER_AXIS_LEFTY, 0.1f); }},
         {9, [&] { controller.axis(SDL_CONTROLLER_AXIS_LEFTY, 0.75f); }},
-        {12, [&] {  // down and up within one step
+        {12,
+         [&] {  // down and up within one step
            controller.button(SDL_CONTROLLER_BUTTON_X, true);
            controller.button(SDL_CONTROLLER_BUTTON_X, false);
          }},
@@ -189,8 +191,8 @@ TEST(Record, AControllerPlayedThroughSdlReplaysToTheSamePressesInTheSameSteps) {
   }
   recorder->end(step * kFrame);
   recorder.reset();
-  EXPECT_EQ(presses[0], (std::vector<std::string>{"2 a", "5 dpup", "9 dpdown", "12 x", "13 b",
-                                                  "16 start"}));
+  EXPECT_EQ(presses[0],
+            (std::vector<std::string>{"2 a", "5 dpup", "9 dpdown", "12 x", "13 b", "16 start"}));
 
   std::ifstream in(file);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -201,7 +203,9 @@ TEST(Record, AControllerPlayedThroughSdlReplaysToTheSamePressesInTheSameSteps) {
   replayHooks.padToButton = pressesInto(presses[1]);
   engine::InputPump replayPump(replayed.stage(), replayHooks);
   ScriptTarget target;
-  target.padButton = [&](SDL_GameControllerButton b, bool down) { replayPump.pad().button(b, down); };
+  target.padButton = [&](SDL_GameControllerButton b, bool down) {
+    replayPump.pad().button(b, down);
+  };
   target.padAxis = [&](SDL_GameControllerAxis a, float v) { replayPump.pad().axis(a, v); };
   PendingTaps taps;
   ScriptPlayer player(parsed.actions, target, taps);

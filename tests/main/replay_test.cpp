@@ -95,15 +95,15 @@ TEST(Replay, AControllersScriptPlaysInAWindowAsHeadless) {
   auto at = [&](const char* name) { return "'" + (d / name).string() + "'"; };
   const std::string profile =
       " --set isFirstGame=false --set tiliCount=3 --set skillCount=1 --set fuhuocount=1";
-  std::ofstream(d / "pad.script") << "0.5 pad a\n"           // the menu's start
-                                  << "3 pad a\n"             // the start panel's
+  std::ofstream(d / "pad.script") << "0.5 pad a\n"            // the menu's start
+                                  << "3 pad a\n"              // the start panel's
                                   << "5 pad-axis lefty -1\n"  // jump
                                   << "5.3 pad-axis lefty 0\n"
-                                  << "6 pad-press b\n"        // flip
+                                  << "6 pad-press b\n"  // flip
                                   << "6.2 pad-release b\n"
-                                  << "6.5 pad start\n"        // pause
-                                  << "7 pad a\n"              // resume
-                                  << "7.2 pad x\n"            // the skill
+                                  << "6.5 pad start\n"  // pause
+                                  << "7 pad a\n"        // resume
+                                  << "7.2 pad x\n"      // the skill
                                   << "10 quit\n";
   std::ofstream(d / "play.sh") << engine::testing::windowScriptStart() << "'" << kBinary
                                << "' --mute --profile-dir " << at("a") << profile << " --script "
