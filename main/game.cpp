@@ -94,6 +94,7 @@ bool loadScript(GameRun& run, const LaunchContext& context) {
   // A script's key goes down the path of a real key, back key included.
   target.pressKey = context.pressKey;
   target.moveKey = context.moveKey;
+  target.pressKeySym = context.pressKeySym;
   auto quit = context.quit;
   target.quit = quit;
   // The script goes on past an action it cannot carry out, so that the

@@ -24,6 +24,8 @@ struct LaunchContext {
   std::function<void(engine::KeyCode)> pressKey;
   // One edge of a desktop key (down when true) through the same path.
   std::function<void(engine::KeyCode, bool down)> moveKey;
+  // A physical key (SDL's key code) pressed and let go, as the keyboard gives it.
+  std::function<void(int32_t keySym)> pressKeySym;
 };
 
 // The game's answers to the desktop's events; an empty one keeps the default.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <SDL2/SDL.h>
+
 #include "script.h"
 
 namespace flipside {
@@ -77,6 +79,10 @@ void Recorder::heard(const engine::HeardInput& input, double runSeconds) {
       return;
     case Kind::FocusLost:
       line(runSeconds, "focus-lost");
+      return;
+    case Kind::KeySym:
+      // A key caught for a setting: the replay hands the same key to the same catch.
+      line(runSeconds, std::string("keysym ") + SDL_GetKeyName(input.sym));
       return;
   }
 }

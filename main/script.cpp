@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL2/SDL.h>
+
 #include "engine/base/step_time.h"
 #include "engine/ui/ui.h"
 
@@ -38,6 +40,7 @@ constexpr Verb kVerbs[] = {
     {"press", Kind::Press, 0},
     {"release", Kind::Release, 0},
     {"epoch", Kind::Epoch, 0},
+    {"keysym", Kind::KeySym, 0},
 };
 
 constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
@@ -139,6 +142,20 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
         return result;
       }
       action.key = k->second;
+    }
+    if (action.kind == Kind::KeySym) {
+      // The rest of the line: some of SDL's key names hold a space ("Left Shift").
+      std::string rest;
+      std::getline(words, rest);
+      const size_t from = rest.find_first_not_of(" \t");
+      const size_t to = rest.find_last_not_of(" \t\r");
+      const std::string keyName =
+          from == std::string::npos ? std::string() : rest.substr(from, to - from + 1);
+      action.keySym = keyName.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(keyName.c_str());
+      if (action.keySym == SDLK_UNKNOWN) {
+        fail("keysym needs a key name SDL knows ('" + keyName + "' is none)");
+        return result;
+      }
     }
     if (action.kind == Kind::Epoch) {
       int64_t epoch = 0;
@@ -273,6 +290,9 @@ void ScriptPlayer::perform(engine::Stage& stage, const ScriptAction& action) {
     }
     case Kind::Key:
       if (target_.pressKey) target_.pressKey(action.key);
+      break;
+    case Kind::KeySym:
+      if (target_.pressKeySym) target_.pressKeySym(action.keySym);
       break;
     case Kind::Background:
       if (target_.background) target_.background();

@@ -10,6 +10,9 @@
 //                  keys) or back (Escape): pressed and let go through the same
 //                  path as the real key
 //   press NAME     the key goes down alone       release NAME  and comes up
+//   keysym NAME    a physical key by the SDL library's name for it ("W",
+//                  "Left Shift"), pressed and let go as if typed: it does
+//                  what the settings bind it to
 //   background     the app goes to the background   foreground  and comes back
 //   focus-lost     the window loses the keyboard focus to another one
 //   quit           ends the run
@@ -45,12 +48,14 @@ struct ScriptAction {
     Press,
     Release,
     Epoch,
+    KeySym,
   };
   double at = 0;  // simulated seconds since the start
   Kind kind = Kind::Quit;
   engine::Vec2 point;
   int tag = 0;
   engine::KeyCode key = engine::KeyCode::Other;
+  int32_t keySym = 0;  // KeySym: SDL's key code
   int line = 0;  // in the script file, for error messages
 };
 
@@ -94,6 +99,7 @@ class PendingTaps {
 struct ScriptTarget {
   std::function<void(engine::KeyCode)> pressKey;            // jump, down, skill, pause, back
   std::function<void(engine::KeyCode, bool down)> moveKey;  // one edge of a key
+  std::function<void(int32_t keySym)> pressKeySym;          // a physical key, down and up
   std::function<void()> background;
   std::function<void()> foreground;
   std::function<void()> focusLost;

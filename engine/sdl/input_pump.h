@@ -3,9 +3,11 @@
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <optional>
 
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
+#include "engine/sdl/key_bindings.h"
 
 namespace engine {
 
@@ -13,11 +15,12 @@ class Stage;
 
 // One input as the pump passed it on: what a recording of a game keeps.
 struct HeardInput {
-  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground, FocusLost };
+  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground, FocusLost, KeySym };
   Kind kind = Kind::Touch;
   TouchPhase phase = TouchPhase::Began;  // Touch
   Vec2 point{};                          // Touch: design point
   KeyCode key = KeyCode::Other;          // KeyDown, KeyUp
+  SDL_Keycode sym = SDLK_UNKNOWN;        // KeySym: a physical key caught for a setting
 };
 
 // What the pump tells its owner besides the stage's own input.
@@ -39,9 +42,9 @@ struct PumpHooks {
 bool isFullscreenToggle(const SDL_Event& event);
 
 // Turns SDL events into stage input: the left mouse button is touch 0
-// (began / moved while held / ended), Escape is the back key (the only key
-// the key listeners hear), and the game's keys go to the key-to-button hook
-// alone. The mouse cursor is wanted until the game's keys are played, and
+// (began / moved while held / ended), the back key (Escape unless the
+// bindings say otherwise) is the only key the key listeners hear, and the
+// game's other keys go to the key-to-button hook alone. The mouse cursor is wanted until the game's keys are played, and
 // again as soon as the mouse moves.
 class InputPump {
  public:
@@ -54,6 +57,15 @@ class InputPump {
   // The key going down, or coming up, alone (a recorded game's key).
   void keyDown(KeyCode key);
   void keyUp(KeyCode key);
+  // A physical key pressed and let go (a script's keysym): through SDL's
+  // event queue when the pump pushes them (a window's), else handled at once.
+  void pressKeySym(SDL_Keycode sym);
+  void setPushesKeySyms(bool pushes) { pushesKeySyms_ = pushes; }
+  // Which physical keys are the game's; today's keys until set.
+  void setBindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
+  // The next key pressed, whichever, goes to caught alone (heard as a
+  // KeySym), and its release to nobody: a key being chosen for an action.
+  void catchNextKey(std::function<void(SDL_Keycode)> caught);
   // The window was closed or the program asked to quit.
   bool quitRequested() const { return quit_; }
   bool inBackground() const { return background_; }
@@ -68,9 +80,16 @@ class InputPump {
   void hear(const HeardInput& input) {
     if (hooks_.heard) hooks_.heard(input);
   }
-  void sendKey(Uint32 type, KeyCode key);
+  void gameKeyDown(KeyCode key, bool repeat);
+  void gameKeyUp(KeyCode key);
+  // True when the event went to a catch.
+  bool catchKey(const SDL_Event& event);
   Stage& stage_;
   PumpHooks hooks_;
+  KeyBindings bindings_;
+  std::function<void(SDL_Keycode)> caught_;
+  std::optional<SDL_Keycode> caughtKeyUp_;
+  bool pushesKeySyms_ = false;
   bool mouseDown_ = false;
   bool quit_ = false;
   bool background_ = false;
