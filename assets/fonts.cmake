@@ -10,8 +10,11 @@ endif()
 # stamina countdown ("4:59"); white on a navy edge so they read over the sky,
 # the track and the panel frames alike.
 # overlay: the window's frame overlay (F3), "60 fps  16.7 ms  812 nodes".
+# label: the settings page's volumes and key names (SDL's names: "Space",
+# "Left Shift", "Keypad Enter", "F5", "[", ...), navy on the page's cream.
 set(FONTS
   "number|28|3|FFFFFF|1B2440|0123456789-:"
+  "label|20|0|1B2440|1B2440|ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:-+=/()[]'`!?&*#$%<>_@^~{}"
   "overlay|16|2|FFFFFF|1B2440|0123456789. fpsmnode")
 
 foreach(font ${FONTS})

@@ -289,7 +289,12 @@ std::filesystem::path resolvedAssetsDir(const LaunchOptions& options) {
 }
 
 std::filesystem::path resolvedSettingsFile(const LaunchOptions& options) {
-  if (!options.settingsFile.empty()) return options.settingsFile;
+  if (!options.settingsFile.empty()) {
+    // Its folder is made and synced when it is written: a bare name has one too.
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(options.settingsFile, ec);
+    return ec ? options.settingsFile : whole;
+  }
   if (options.headless) return {};
   std::filesystem::path folder;
   if (const char* config = std::getenv("XDG_CONFIG_HOME");

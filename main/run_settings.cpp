@@ -14,6 +14,10 @@ float volume(int percent) { return static_cast<float>(percent) / engine::setting
 // The page's key catch: Escape gives up, and the window's own keys (which a
 // window never hands the pump, but a script may) cannot be taken.
 void catchKey(engine::InputPump& pump, std::function<void(std::optional<std::string>)> done) {
+  if (!done) {
+    pump.catchNextKey(nullptr);
+    return;
+  }
   pump.catchNextKey([done = std::move(done)](SDL_Keycode sym) {
     std::optional<std::string> name = engine::sdlKeyName(SDL_GetKeyName(sym));
     if (sym == SDLK_ESCAPE || sym == SDLK_F11 || sym == SDLK_F3) name.reset();

@@ -54,4 +54,8 @@ void catchKey(std::function<void(std::optional<std::string>)> done) {
   }
 }
 
+void stopCatching() {
+  if (state().hooks.catchKey) state().hooks.catchKey(nullptr);
+}
+
 }  // namespace engine::settings

@@ -17,7 +17,8 @@ struct LiveHooks {
   // Makes settings take effect: called once in place and after every change.
   std::function<void(const Settings&)> apply;
   // Hands the next key pressed to done, by its name, instead of the game;
-  // nothing when the player cancelled with Escape.
+  // nothing when the player cancelled with Escape. An empty done gives up
+  // the catch under way.
   std::function<void(std::function<void(std::optional<std::string>)> done)> catchKey;
 };
 
@@ -35,5 +36,8 @@ const Settings& live();
 void change(const Settings& settings);
 // The next key pressed, by name, or nothing when cancelled or no run catches keys.
 void catchKey(std::function<void(std::optional<std::string>)> done);
+// Gives up a catch under way: the next key goes to the game again, and the
+// catch is never told.
+void stopCatching();
 
 }  // namespace engine::settings

@@ -90,6 +90,10 @@ Settings load(const std::filesystem::path& path, const KeyNameCheck& check);
 // making its folder (0700) first. False, with the reason, when it cannot.
 bool save(const std::filesystem::path& path, const Settings& settings, std::string* whyNot);
 
+// Puts key (SDL's spelling) alone on action. An action that had it loses it,
+// and when that leaves it no key it takes action's old first one: the two swap.
+void bindKey(Settings& settings, Action action, const std::string& key);
+
 // The name shown for an action: its first key, or empty when it has none.
 std::string shownKeyName(const Settings& settings, Action action);
 

@@ -261,6 +261,18 @@ bool save(const std::filesystem::path& path, const Settings& settings, std::stri
                                format(settings), whyNot);
 }
 
+void bindKey(Settings& settings, Action action, const std::string& key) {
+  std::vector<std::string> old = settings.keysOf(action);
+  for (Action other : kActions) {
+    if (other == action) continue;
+    std::vector<std::string>& keys = settings.keysOf(other);
+    if (std::erase(keys, key) && keys.empty() && !old.empty() && old.front() != key) {
+      keys.push_back(old.front());
+    }
+  }
+  settings.keysOf(action) = {key};
+}
+
 std::string shownKeyName(const Settings& settings, Action action) {
   const auto& keys = settings.keysOf(action);
   return keys.empty() ? std::string() : keys.front();
