@@ -34,7 +34,8 @@ struct GameHooks {
   std::function<void()> enteredBackground;
   // It was restored; by default the stage's frames start again.
   std::function<void()> willEnterForeground;
-  // Space, Up, Down, S, P, Enter or R went down: tap the matching button if it
+  // A game key went down (Space, Up, Down, S, P, Enter or R, whichever physical
+  // key the settings bind to it): tap the matching button if it
   // is visible and enabled. By default nothing (the key's release still reaches key listeners).
   std::function<void(engine::KeyCode)> keyToButton;
   // The window lost the focus. By default nothing.

@@ -27,8 +27,9 @@ struct HeardInput {
 struct PumpHooks {
   std::function<void()> enteredBackground;    // the window was minimised
   std::function<void()> willEnterForeground;  // it was restored after that
-  // Space, Up, Down, S or P went down (repeats ignored), between steps; the
-  // game taps the matching button when it is visible and enabled.
+  // A game key other than back went down (repeats ignored), between steps:
+  // the key the bindings make of the physical one. The game taps the
+  // matching button when it is visible and enabled.
   std::function<void(KeyCode)> keyToButton;
   // The window lost the keyboard focus (another window took it, or it was
   // minimised): a game under way pauses.

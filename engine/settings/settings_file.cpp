@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <optional>
 
 #include "engine/base/log.h"
@@ -15,6 +16,8 @@ namespace {
 
 // A hand-written settings file is a few hundred bytes.
 constexpr size_t kMaxFileBytes = 64 * 1024;
+// A write's temp file older than this was left by a game killed mid-write.
+constexpr std::chrono::minutes kStaleTempAge{10};
 
 // The keys the window keeps for itself: the full screen and the frame overlay.
 constexpr const char* kWindowKeys[] = {"F11", "F3"};
@@ -239,6 +242,7 @@ std::string format(const Settings& settings) {
 }
 
 Settings load(const std::filesystem::path& path, const KeyNameCheck& check) {
+  store::removeStaleTemps(path, store::withSuffix(path, store::kBackupSuffix), kStaleTempAge);
   std::string bytes;
   std::string why;
   switch (store::readSmallFile(path, kMaxFileBytes, &bytes, &why)) {
