@@ -243,7 +243,7 @@ TEST(Settings, AGameThatRemapsAKeyInAWindowReplaysFromItsRecording) {
        << "pid=$!\n"
        << "wid=$(xdotool search --sync --onlyvisible --name '^flipside$' | head -n 1)\n"
        << "sleep 0.5\n"
-       << "xdotool mousemove --window \"$wid\" 812 64 click 1 sleep 0.3\n"    // the settings button
+       << "xdotool mousemove --window \"$wid\" 724 60 click 1 sleep 0.3\n"    // the settings button
        << "xdotool mousemove --window \"$wid\" 760 340 click 1 sleep 0.3\n"   // the enter box
        << "xdotool windowfocus --sync \"$wid\" key --delay 300 g Escape g\n"  // chosen, closed, start
        << "wait $pid\n";
