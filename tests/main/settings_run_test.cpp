@@ -199,6 +199,29 @@ TEST(Settings, ADamagedFileIsSaidOnceAndItsValidLinesSurviveAWrite) {
   EXPECT_EQ(settings.keysOf(Action::Jump), engine::settings::defaultKeys(Action::Jump));
 }
 
+// A settings file that cannot be written (its folder is a device): said once,
+// however many changes follow, and the changes hold until the game ends.
+TEST(Settings, AFileThatCannotBeWrittenIsSaidOnceAndTheChangesHold) {
+  engine::testing::TempFolder dir;
+  std::ofstream(dir.path() / "input.txt")
+      << "0.5 tap-widget " << kSettingsButton << "\n1.0 tap-widget " << kEnterBox
+      << "\n1.5 keysym G\n2.0 tap-widget " << kMusicDown << "\n2.5 keysym Escape\n3.0 keysym G\n"
+      << "6 quit\n";
+  const fs::path log = dir.path() / "log";
+  TracedRun run = engine::testing::runFlipside(
+      "--headless --profile-dir " + quoted(dir.path() / "p") +
+          " --settings /dev/null/settings.ini --script " + quoted(dir.path() / "input.txt") +
+          " --trace -",
+      log.string());
+  ASSERT_EQ(run.exitCode, 0) << readFile(log);
+  EXPECT_TRUE(reachedTheGame(run)) << "G, chosen on the page, started it";
+  const std::string said = readFile(log);
+  const std::string fault = "the settings could not be written";
+  size_t at = said.find(fault);
+  ASSERT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find(fault, at + 1), std::string::npos) << said;
+}
+
 // A headless run with no --settings plays on today's keys, and neither reads
 // nor writes the player's file, even when its page changes something.
 TEST(Settings, AHeadlessRunLeavesThePlayersFileAlone) {
