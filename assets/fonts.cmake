@@ -12,8 +12,11 @@ endif()
 # overlay: the window's frame overlay (F3), "60 fps  16.7 ms  812 nodes".
 # keycap: the names on the desktop key caps beside the buttons, navy on cream.
 # padcap: the controller's buttons on their coloured badges.
+# label: the settings page's volumes and key names (SDL's names: "Space",
+# "Left Shift", "Keypad Enter", "F5", "[", ...), navy on the page's cream.
 set(FONTS
   "number|28|3|FFFFFF|1B2440|0123456789-:"
+  "label|20|0|1B2440|1B2440|ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:-+=/()[]'`!?&*#$%<>_@^~{}"
   "overlay|16|2|FFFFFF|1B2440|0123456789. fpsmnode"
   "keycap|12|0|1B2440|1B2440|ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789↑↓←→"
   "padcap|14|2|FFFFFF|1B2440|ABXYSTR")

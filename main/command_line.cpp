@@ -95,6 +95,14 @@ const Option kOptions[] = {
        o.profileDir = std::string(v);
        return std::string();
      }},
+    {"--settings", "FILE",
+     "read and write the settings (keys, volumes, full screen) in FILE (default: "
+     "~/.config/flipside/settings.ini in a window; headless, none)",
+     [](LaunchOptions& o, std::string_view v) {
+       if (v.empty()) return std::string("--settings: the file name is empty");
+       o.settingsFile = std::string(v);
+       return std::string();
+     }},
     {"--assets", "DIR", "read the game's assets from DIR (default: the installed or built assets)",
      [](LaunchOptions& o, std::string_view v) {
        std::error_code ec;
@@ -278,6 +286,25 @@ std::filesystem::path resolvedAssetsDir(const LaunchOptions& options) {
     if (std::filesystem::is_directory(installed, ec)) return installed;
   }
   return (binaryDir / ".." / "assets").lexically_normal();
+}
+
+std::filesystem::path resolvedSettingsFile(const LaunchOptions& options) {
+  if (!options.settingsFile.empty()) {
+    // Its folder is made and synced when it is written: a bare name has one too.
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(options.settingsFile, ec);
+    return ec ? options.settingsFile : whole;
+  }
+  if (options.headless) return {};
+  std::filesystem::path folder;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME");
+      config && *config && std::filesystem::path(config).is_absolute()) {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::filesystem::path(home && *home ? home : ".") / ".config";
+  }
+  return folder / "flipside" / "settings.ini";
 }
 
 std::filesystem::path resolvedProfileDir(const LaunchOptions& options) {

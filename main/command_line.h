@@ -44,6 +44,9 @@ struct LaunchOptions {
   // Profile values written before the game starts, in the order given.
   std::vector<ProfileSetting> profileSettings;
   bool showProfile = false;  // print the profile as JSON instead of running
+  // The settings file (keys, volumes, full screen); empty: the player's in a
+  // window, none headless (see resolvedSettingsFile).
+  std::filesystem::path settingsFile;
   // A map maker's map: a practice run lays it as every segment; empty for none.
   std::filesystem::path practiceMap;
   // A map to check for a way through instead of running; empty for none.
@@ -72,6 +75,11 @@ std::string usageText();
 // The asset folder a run uses: --assets, else the installed tree
 // (<folder of the binary>/../share/flipside), else <folder of the binary>/../assets.
 std::filesystem::path resolvedAssetsDir(const LaunchOptions& options);
+// The settings file a run reads and writes: --settings, else in a window
+// $XDG_CONFIG_HOME/flipside/settings.ini (when that is an absolute path), else
+// ~/.config/flipside/settings.ini; empty headless, which plays on today's keys
+// and volumes and keeps a change in memory alone.
+std::filesystem::path resolvedSettingsFile(const LaunchOptions& options);
 // The profile folder a run uses: --profile-dir, else $XDG_DATA_HOME/flipside,
 // else ~/.local/share/flipside.
 std::filesystem::path resolvedProfileDir(const LaunchOptions& options);

@@ -99,6 +99,7 @@ bool loadScript(GameRun& run, const LaunchContext& context) {
   target.moveKey = context.moveKey;
   target.padButton = context.padButton;
   target.padAxis = context.padAxis;
+  target.pressKeySym = context.pressKeySym;
   auto quit = context.quit;
   target.quit = quit;
   // The script goes on past an action it cannot carry out, so that the

@@ -28,6 +28,8 @@ struct LaunchContext {
   // (-1 to 1), where the run's controller input enters.
   std::function<void(SDL_GameControllerButton, bool down)> padButton;
   std::function<void(SDL_GameControllerAxis, float value)> padAxis;
+  // A physical key (SDL's key code) pressed and let go, as the keyboard gives it.
+  std::function<void(int32_t keySym)> pressKeySym;
 };
 
 // The game's answers to the desktop's events; an empty one keeps the default.
@@ -36,7 +38,8 @@ struct GameHooks {
   std::function<void()> enteredBackground;
   // It was restored; by default the stage's frames start again.
   std::function<void()> willEnterForeground;
-  // Space, Up, Down, S, P, Enter or R went down: tap the matching button if it
+  // A game key went down (Space, Up, Down, S, P, Enter or R, whichever physical
+  // key the settings bind to it): tap the matching button if it
   // is visible and enabled. By default nothing (the key's release still reaches key listeners).
   std::function<void(engine::KeyCode)> keyToButton;
   // A controller's button went down (or its stick pressed the D-pad). By

@@ -8,6 +8,7 @@
 #include "engine/sdl/software_canvas.h"
 #include "interrupts.h"
 #include "run_session.h"
+#include "run_settings.h"
 #include "runs.h"
 
 namespace flipside {
@@ -27,6 +28,7 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
   });
   // A script's keys go through the pump a window would use, without a window.
   engine::InputPump pump(session.stage(), {});
+  session.setSettings(readRunSettings(options), {});
   session.start(game, {}, pump);
   pump.hooks() = session.pumpHooks();
   engine::Stage& stage = session.stage();

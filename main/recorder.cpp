@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <SDL2/SDL.h>
+
 #include "script.h"
 
 namespace flipside {
@@ -91,6 +93,10 @@ void Recorder::heard(const engine::HeardInput& input, double runSeconds) {
       return;
     case Kind::Pad:
       line(runSeconds, padAction(input.pad));
+      break;
+    case Kind::KeySym:
+      // A key caught for a setting: the replay hands the same key to the same catch.
+      line(runSeconds, std::string("keysym ") + SDL_GetKeyName(input.sym));
       return;
   }
 }

@@ -7,6 +7,8 @@
 #include "engine/base/log.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/mixer_audio.h"
+#include "engine/settings/live_settings.h"
+#include "run_settings.h"
 #include "run_stats.h"
 
 namespace flipside {
@@ -40,6 +42,7 @@ void RunSession::start(const Game& game, std::function<void()> quit, engine::Inp
       pump.keyUp(key);
     }
   };
+  auto pressKeySym = [&pump](int32_t sym) { pump.pressKeySym(sym); };
   auto failAtEnd = [this](int code) {
     if (!failAtEndCode_) failAtEndCode_ = code;
   };
@@ -49,8 +52,10 @@ void RunSession::start(const Game& game, std::function<void()> quit, engine::Inp
   if (!pad.axis) {
     pad.axis = [&pump](SDL_GameControllerAxis a, float value) { pump.pad().axis(a, value); };
   }
+  // Live before the game starts: its first menu plays the music at the set volume.
+  startRunSettings(options_, settings_, pump, fullscreen_);
   context_.emplace(LaunchContext{options_, resolvedProfileDir(options_), end, fail, failAtEnd,
-                                 pressKey, moveKey, pad.button, pad.axis});
+                                 pressKey, moveKey, pad.button, pad.axis, pressKeySym});
   hooks_ = game.start(stage_, *context_);
   if (!hooks_.enteredBackground) hooks_.enteredBackground = [this] { stage_.stopFrames(); };
   if (!hooks_.willEnterForeground) hooks_.willEnterForeground = [this] { stage_.startFrames(); };
@@ -94,6 +99,7 @@ void RunSession::end() {
     pictureFailed_ = true;
   }
   if (hooks_.willQuit) hooks_.willQuit();
+  engine::settings::clearLive();
 }
 
 void RunSession::takeDue() {

@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "engine/sdl/input_pump.h"
+#include "engine/settings/settings.h"
 #include "game_entry.h"
 #include "screenshot_schedule.h"
 
@@ -25,6 +26,12 @@ class RunSession {
     std::function<void(SDL_GameControllerButton, bool down)> button;
     std::function<void(SDL_GameControllerAxis, float value)> axis;
   };
+  // The settings the run plays with (run_settings.h), before start; fullscreen
+  // switches the window's full screen (empty headless).
+  void setSettings(engine::settings::Settings settings, std::function<void(bool on)> fullscreen) {
+    settings_ = std::move(settings);
+    fullscreen_ = std::move(fullscreen);
+  }
   // Starts the game on the stage and takes the pictures due before any step.
   // The game's keys go through pump, the run's keyboard.
   void start(const Game& game, std::function<void()> quit, engine::InputPump& pump,
@@ -70,6 +77,8 @@ class RunSession {
   uint64_t statsEvery_ = 0;           // run steps between two stats lines; 0 for none
   uint64_t runSteps_ = 0;
   std::function<void()> afterStats_;
+  engine::settings::Settings settings_;
+  std::function<void(bool)> fullscreen_;
   GameHooks hooks_;
   std::optional<LaunchContext> context_;
   bool quitAsked_ = false;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL2/SDL.h>
+
 #include "engine/base/step_time.h"
 #include "engine/ui/ui.h"
 
@@ -42,6 +44,7 @@ constexpr Verb kVerbs[] = {
     {"pad-press", Kind::PadPress, 0},
     {"pad-release", Kind::PadRelease, 0},
     {"pad-axis", Kind::PadAxis, 0},
+    {"keysym", Kind::KeySym, 0},
 };
 
 constexpr std::pair<const char*, engine::KeyCode> kKeys[] = {
@@ -85,6 +88,20 @@ std::string readPadArguments(std::istringstream& words, ScriptAction& action) {
   if (!(words >> value) || !(value >= -1 && value <= 1))
     return "pad-axis needs a value from -1 to 1";
   action.padValue = static_cast<float>(value);
+  return {};
+}
+
+// The rest of the line is the key's name: some of SDL's names hold a space
+// ("Left Shift").
+std::string readKeySym(std::istringstream& words, ScriptAction& action) {
+  std::string rest;
+  std::getline(words, rest);
+  const size_t from = rest.find_first_not_of(" \t");
+  const size_t to = rest.find_last_not_of(" \t\r");
+  const std::string keyName =
+      from == std::string::npos ? std::string() : rest.substr(from, to - from + 1);
+  action.keySym = keyName.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(keyName.c_str());
+  if (action.keySym == SDLK_UNKNOWN) return "keysym needs a key name SDL knows ('" + keyName + "' is none)";
   return {};
 }
 
@@ -173,6 +190,12 @@ ScriptParse parseScript(std::istream& in, const std::string& name) {
     }
     if (takesPadButton(action.kind) || action.kind == Kind::PadAxis) {
       if (std::string why = readPadArguments(words, action); !why.empty()) {
+        fail(why);
+        return result;
+      }
+    }
+    if (action.kind == Kind::KeySym) {
+      if (std::string why = readKeySym(words, action); !why.empty()) {
         fail(why);
         return result;
       }
@@ -320,6 +343,9 @@ void ScriptPlayer::perform(engine::Stage& stage, const ScriptAction& action) {
     }
     case Kind::Key:
       if (target_.pressKey) target_.pressKey(action.key);
+      break;
+    case Kind::KeySym:
+      if (target_.pressKeySym) target_.pressKeySym(action.keySym);
       break;
     case Kind::Background:
       if (target_.background) target_.background();

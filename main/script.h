@@ -15,6 +15,9 @@
 //   pad-press BUTTON  the button goes down alone  pad-release BUTTON  and up
 //   pad-axis AXIS VALUE  the controller's axis (leftx, lefty, ...) moves to
 //                  VALUE, -1 to 1 (the stick's up is -1)
+//   keysym NAME    a physical key by the SDL library's name for it ("W",
+//                  "Left Shift"), pressed and let go as if typed: it does
+//                  what the settings bind it to
 //   background     the app goes to the background   foreground  and comes back
 //   focus-lost     the window loses the keyboard focus to another one
 //   quit           ends the run
@@ -55,6 +58,7 @@ struct ScriptAction {
     PadPress,
     PadRelease,
     PadAxis,
+    KeySym,
   };
   double at = 0;  // simulated seconds since the start
   Kind kind = Kind::Quit;
@@ -64,6 +68,7 @@ struct ScriptAction {
   SDL_GameControllerButton padButton = SDL_CONTROLLER_BUTTON_INVALID;  // PadTap, -Press, -Release
   SDL_GameControllerAxis padAxis = SDL_CONTROLLER_AXIS_INVALID;        // PadAxis
   float padValue = 0;                                                  // PadAxis
+  int32_t keySym = 0;  // KeySym: SDL's key code
   int line = 0;  // in the script file, for error messages
 };
 
@@ -109,6 +114,7 @@ struct ScriptTarget {
   std::function<void(engine::KeyCode, bool down)> moveKey;  // one edge of a key
   std::function<void(SDL_GameControllerButton, bool down)> padButton;  // one edge
   std::function<void(SDL_GameControllerAxis, float value)> padAxis;
+  std::function<void(int32_t keySym)> pressKeySym;          // a physical key, down and up
   std::function<void()> background;
   std::function<void()> foreground;
   std::function<void()> focusLost;

@@ -6,6 +6,7 @@
 #include "engine/sdl/window_loop.h"
 #include "interrupts.h"
 #include "run_session.h"
+#include "run_settings.h"
 #include "runs.h"
 
 namespace flipside {
@@ -26,8 +27,9 @@ void logFrameTimes(const engine::FrameSummary& summary) {
 }  // namespace
 
 int runWindowed(const LaunchOptions& options, const Game& game) {
+  engine::settings::Settings settings = readRunSettings(options);
   engine::WindowOptions look;
-  look.fullscreen = options.fullscreen;
+  look.fullscreen = options.fullscreen || settings.fullscreen;
   auto window = engine::SdlWindow::open(look, engine::Stage::kDefaultDesignSize);
   if (!window) return 1;
   window->setTitle(game.windowTitle);
@@ -36,6 +38,10 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
     return window->savePicture(stage, file);
   });
   engine::WindowLoop loop(session.stage(), *window, {});
+  loop.pump().setPushesKeySyms(true);
+  session.setSettings(std::move(settings), [&window](bool on) {
+    if (window->isFullscreen() != on) window->toggleFullscreen();
+  });
   // SDL turns SIGINT and SIGTERM into a request to close the window; the
   // terminal closing is taken here, minimised window and all.
   Interrupts hangUp({SIGHUP});

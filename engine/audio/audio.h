@@ -76,8 +76,17 @@ class AudioBackend {
   // clamped. Returns an id for the playing sound, or -1 when nothing plays.
   int playEffect(const std::string& path, float pitch, float pan, float gain);
 
+  // The player's volumes, 0 (silence) to 1 (the sound as made), clamped:
+  // the music's applies at once, the effects' to every effect started from
+  // now on (one already playing finishes as it began).
+  void setVolumes(float music, float effects);
+  float musicVolume() const { return musicVolume_; }
+  float effectsVolume() const { return effectsVolume_; }
+
  protected:
   AudioBackend() = default;
+  // The volumes changed; a device sets its music's at once.
+  virtual void onVolumes() {}
 
   // The hooks receive both the caller's relative path (for records and log
   // lines) and the checked full path of an existing file.
@@ -100,6 +109,8 @@ class AudioBackend {
 
   std::filesystem::path effectsRoot_;
   std::unordered_map<std::string, std::filesystem::path> effectFiles_;
+  float musicVolume_ = 1.0f;
+  float effectsVolume_ = 1.0f;
 };
 
 // Plays nothing; records the calls it carries out and keeps the music state

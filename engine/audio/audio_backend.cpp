@@ -1,4 +1,8 @@
 #include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/base/services.h"
@@ -86,6 +90,14 @@ int AudioBackend::playEffect(const std::string& path, float pitch, float pan, fl
   }
   const std::filesystem::path* file = locateEffect(path);
   return file ? onPlayEffect(path, *file, pitch, pan, gain) : -1;
+}
+
+void AudioBackend::setVolumes(float music, float effects) {
+  // NaN is no volume: it keeps the one there was.
+  auto clamped = [](float v, float was) { return std::isnan(v) ? was : std::clamp(v, 0.0f, 1.0f); };
+  musicVolume_ = clamped(music, musicVolume_);
+  effectsVolume_ = clamped(effects, effectsVolume_);
+  onVolumes();
 }
 
 const std::filesystem::path* AudioBackend::locateEffect(const std::string& path) {

@@ -6,23 +6,6 @@
 
 namespace engine {
 namespace {
-// The keys that stand in for the game's on-screen buttons, and Escape for the
-// phone's back key.
-constexpr std::pair<SDL_Keycode, KeyCode> kKeys[] = {
-    {SDLK_ESCAPE, KeyCode::Back},  {SDLK_SPACE, KeyCode::Space},
-    {SDLK_UP, KeyCode::Up},        {SDLK_DOWN, KeyCode::Down},
-    {SDLK_s, KeyCode::S},          {SDLK_p, KeyCode::P},
-    {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter},
-    {SDLK_r, KeyCode::R},
-};
-
-KeyCode keyOf(SDL_Keycode sym) {
-  for (auto [sdl, key] : kKeys) {
-    if (sdl == sym) return key;
-  }
-  return KeyCode::Other;
-}
-
 SDL_Event keyEvent(Uint32 type, SDL_Keycode sym) {
   SDL_Event event{};
   event.type = type;
@@ -92,24 +75,17 @@ void InputPump::handle(const SDL_Event& event, Size windowSize) {
       touch(TouchPhase::Ended,
             stage_.toDesign(mousePoint(event.button.x, event.button.y), windowSize));
       break;
-    case SDL_KEYDOWN: {
-      // The game's keys act only as taps on their buttons; what a listener
-      // hears is the back key alone.
-      KeyCode key = keyOf(event.key.keysym.sym);
-      if (key == KeyCode::Other) break;
-      wantsCursor_ = false;  // playing with the keyboard
-      if (event.key.repeat) break;
-      hear({.kind = HeardInput::Kind::KeyDown, .key = key});
-      if (key != KeyCode::Back && hooks_.keyToButton) hooks_.keyToButton(key);
+    case SDL_KEYDOWN:
+      if (catchKey(event)) break;
+      gameKeyDown(bindings_.keyOf(event.key.keysym.sym), event.key.repeat != 0);
       break;
-    }
-    case SDL_KEYUP: {
-      KeyCode key = keyOf(event.key.keysym.sym);
-      if (key == KeyCode::Other) break;
-      hear({.kind = HeardInput::Kind::KeyUp, .key = key});
-      if (key == KeyCode::Back) stage_.queueKeyReleased(KeyCode::Back);
+    case SDL_KEYUP:
+      if (caughtKeyUp_ && *caughtKeyUp_ == event.key.keysym.sym) {
+        caughtKeyUp_.reset();  // the caught key's own release means nothing to the game
+        break;
+      }
+      gameKeyUp(bindings_.keyOf(event.key.keysym.sym));
       break;
-    }
     default:
       break;
   }
@@ -120,22 +96,58 @@ void InputPump::touch(TouchPhase phase, Vec2 designPoint) {
   stage_.queueTouch(phase, 0, designPoint);
 }
 
-void InputPump::sendKey(Uint32 type, KeyCode key) {
-  for (auto [sdl, code] : kKeys) {
-    if (code != key) continue;
-    handle(keyEvent(type, sdl), {});
-    return;
-  }
+void InputPump::gameKeyDown(KeyCode key, bool repeat) {
+  // The game's keys act only as taps on their buttons; what a listener
+  // hears is the back key alone.
+  if (key == KeyCode::Other) return;
+  wantsCursor_ = false;  // playing with the keyboard
+  if (repeat) return;
+  hear({.kind = HeardInput::Kind::KeyDown, .key = key});
+  if (key != KeyCode::Back && hooks_.keyToButton) hooks_.keyToButton(key);
 }
+
+void InputPump::gameKeyUp(KeyCode key) {
+  if (key == KeyCode::Other) return;
+  hear({.kind = HeardInput::Kind::KeyUp, .key = key});
+  if (key == KeyCode::Back) stage_.queueKeyReleased(KeyCode::Back);
+}
+
+bool InputPump::catchKey(const SDL_Event& event) {
+  if (!caught_ || event.key.repeat) return false;
+  SDL_Keycode sym = event.key.keysym.sym;
+  auto caught = std::move(caught_);
+  caught_ = nullptr;
+  caughtKeyUp_ = sym;
+  hear({.kind = HeardInput::Kind::KeySym, .sym = sym});
+  caught(sym);
+  return true;
+}
+
+void InputPump::catchNextKey(std::function<void(SDL_Keycode)> caught) { caught_ = std::move(caught); }
 
 void InputPump::pressKey(KeyCode key) {
   keyDown(key);
   keyUp(key);
 }
 
-void InputPump::keyDown(KeyCode key) { sendKey(SDL_KEYDOWN, key); }
+// A key of a script or a recording is the game's key itself: it replays the
+// same whatever physical keys the settings give the actions.
+void InputPump::keyDown(KeyCode key) { gameKeyDown(key, false); }
 
-void InputPump::keyUp(KeyCode key) { sendKey(SDL_KEYUP, key); }
+void InputPump::keyUp(KeyCode key) { gameKeyUp(key); }
+
+void InputPump::pressKeySym(SDL_Keycode sym) {
+  SDL_Event down = keyEvent(SDL_KEYDOWN, sym);
+  SDL_Event up = keyEvent(SDL_KEYUP, sym);
+  if (pushesKeySyms_) {
+    // In a window the key comes the real key's way, through SDL's event queue.
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    return;
+  }
+  handle(down, {});
+  handle(up, {});
+}
 
 void InputPump::enterBackground() {
   if (background_) return;

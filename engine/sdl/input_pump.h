@@ -3,10 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <optional>
 
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
 #include "engine/sdl/pad_input.h"
+#include "engine/sdl/key_bindings.h"
 
 namespace engine {
 
@@ -14,20 +16,22 @@ class Stage;
 
 // One input as the pump passed it on: what a recording of a game keeps.
 struct HeardInput {
-  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground, FocusLost, Pad };
+  enum class Kind { Touch, KeyDown, KeyUp, Background, Foreground, FocusLost, Pad, KeySym };
   Kind kind = Kind::Touch;
   TouchPhase phase = TouchPhase::Began;  // Touch
   Vec2 point{};                          // Touch: design point
   KeyCode key = KeyCode::Other;          // KeyDown, KeyUp
   PadHeard pad{};                        // Pad
+  SDL_Keycode sym = SDLK_UNKNOWN;        // KeySym: a physical key caught for a setting
 };
 
 // What the pump tells its owner besides the stage's own input.
 struct PumpHooks {
   std::function<void()> enteredBackground;    // the window was minimised
   std::function<void()> willEnterForeground;  // it was restored after that
-  // Space, Up, Down, S or P went down (repeats ignored), between steps; the
-  // game taps the matching button when it is visible and enabled.
+  // A game key other than back went down (repeats ignored), between steps:
+  // the key the bindings make of the physical one. The game taps the
+  // matching button when it is visible and enabled.
   std::function<void(KeyCode)> keyToButton;
   // The window lost the keyboard focus (another window took it, or it was
   // minimised): a game under way pauses.
@@ -45,9 +49,9 @@ struct PumpHooks {
 bool isFullscreenToggle(const SDL_Event& event);
 
 // Turns SDL events into stage input: the left mouse button is touch 0
-// (began / moved while held / ended), Escape is the back key (the only key
-// the key listeners hear), and the game's keys go to the key-to-button hook
-// alone. The mouse cursor is wanted until the game's keys are played, and
+// (began / moved while held / ended), the back key (Escape unless the
+// bindings say otherwise) is the only key the key listeners hear, and the
+// game's other keys go to the key-to-button hook alone. The mouse cursor is wanted until the game's keys are played, and
 // again as soon as the mouse moves.
 class InputPump {
  public:
@@ -63,6 +67,15 @@ class InputPump {
   // The game controllers: SDL's controller events reach it through handle(),
   // a script's buttons and stick directly.
   PadInput& pad() { return pad_; }
+  // A physical key pressed and let go (a script's keysym): through SDL's
+  // event queue when the pump pushes them (a window's), else handled at once.
+  void pressKeySym(SDL_Keycode sym);
+  void setPushesKeySyms(bool pushes) { pushesKeySyms_ = pushes; }
+  // Which physical keys are the game's; today's keys until set.
+  void setBindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
+  // The next key pressed, whichever, goes to caught alone (heard as a
+  // KeySym), and its release to nobody: a key being chosen for an action.
+  void catchNextKey(std::function<void(SDL_Keycode)> caught);
   // The window was closed or the program asked to quit.
   bool quitRequested() const { return quit_; }
   bool inBackground() const { return background_; }
@@ -77,10 +90,17 @@ class InputPump {
   void hear(const HeardInput& input) {
     if (hooks_.heard) hooks_.heard(input);
   }
-  void sendKey(Uint32 type, KeyCode key);
+  void gameKeyDown(KeyCode key, bool repeat);
+  void gameKeyUp(KeyCode key);
+  // True when the event went to a catch.
+  bool catchKey(const SDL_Event& event);
   Stage& stage_;
   PumpHooks hooks_;
   PadInput pad_;
+  KeyBindings bindings_;
+  std::function<void(SDL_Keycode)> caught_;
+  std::optional<SDL_Keycode> caughtKeyUp_;
+  bool pushesKeySyms_ = false;
   bool mouseDown_ = false;
   bool quit_ = false;
   bool background_ = false;

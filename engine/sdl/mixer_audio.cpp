@@ -142,6 +142,11 @@ void MixerAudio::onPlayMusic(const std::string& path, const fs::path& file, bool
   }
 }
 
+// SDL_mixer keeps one music volume for every tune, applied to each as it starts.
+void MixerAudio::onVolumes() {
+  Mix_VolumeMusic(static_cast<int>(std::lround(MIX_MAX_VOLUME * musicVolume())));
+}
+
 void MixerAudio::onPauseMusic() { Mix_PauseMusic(); }
 
 void MixerAudio::onResumeMusic() { Mix_ResumeMusic(); }
@@ -172,7 +177,8 @@ int MixerAudio::onPlayEffect(const std::string& path, const fs::path& file, floa
   float p = clampedOr(pan, 0.0f, -1.0f, 1.0f);
   auto side = [](float level) { return static_cast<Uint8>(std::lround(255.0f * level)); };
   Mix_SetPanning(channel, side(std::min(1.0f, 1.0f - p)), side(std::min(1.0f, 1.0f + p)));
-  Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * clampedOr(gain, 1, 0, 1))));
+  Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * clampedOr(gain, 1, 0, 1) *
+                                                   effectsVolume())));
   if (Mix_PlayChannel(channel, chunk, 0) < 0) {
     log::error("audio", "%s: cannot be played (%s)", path.c_str(), Mix_GetError());
     return -1;

@@ -37,6 +37,7 @@ class MixerAudio final : public AudioBackend {
   bool onPreloadEffect(const std::string& path, const std::filesystem::path& file) override;
   int onPlayEffect(const std::string& path, const std::filesystem::path& file, float pitch,
                    float pan, float gain) override;
+  void onVolumes() override;
 
   std::unique_ptr<Device> device_;
 };

@@ -30,6 +30,8 @@ enum MenuTag {
   kAboutClose = 1003079,
   kHelpPage = 1003064,
   kHelpClose = 1003080,
+  kSettingsButton = 1003090,
+  kSettingsPage = 1003091,
 };
 
 // Every widget the menu binds, so that a layout without one is refused
@@ -46,6 +48,8 @@ constexpr engine::ui::WidgetNeed kMenuNeeds[] = {
     {kAboutClose, engine::ui::layout::NodeType::Button, kAboutPage},
     {kHelpPage, engine::ui::layout::NodeType::Panel},
     {kHelpClose, engine::ui::layout::NodeType::Button, kHelpPage},
+    {kSettingsButton, engine::ui::layout::NodeType::Button, kMenuPanel},
+    {kSettingsPage, engine::ui::layout::NodeType::Panel},
 };
 
 }  // namespace
@@ -106,6 +110,10 @@ bool LoadScene::init() {
   helpPage = menuLayout ? engine::ui::findByTag(menuLayout, kHelpPage) : nullptr;
   if (helpPage) helpPage->setVisible(false);
   bind(helpPage, kHelpClose, &LoadScene::doHelpLayerClose);
+  settingsButton = bind(menuPanel, kSettingsButton, &LoadScene::doSettings);
+  settingsPage = std::make_unique<SettingsPage>(
+      menuLayout ? engine::ui::findByTag(menuLayout, kSettingsPage) : nullptr);
+  settingsPage->setCloseHandler([this] { showSettings(false); });
 
   auto* keys = engine::KeyListener::create();
   keys->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
@@ -157,6 +165,11 @@ bool LoadScene::isOpen(const Widget* page) { return page && page->isVisible(); }
 
 void LoadScene::showAbout(bool show) { showPage(aboutPage, show); }
 void LoadScene::showHelp(bool show) { showPage(helpPage, show); }
+void LoadScene::showSettings(bool show) {
+  if (!settingsPage->widget()) return;
+  settingsPage->show(show);
+  if (menuPanel) menuPanel->setEnabled(!show);
+}
 
 void LoadScene::doAbout(Widget*, TouchPhase type) {
   if (type == TouchPhase::Ended) showAbout(true);
@@ -169,6 +182,10 @@ void LoadScene::doAboutLayerClose(Widget*, TouchPhase type) {
 }
 void LoadScene::doHelpLayerClose(Widget*, TouchPhase type) {
   if (type == TouchPhase::Ended) showHelp(false);
+}
+
+void LoadScene::doSettings(Widget*, TouchPhase type) {
+  if (type == TouchPhase::Ended) showSettings(true);
 }
 
 void LoadScene::doOptionSound(Widget*, TouchPhase type) {
@@ -197,6 +214,8 @@ void LoadScene::onKeyReleased(engine::KeyCode) {
     showAbout(false);
   } else if (isOpen(helpPage)) {
     showHelp(false);
+  } else if (settingsPage->isOpen()) {
+    showSettings(false);
   } else if (!loading) {
     engine::host::callStaticMethod(kHostActivityClass, "callGameExit", kHostVoidSignature);
   }

@@ -1,11 +1,14 @@
 #pragma once
-// The first screen: the menu, its about and help pages, the sound switch,
+// The first screen: the menu, its settings, about and help pages, the sound switch,
 // exit and more games, and the loading of what the game scene shares.
+
+#include <memory>
 
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
 #include "engine/gfx/sprite.h"
 #include "engine/ui/ui.h"
+#include "menu/settings_page.h"
 
 class LoadScene : public engine::Layer {
  public:
@@ -23,6 +26,7 @@ class LoadScene : public engine::Layer {
   void doOptionSound(engine::ui::Widget* widget, engine::TouchPhase type);
   void doExit(engine::ui::Widget* widget, engine::TouchPhase type);
   void doMoreGame(engine::ui::Widget* widget, engine::TouchPhase type);
+  void doSettings(engine::ui::Widget* widget, engine::TouchPhase type);
   // Any key released while the menu is on screen (the phone's back key): closes
   // an open page, does nothing while loading, and leaves the game from the menu.
   void onKeyReleased(engine::KeyCode code);
@@ -31,6 +35,7 @@ class LoadScene : public engine::Layer {
   void doLoading();
   void showAbout(bool show);
   void showHelp(bool show);
+  void showSettings(bool show);
 
  private:
   using Callback = void (LoadScene::*)(engine::ui::Widget*, engine::TouchPhase);
@@ -52,5 +57,7 @@ class LoadScene : public engine::Layer {
   engine::ui::CheckBox* soundCheckBox = nullptr;
   engine::ui::Widget* aboutPage = nullptr;
   engine::ui::Widget* helpPage = nullptr;
+  engine::ui::Widget* settingsButton = nullptr;
+  std::unique_ptr<SettingsPage> settingsPage;
   bool loading = false;  // from the start tap on; the menu is on its way out
 };

@@ -15,6 +15,7 @@
 #include "engine/render/texture.h"
 #include "engine/sdl/frame_pacer.h"
 #include "engine/sdl/input_pump.h"
+#include "engine/sdl/key_bindings.h"
 #include "engine/sdl/platform.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/sdl/sdl_window.h"
@@ -637,6 +638,51 @@ TEST(InputPump, GameKeysTapButtonsOnPressAndOnlyEscapeReachesTheListeners) {
   h.frames(1);
   EXPECT_EQ(buttons, std::vector<KeyCode>{KeyCode::Space});
   EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
+}
+
+// The player's keys replace an action's own; a script's or a recording's key
+// is the game's key whatever the bindings; a key being chosen for a setting
+// reaches neither the buttons nor the listeners, its release included.
+TEST(InputPump, BoundKeysStandForTheirActionsAndACaughtKeyForNothingElse) {
+  testing::StageHarness h;
+  Heard heard;
+  listen(h, heard);
+  std::vector<KeyCode> buttons;
+  std::vector<HeardInput::Kind> told;
+  PumpHooks hooks;
+  hooks.keyToButton = [&](KeyCode k) { buttons.push_back(k); };
+  hooks.heard = [&](const HeardInput& input) { told.push_back(input.kind); };
+  InputPump pump(h.stage(), hooks);
+  settings::Settings bound;
+  bound.keysOf(settings::Action::Jump) = {"W"};
+  bound.keysOf(settings::Action::Back) = {"Backspace"};
+  pump.setBindings(KeyBindings(bound));
+  const Size window{960, 540};
+  for (SDL_Keycode sym : {SDLK_w, SDLK_SPACE, SDLK_UP, SDLK_s, SDLK_ESCAPE, SDLK_BACKSPACE}) {
+    pump.handle(key(SDL_KEYDOWN, sym), window);
+    pump.handle(key(SDL_KEYUP, sym), window);
+  }
+  pump.pressKey(KeyCode::Up);  // a script's "key up"
+  h.frames(1);
+  EXPECT_EQ(buttons, (std::vector<KeyCode>{KeyCode::Space, KeyCode::S, KeyCode::Up}));
+  EXPECT_EQ(heard.keys, std::vector<KeyCode>{KeyCode::Back});
+
+  buttons.clear();
+  heard.keys.clear();
+  told.clear();
+  std::vector<SDL_Keycode> caught;
+  pump.catchNextKey([&](SDL_Keycode sym) { caught.push_back(sym); });
+  pump.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE), window);
+  pump.handle(key(SDL_KEYUP, SDLK_BACKSPACE), window);
+  pump.handle(key(SDL_KEYDOWN, SDLK_w), window);  // the catch is over: a jump
+  pump.catchNextKey(nullptr);                      // a catch given up catches nothing
+  pump.handle(key(SDL_KEYDOWN, SDLK_s), window);
+  h.frames(1);
+  EXPECT_EQ(caught, std::vector<SDL_Keycode>{SDLK_BACKSPACE});
+  EXPECT_EQ(buttons, (std::vector<KeyCode>{KeyCode::Space, KeyCode::S}));
+  EXPECT_TRUE(heard.keys.empty());
+  EXPECT_EQ(told, (std::vector<HeardInput::Kind>{HeardInput::Kind::KeySym, HeardInput::Kind::KeyDown,
+                                                 HeardInput::Kind::KeyDown}));
 }
 
 // What a recording of a game keeps: every input the pump acts on, in order,

@@ -23,6 +23,9 @@ enum Tag {
   kAboutClose = 1003079,
   kHelpPage = 1003064,
   kHelpClose = 1003080,
+  kSettings = 1003090,
+  kSettingsPage = 1003091,
+  kSettingsClose = 1003092,
 };
 
 LoadScene* menuOf(engine::Stage& stage) {
@@ -139,7 +142,7 @@ TEST_P(OpenPage, BlocksTheMenuUntilItIsClosed) {
   // blocks the menu is the menu's own disabling.
   game.widget(page)->setTouchable(false);
   auto* box = engine::ui::findByTag<engine::ui::CheckBox>(game.stage().runningScene(), kSound);
-  for (int tag : {kStart, kHelp, kAbout, kExit, kSound}) {
+  for (int tag : {kStart, kHelp, kAbout, kExit, kSound, kSettings}) {
     engine::ui::Widget* w = game.widget(tag);
     engine::Size s = w->contentSize();
     game.tap(w->toWorld({s.width / 2, s.height / 2}));  // under the page
@@ -170,9 +173,16 @@ TEST_P(OpenPage, TheBackKeyClosesItAndOnlyTheBareMenuLeaves) {
   EXPECT_EQ(game.exitCalls, 1);
 }
 
+std::string pageName(const ::testing::TestParamInfo<std::array<int, 3>>& page) {
+  const char* names[] = {"About", "Help", "Settings"};
+  return names[page.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, OpenPage,
                          ::testing::Values(std::array<int, 3>{kAbout, kAboutPage, kAboutClose},
-                                           std::array<int, 3>{kHelp, kHelpPage, kHelpClose}),
-                         [](const auto& p) { return p.index == 0 ? "About" : "Help"; });
+                                           std::array<int, 3>{kHelp, kHelpPage, kHelpClose},
+                                           std::array<int, 3>{kSettings, kSettingsPage,
+                                                              kSettingsClose}),
+                         pageName);
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(StartApp, PlaysTheHostsPartAndForwardsTheWindowsEvents) {
   LaunchOptions options;
   int quits = 0;
   LaunchContext context{options, "/tmp", [&] { ++quits; }, [&](int) { ++quits; }, {}, {}, {},
-                        {},      {}};
+                        {},      {},     {}};
   FakeApp::calls.clear();
   FakeApp::launchResult = true;
   GameHooks hooks = startApp(fakeStartHook, {"host/Activity", "host/More"}, h.stage(), context);

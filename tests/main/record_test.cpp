@@ -61,6 +61,8 @@ const std::vector<Recorded> kGame = {
     {{.kind = Kind::Background}, 99999},
     {{.kind = Kind::Foreground}, 99999},
     {{.kind = Kind::FocusLost}, 99999},
+    // A key caught for a setting, by a name with a space in it.
+    {{.kind = Kind::KeySym, .sym = SDLK_LSHIFT}, 99999},
 };
 
 std::string recordGame(const std::filesystem::path& file, int endFrame) {
@@ -105,6 +107,7 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
   target.foreground = [&] { note("foreground"); };
   target.focusLost = [&] { note("focus lost"); };
   target.quit = [&] { note("quit"); };
+  target.pressKeySym = [&](int32_t sym) { note(std::string("keysym ") + SDL_GetKeyName(sym)); };
   PendingTaps taps;
   ScriptPlayer player(parsed.actions, target, taps);
   std::vector<engine::Touch> touches;
@@ -131,7 +134,7 @@ TEST(Record, AGameReadsBackAsItsInputsEachInTheFrameThatTookItIn) {
       "0 touch",          "1 touch",          "1 touch",          "7 down jump",
       "13 up jump",       "20 pad down a",    "21 pad up dpdown", "22 pad axis lefty",
       "4321 down up",     "4321 down back",   "4322 up back",     "99999 background",
-      "99999 foreground", "99999 focus lost", "100002 quit",
+      "99999 foreground", "99999 focus lost", "99999 keysym Left Shift", "100002 quit",
   };
   EXPECT_EQ(done, expected);
   ASSERT_EQ(touches.size(), 3u);

@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "s.txt:1: down needs a point within 1000000 points of the origin"},
                     BadScript{"NotATime", "# only a comment\nsoon tap 1 2\n",
                               "s.txt:2: 'soon' is not a time in seconds"},
-                    BadScript{"MissingNumber", "1 up 5\n", "s.txt:1: up needs 2 numbers"}),
+                    BadScript{"MissingNumber", "1 up 5\n", "s.txt:1: up needs 2 numbers"},
+                    BadScript{"UnknownKeyName", "0.5 keysym W\n1 keysym Wubble\n",
+                              "s.txt:2: keysym needs a key name SDL knows ('Wubble' is none)"},
+                    BadScript{"NoKeyName", "1 keysym   # the name forgotten\n",
+                              "s.txt:1: keysym needs a key name SDL knows ('' is none)"}),
     [](const testing::TestParamInfo<BadScript>& c) { return std::string(c.param.name); });
 
 TEST(Script, ReadsTagsAndPointsAtTheEdgeOfTheirRanges) {
