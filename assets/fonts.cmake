@@ -18,7 +18,7 @@ set(FONTS
   "number|28|3|FFFFFF|1B2440|0123456789-:"
   "label|20|0|1B2440|1B2440|ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:-+=/()[]'`!?&*#$%<>_@^~{}"
   "overlay|16|2|FFFFFF|1B2440|0123456789. fpsmnode"
-  "keycap|12|0|1B2440|1B2440|ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789↑↓←→"
+  "keycap|12|0|1B2440|1B2440|ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789↑↓←→ .,:-+=/()[]'`!?&*#$%<>_@^~{}"
   "padcap|14|2|FFFFFF|1B2440|ABXYSTR")
 
 foreach(font ${FONTS})

@@ -1,7 +1,9 @@
 #include "key_badges.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "engine/settings/live_settings.h"
 #include "engine/ui/ui.h"
 #include "game_keys.h"
 #include "key_badge.h"
@@ -80,7 +82,35 @@ std::vector<KeyCode> keysNamedOn(int buttonTag) {
   return keys;
 }
 
+// The action of the settings a game key belongs to (Up is jump's second key).
+engine::settings::Action actionOf(KeyCode key) {
+  using engine::settings::Action;
+  if (key == KeyCode::Up) return Action::Jump;
+  for (Action action : engine::settings::kActions) {
+    if (engine::settings::actionKey(action) == key) return action;
+  }
+  return Action::Jump;
+}
+
+// A key's cap name from SDL's spelling: the arrows as arrows, the rest as the
+// caps have always been written, in capitals.
+std::string capName(const std::string& sdlName) {
+  static const std::pair<const char*, const char*> kShort[] = {
+      {"Up", "↑"},         {"Down", "↓"},    {"Left", "←"},
+      {"Right", "→"},      {"Return", "ENTER"}, {"Escape", "ESC"},
+  };
+  for (auto [name, shown] : kShort) {
+    if (sdlName == name) return shown;
+  }
+  std::string caps = sdlName;
+  std::transform(caps.begin(), caps.end(), caps.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return caps;
+}
+
 // A key cap for each key, or the one controller button that does the first.
+// A key whose action the player has put on other keys shows the first of
+// those instead, once for the action.
 std::vector<BadgeCap> capsFor(int buttonTag, InputSet set) {
   std::vector<KeyCode> keys = keysNamedOn(buttonTag);
   std::vector<BadgeCap> caps;
@@ -89,7 +119,18 @@ std::vector<BadgeCap> capsFor(int buttonTag, InputSet set) {
     caps.push_back({shownName(keys[0], set), padNameFor(keys[0]).colour});
     return caps;
   }
-  for (KeyCode key : keys) caps.push_back({shownName(key, set), std::nullopt});
+  const engine::settings::Settings& settings = engine::settings::live();
+  std::vector<engine::settings::Action> rebound;
+  for (KeyCode key : keys) {
+    engine::settings::Action action = actionOf(key);
+    if (settings.keysOf(action) == engine::settings::defaultKeys(action)) {
+      caps.push_back({shownName(key, set), std::nullopt});
+    } else if (std::find(rebound.begin(), rebound.end(), action) == rebound.end()) {
+      rebound.push_back(action);
+      std::string shown = engine::settings::shownKeyName(settings, action);
+      if (!shown.empty()) caps.push_back({capName(shown), std::nullopt});
+    }
+  }
   return caps;
 }
 
@@ -127,12 +168,14 @@ void KeyBadges::follow(engine::Stage& stage) {
   engine::Scene* scene = stage.runningScene();
   // A layout's spots stay with their scene: found again only when it
   // changes, and their badges drawn again only when the set does.
+  const auto& keys = engine::settings::live().keys;
   if (spots_.empty() || !isInScene(spots_.front().spot, scene)) {
     findSpots(scene);
-  } else if (applied_ == shown_) {
+  } else if (applied_ == shown_ && appliedKeys_ == keys) {
     return;
   }
   applied_ = shown_;
+  appliedKeys_ = keys;
   for (const Spot& spot : spots_) {
     auto* badge = static_cast<KeyBadge*>(spot.spot->childByTag(kBadgeTag));
     if (!badge) {

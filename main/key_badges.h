@@ -3,7 +3,7 @@
 // names, or the controller's buttons while the last input came from a
 // controller, until a key is pressed again. The layouts say where each
 // badge goes with an empty panel inside its button, tagged from
-// kFirstBadgeSpot to kLastBadgeSpot.
+// kFirstBadgeSpot to kLastBadgeSpot. The keys named are the settings' own.
 
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/node.h"
+#include "engine/settings/settings.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/stage/stage.h"
 
@@ -49,6 +50,8 @@ class KeyBadges {
 
   InputSet shown_ = InputSet::Keys;
   std::optional<InputSet> applied_;  // the set the spots' badges show
+  // The keys they name: a change on the settings page draws them again.
+  decltype(engine::settings::Settings::keys) appliedKeys_;
   std::vector<Spot> spots_;
 };
 
