@@ -159,13 +159,13 @@ void ParticleSystem::shape(Particle& p, ParticleRandom& random) const {
   Vec2 start{spread(0, c.sourceVariance.x), spread(0, c.sourceVariance.y)};
 
   ColorF from{clamp01(spread(c.startColor.r, c.startColorVariance.r)),
-               clamp01(spread(c.startColor.g, c.startColorVariance.g)),
-               clamp01(spread(c.startColor.b, c.startColorVariance.b)),
-               clamp01(spread(c.startColor.a, c.startColorVariance.a))};
+              clamp01(spread(c.startColor.g, c.startColorVariance.g)),
+              clamp01(spread(c.startColor.b, c.startColorVariance.b)),
+              clamp01(spread(c.startColor.a, c.startColorVariance.a))};
   ColorF to{clamp01(spread(c.endColor.r, c.endColorVariance.r)),
-             clamp01(spread(c.endColor.g, c.endColorVariance.g)),
-             clamp01(spread(c.endColor.b, c.endColorVariance.b)),
-             clamp01(spread(c.endColor.a, c.endColorVariance.a))};
+            clamp01(spread(c.endColor.g, c.endColorVariance.g)),
+            clamp01(spread(c.endColor.b, c.endColorVariance.b)),
+            clamp01(spread(c.endColor.a, c.endColorVariance.a))};
   p.color = from;
   p.colorPerSecond = {(to.r - from.r) * perSecond, (to.g - from.g) * perSecond,
                       (to.b - from.b) * perSecond, (to.a - from.a) * perSecond};

@@ -131,8 +131,8 @@ class ParticleSystem : public Node {
   std::vector<Vertex> vertices_;  // draw buffer, six per pooled particle
   std::vector<OwedSteps> owed_;
   int randomPerParticle_ = 0;  // numbers an emission draws
-  uint64_t steps_ = 0;            // updates so far
-  StepTime lookDt_ = 0;           // the step length the looks still have to catch up with
+  uint64_t steps_ = 0;         // updates so far
+  StepTime lookDt_ = 0;        // the step length the looks still have to catch up with
   int count_ = 0;
   double emitCounter_ = 0;
   double elapsed_ = 0;
