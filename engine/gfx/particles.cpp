@@ -8,6 +8,7 @@
 #include "engine/base/services.h"
 #include "engine/base/step_time.h"
 #include "engine/render/texture.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -242,12 +243,16 @@ void ParticleSystem::update(StepTime dt) {
     if (autoRemove_ && !emitting_ && count_ == 0) removeFromParent(true);
     return;
   }
+  if (stepsOwed_ >= kMostOwedWhileDrawn && services().stage && services().stage->drawnLately()) {
+    settle();
+  }
   if (!owed_.empty() && owed_.back().dt == dt) {
     ++owed_.back().count;
-    return;
+  } else {
+    if (owed_.size() == kOwedRuns) settle();
+    owed_.push_back({dt, 1});
   }
-  if (owed_.size() == kOwedRuns) settle();
-  owed_.push_back({dt, 1});
+  ++stepsOwed_;
 }
 
 void ParticleSystem::settle() {
@@ -255,6 +260,7 @@ void ParticleSystem::settle() {
     for (uint64_t i = 0; i < run.count; ++i) advance(run.dt);
   }
   owed_.clear();
+  stepsOwed_ = 0;
 }
 
 void ParticleSystem::advance(StepTime dt) {

@@ -15,7 +15,8 @@
 // when it is first drawn. A system whose particles move with it and that never
 // removes itself while it emits owes its steps instead of taking them: it
 // takes them all, in order and with their own lengths, when it is drawn, asked
-// for its particles or changed. A run that never draws (headless, no picture
+// for its particles or changed, and while the stage is drawn, every ten
+// seconds at the latest. A run that never draws (headless, no picture
 // taken) spends nothing on them, and one that draws sees exactly what ageing
 // every step would give.
 
@@ -81,6 +82,8 @@ class ParticleSystem : public Node {
   bool isEmitting();
   // Particles alive now.
   int particleCount();
+  // Steps put off and not taken yet.
+  uint64_t stepsOwed() const { return stepsOwed_; }
   Texture* texture() const { return texture_; }
 
   void onEnter() override;
@@ -109,6 +112,9 @@ class ParticleSystem : public Node {
   };
   // Most runs of owed steps held before they are taken; room for them is made with the system.
   static constexpr size_t kOwedRuns = 8;
+  // Most steps owed while the stage is drawn (ten seconds), so that a hidden system
+  // shown again in a window does not hold up that frame with minutes of steps.
+  static constexpr uint64_t kMostOwedWhileDrawn = 600;
 
   // One step, as update takes it when it owes none.
   void advance(StepTime dt);
@@ -130,6 +136,7 @@ class ParticleSystem : public Node {
   std::vector<double> lives_;     // seconds left, beside the pool: the one thing aged every step
   std::vector<Vertex> vertices_;  // draw buffer, six per pooled particle
   std::vector<OwedSteps> owed_;
+  uint64_t stepsOwed_ = 0;
   int randomPerParticle_ = 0;  // numbers an emission draws
   uint64_t steps_ = 0;         // updates so far
   StepTime lookDt_ = 0;        // the step length the looks still have to catch up with

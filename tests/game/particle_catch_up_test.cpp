@@ -4,6 +4,7 @@
 // same step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -132,6 +133,50 @@ TEST(ParticleCatchUp, ASystemLeftAloneShowsAndTellsWhatOneSteppedAndDrawnEverySt
     EXPECT_EQ(leftAlone->particleCount(), everyStep->particleCount());
     EXPECT_EQ(leftAlone->isEmitting(), everyStep->isEmitting());
     EXPECT_GT(shown, 0) << "nothing was ever drawn to compare";
+  }
+}
+
+// The runner's aura is hidden between skills: in a window, where the stage is
+// drawn after every step, the steps it puts off are taken ten seconds at a time,
+// so that showing it again costs one frame little; a headless run that draws
+// nothing leaves them all owed.
+TEST(ParticleCatchUp, AHiddenSystemOwesAtMostTenSecondsOfStepsWhileTheStageIsDrawn) {
+  struct Case {
+    const char* name;
+    std::function<bool(int)> drawnAfterStep;
+    uint64_t mostOwed;
+    uint64_t owedAtTheEnd;
+  };
+  constexpr int kSteps = 1500;
+  const Case cases[] = {
+      {"a window", [](int) { return true; }, 600, 1500 % 600},
+      {"headless, no picture", [](int) { return false; }, kSteps, kSteps},
+      // A picture after step 700, with 700 steps owed: the next step takes them.
+      {"headless, one picture", [](int step) { return step == 700; }, kSteps - 700, kSteps - 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::testing::StageHarness h;
+    engine::assets::setRoot(FLIPSIDE_ASSETS);
+    ParticleSystem* aura = ParticleSystem::create("particle/skill.plist");
+    ASSERT_NE(aura, nullptr);
+    aura->setMotion(ParticleMotion::Grouped);
+    aura->setVisible(false);
+    h.scene()->addChild(aura);
+    uint64_t mostOwed = 0;
+    for (int step = 1; step <= kSteps; ++step) {
+      h.frames(1);
+      if (c.drawnAfterStep(step)) {
+        Recorder recorder;
+        h.stage().draw(recorder);
+        ASSERT_TRUE(recorder.vertices.empty()) << "a hidden system draws nothing";
+      }
+      mostOwed = std::max(mostOwed, aura->stepsOwed());
+    }
+    EXPECT_EQ(mostOwed, c.mostOwed);
+    EXPECT_EQ(aura->stepsOwed(), c.owedAtTheEnd);
+    EXPECT_GT(aura->particleCount(), 0);
+    EXPECT_EQ(aura->stepsOwed(), 0u) << "asked, it has taken them all";
   }
 }
 
