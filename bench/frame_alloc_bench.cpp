@@ -187,23 +187,25 @@ StepReport playAndCount(engine::testing::StoredProfile profile, bool tutorial, i
   const int coinsBefore = data->getMoney();
   const uint64_t decisionsBefore = bot.bot().stats().decisions;
   allocations = 0;
-  auto begin = std::chrono::steady_clock::now();
+  double wall = 0;
   while (report.playSteps < longest) {
     const long before = allocations;
     const bool held = scene->isPaused();
+    auto begin = std::chrono::steady_clock::now();
     counting = true;
     bot.step();
     counting = false;
-    // The step that ended play is the fall's, a panel's or the tutorial's end: not counted.
+    // The step that ended play is the fall's, a panel's or the tutorial's end: not counted,
+    // nor timed (the tutorial's end saves the profile and waits for the disk).
     if (!inPlay(scene) || (tutorial && !scene->isTeachMode())) {
       allocations = before;
       report.tutorialOver = tutorial && !scene->isTeachMode();
       break;
     }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     ++report.playSteps;
     report.heldSteps += held;
   }
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   report.realTimeFactor = wall > 0 ? report.playSteps / 60.0 / wall : 0;
   report.allocations = allocations;
   report.stillPlaying = inPlay(scene) && scene->isTeachMode() == tutorial;

@@ -1,6 +1,6 @@
 // Costs of the effects as the game meets them: making a particle system for
-// each bullet, stepping and drawing a busy one every frame, and posing an
-// armature every frame.
+// each bullet, stepping and drawing a busy one every frame, drawing one again
+// after a minute unseen, and posing an armature every frame.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -111,6 +111,27 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
   system->release();
 }
 BENCHMARK(BM_ParticleSystemFrame);
+
+// The first draw of a system of 1000 particles that moved with its emitter
+// and was not drawn for a minute (the runner's aura between two skills): it
+// takes the 3600 steps it owes then. The cost of seeing it again, in one frame.
+void BM_ParticleSystemFirstDrawAfterAMinuteUnseen(benchmark::State& state) {
+  benchAssets();
+  ParticleSystem* system = ParticleSystem::create("spray.plist");
+  system->retain();
+  system->setSeed(1);
+  system->setMotion(ParticleMotion::Grouped);
+  CountingRenderer renderer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 3600; ++i) system->update(1 / 60.0f);
+    state.ResumeTiming();
+    system->draw(renderer, Transform::identity(), 255);
+  }
+  state.counters["particles"] = system->particleCount();
+  system->release();
+}
+BENCHMARK(BM_ParticleSystemFirstDrawAfterAMinuteUnseen)->Unit(benchmark::kMillisecond);
 
 // One frame of an armature of twelve parts playing a tweened loop, drawn.
 void BM_ArmatureFrame(benchmark::State& state) {

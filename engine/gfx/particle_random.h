@@ -28,6 +28,18 @@ class ParticleRandom {
     return state_ * 0x2545F4914F6CDD1Dull;
   }
 
+  // Where the sequence stands, to go on from there later with resumedAt.
+  uint64_t state() const { return state_; }
+  static ParticleRandom resumedAt(uint64_t state) {
+    ParticleRandom random;
+    random.state_ = state;
+    return random;
+  }
+
+  void skip(int count) {
+    for (int i = 0; i < count; ++i) next();
+  }
+
   // Uniform in [-1, 1), 24 bits of resolution.
   float minusOneToOne() { return static_cast<float>(next() >> 40) * (2.0f / 16777216.0f) - 1.0f; }
 

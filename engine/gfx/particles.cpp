@@ -8,6 +8,7 @@
 #include "engine/base/services.h"
 #include "engine/base/step_time.h"
 #include "engine/render/texture.h"
+#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -25,13 +26,22 @@ uint8_t channel(float unit, unsigned scale) {
   return static_cast<uint8_t>(std::lround(clamp01(unit) * static_cast<float>(scale)));
 }
 
+float around(ParticleRandom& random, float base, float variance) {
+  return base + variance * random.minusOneToOne();
+}
+
+// An emission's first number.
+float drawLife(const ParticleConfig& c, ParticleRandom& random) {
+  return std::max(around(random, c.life, c.lifeVariance), 0.0f);
+}
+
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& path) {
   return makeAutoreleased<ParticleSystem>(path);
 }
 
-ParticleSystem::ParticleSystem() : random_(nextSeed()) {}
+ParticleSystem::ParticleSystem() : random_(nextSeed()) { owed_.reserve(kOwedRuns); }
 
 ParticleSystem::~ParticleSystem() {
   if (texture_) texture_->release();
@@ -48,10 +58,18 @@ bool ParticleSystem::init(const std::string& path) {
   texture_ = texture;
   config_ = *config;
   setCapacity(config_.maxParticles);
+  // An emission passes over the numbers its look will draw: counted as shape draws them,
+  // so that the two never disagree.
+  ParticleRandom probe(1);
+  ParticleRandom drawn = probe;
+  Particle scratch{};
+  shape(scratch, drawn);
+  for (randomPerParticle_ = 0; probe.state() != drawn.state(); ++randomPerParticle_) probe.next();
   return true;
 }
 
 void ParticleSystem::setCapacity(int count) {
+  settle();
   auto size = static_cast<size_t>(std::clamp(count, 0, kMaxParticles));
   pool_.resize(size);
   lives_.resize(size);
@@ -59,15 +77,54 @@ void ParticleSystem::setCapacity(int count) {
   count_ = std::min(count_, static_cast<int>(size));
 }
 
-void ParticleSystem::setLife(float seconds) { config_.life = std::max(seconds, 0.0f); }
+void ParticleSystem::setLife(float seconds) {
+  settle();
+  // The looks not made yet would be made with the new life.
+  catchUp();
+  config_.life = std::max(seconds, 0.0f);
+}
 
-void ParticleSystem::setDuration(float seconds) { config_.duration = seconds < 0 ? -1 : seconds; }
+void ParticleSystem::setDuration(float seconds) {
+  settle();
+  config_.duration = seconds < 0 ? -1 : seconds;
+}
+
+void ParticleSystem::setMotion(ParticleMotion type) {
+  settle();
+  motion_ = type;
+}
+
+void ParticleSystem::setRemoveWhenDone(bool remove) {
+  settle();
+  autoRemove_ = remove;
+}
+
+void ParticleSystem::setSeed(uint64_t seed) {
+  settle();
+  random_.reseed(seed);
+}
+
+void ParticleSystem::stopEmitting() {
+  settle();
+  emitting_ = false;
+}
+
+bool ParticleSystem::isEmitting() {
+  settle();
+  return emitting_;
+}
+
+int ParticleSystem::particleCount() {
+  settle();
+  return count_;
+}
 
 float ParticleSystem::emissionRate() const {
   return config_.life > 0 ? static_cast<float>(pool_.size()) / config_.life : 0;
 }
 
 void ParticleSystem::restart() {
+  settle();
   emitting_ = true;
   elapsed_ = 0;
   emitCounter_ = 0;
@@ -83,29 +140,33 @@ void ParticleSystem::onEnter() {
 Vec2 ParticleSystem::worldOrigin() const { return worldTransform().apply({0, 0}); }
 
 void ParticleSystem::emitOne(Vec2 origin) {
-  const ParticleConfig& c = config_;
   auto index = static_cast<size_t>(count_++);
   Particle& p = pool_[index];
-  auto spread = [this](float base, float variance) {
-    return base + variance * random_.minusOneToOne();
-  };
-  float life = std::max(spread(c.life, c.lifeVariance), 0.0f);
-  // Per-second rates take the particle from its start to its end values over its life.
-  float perSecond = life > 0 ? 1.0f / life : 0.0f;
-  lives_[index] = life;
+  p.randomAt = random_.state();
+  p.shaped = false;
+  p.origin = origin;
   // Born during this step's update, so its look ages in this step too.
   p.agedThrough = steps_ - 1;
-  p.origin = origin;
+  lives_[index] = drawLife(config_, random_);
+  random_.skip(randomPerParticle_ - 1);
+}
+
+void ParticleSystem::shape(Particle& p, ParticleRandom& random) const {
+  const ParticleConfig& c = config_;
+  auto spread = [&random](float base, float variance) { return around(random, base, variance); };
+  float life = drawLife(c, random);
+  // Per-second rates take the particle from its start to its end values over its life.
+  float perSecond = life > 0 ? 1.0f / life : 0.0f;
   Vec2 start{spread(0, c.sourceVariance.x), spread(0, c.sourceVariance.y)};
 
   ColorF from{clamp01(spread(c.startColor.r, c.startColorVariance.r)),
-               clamp01(spread(c.startColor.g, c.startColorVariance.g)),
-               clamp01(spread(c.startColor.b, c.startColorVariance.b)),
-               clamp01(spread(c.startColor.a, c.startColorVariance.a))};
+              clamp01(spread(c.startColor.g, c.startColorVariance.g)),
+              clamp01(spread(c.startColor.b, c.startColorVariance.b)),
+              clamp01(spread(c.startColor.a, c.startColorVariance.a))};
   ColorF to{clamp01(spread(c.endColor.r, c.endColorVariance.r)),
-             clamp01(spread(c.endColor.g, c.endColorVariance.g)),
-             clamp01(spread(c.endColor.b, c.endColorVariance.b)),
-             clamp01(spread(c.endColor.a, c.endColorVariance.a))};
+            clamp01(spread(c.endColor.g, c.endColorVariance.g)),
+            clamp01(spread(c.endColor.b, c.endColorVariance.b)),
+            clamp01(spread(c.endColor.a, c.endColorVariance.a))};
   p.color = from;
   p.colorPerSecond = {(to.r - from.r) * perSecond, (to.g - from.g) * perSecond,
                       (to.b - from.b) * perSecond, (to.a - from.a) * perSecond};
@@ -131,6 +192,7 @@ void ParticleSystem::emitOne(Vec2 origin) {
     p.degreesPerSecond = spread(c.rotatePerSecond, c.rotatePerSecondVariance);
     p.position = start + Vec2{-std::cos(p.angle), -std::sin(p.angle)} * p.radius;
   }
+  p.shaped = true;
 }
 
 void ParticleSystem::ageLook(Particle& p, StepTime dt) const {
@@ -159,11 +221,49 @@ void ParticleSystem::ageLook(Particle& p, StepTime dt) const {
 void ParticleSystem::catchUp() {
   for (int i = 0; i < count_; ++i) {
     Particle& p = pool_[static_cast<size_t>(i)];
+    if (!p.shaped) {
+      ParticleRandom random = ParticleRandom::resumedAt(p.randomAt);
+      shape(p, random);
+    }
     for (; p.agedThrough < steps_; ++p.agedThrough) ageLook(p, lookDt_);
   }
 }
 
+bool ParticleSystem::owesItsSteps() const {
+  // A free particle starts where the emitter is in its step, which a later step cannot tell;
+  // a system that removes itself when done must know it is done in the step it is.
+  bool knownNotDone = !autoRemove_ || (emitting_ && config_.duration < 0);
+  return motion_ == ParticleMotion::Grouped && knownNotDone;
+}
+
 void ParticleSystem::update(StepTime dt) {
+  if (!owesItsSteps()) {
+    settle();
+    advance(dt);
+    if (autoRemove_ && !emitting_ && count_ == 0) removeFromParent(true);
+    return;
+  }
+  if (stepsOwed_ >= kMostOwedWhileDrawn && services().stage && services().stage->drawnLately()) {
+    settle();
+  }
+  if (!owed_.empty() && owed_.back().dt == dt) {
+    ++owed_.back().count;
+  } else {
+    if (owed_.size() == kOwedRuns) settle();
+    owed_.push_back({dt, 1});
+  }
+  ++stepsOwed_;
+}
+
+void ParticleSystem::settle() {
+  for (const OwedSteps& run : owed_) {
+    for (uint64_t i = 0; i < run.count; ++i) advance(run.dt);
+  }
+  owed_.clear();
+  stepsOwed_ = 0;
+}
+
+void ParticleSystem::advance(StepTime dt) {
   // The looks catch up with one step length at a time.
   if (dt != lookDt_) {
     catchUp();
@@ -173,9 +273,11 @@ void ParticleSystem::update(StepTime dt) {
   int total = capacity();
   if (emitting_) {
     if (config_.life > 0 && count_ < total) {
-      Vec2 origin = motion_ == ParticleMotion::Free ? worldOrigin() : Vec2{};
       double interval = static_cast<double>(config_.life) / total;
       emitCounter_ += dt;
+      // Most steps emit nothing: the emitter's place is only looked up for one that does.
+      bool emits = emitCounter_ + kTimeSlack >= interval;
+      Vec2 origin = emits && motion_ == ParticleMotion::Free ? worldOrigin() : Vec2{};
       while (count_ < total && emitCounter_ + kTimeSlack >= interval) {
         emitOne(origin);
         emitCounter_ -= interval;
@@ -196,11 +298,12 @@ void ParticleSystem::update(StepTime dt) {
       ++i;
     }
   }
-  if (autoRemove_ && !emitting_ && count_ == 0) removeFromParent(true);
 }
 
 void ParticleSystem::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
-  if (count_ == 0 || opacity == 0) return;
+  if (opacity == 0) return;
+  settle();
+  if (count_ == 0) return;
   catchUp();
   Color3 tint = color();
   Vec2 now = world.apply({0, 0});

@@ -10,8 +10,15 @@
 //
 // Only a particle's life is aged every step; its motion, colour, size and spin
 // are only ever drawn, so they catch up, step by step, when the system is
-// drawn. A run that never draws (headless, no picture taken) spends nothing on
-// them, and one that draws sees exactly what ageing every step would give.
+// drawn. An emission draws the particle's life and passes over the rest of its
+// random numbers, keeping where its sequence stood; its look is made from there
+// when it is first drawn. A system whose particles move with it and that never
+// removes itself while it emits owes its steps instead of taking them: it
+// takes them all, in order and with their own lengths, when it is drawn, asked
+// for its particles or changed, and while the stage is drawn, every ten
+// seconds at the latest. A run that never draws (headless, no picture
+// taken) spends nothing on them, and one that draws sees exactly what ageing
+// every step would give.
 
 #include <cstdint>
 #include <string>
@@ -58,23 +65,25 @@ class ParticleSystem : public Node {
   float duration() const { return config_.duration; }
   // Particles per second: totalParticles / life.
   float emissionRate() const;
-  void setMotion(ParticleMotion type) { motion_ = type; }
+  void setMotion(ParticleMotion type);
   ParticleMotion motion() const { return motion_; }
   // When set, the system removes itself from its parent once emission has ended
   // and the last particle has died.
-  void setRemoveWhenDone(bool remove) { autoRemove_ = remove; }
+  void setRemoveWhenDone(bool remove);
   bool removesWhenDone() const { return autoRemove_; }
   // Restarts the random sequence. Systems are seeded from a per-process counter,
   // so a run that makes the same systems in the same order gets the same particles.
-  void setSeed(uint64_t seed) { random_.reseed(seed); }
+  void setSeed(uint64_t seed);
 
   // Ends emission; living particles play out.
-  void stopEmitting() { emitting_ = false; }
+  void stopEmitting();
   // Drops every particle and emits again from the start.
   void restart();
-  bool isEmitting() const { return emitting_; }
+  bool isEmitting();
   // Particles alive now.
-  int particleCount() const { return count_; }
+  int particleCount();
+  // Steps put off and not taken yet.
+  uint64_t stepsOwed() const { return stepsOwed_; }
   Texture* texture() const { return texture_; }
 
   void onEnter() override;
@@ -93,8 +102,28 @@ class ParticleSystem : public Node {
     float size, sizePerSecond;
     float spin, spinPerSecond;
     uint64_t agedThrough;  // the last step its look has been aged in
+    uint64_t randomAt;     // the random sequence where its emission began
+    bool shaped;           // its look has been made from randomAt
   };
+  // Steps owed, by runs of one length.
+  struct OwedSteps {
+    StepTime dt;
+    uint64_t count;
+  };
+  // Most runs of owed steps held before they are taken; room for them is made with the system.
+  static constexpr size_t kOwedRuns = 8;
+  // Most steps owed while the stage is drawn (ten seconds), so that a hidden system
+  // shown again in a window does not hold up that frame with minutes of steps.
+  static constexpr uint64_t kMostOwedWhileDrawn = 600;
+
+  // One step, as update takes it when it owes none.
+  void advance(StepTime dt);
+  // Takes every owed step.
+  void settle();
+  bool owesItsSteps() const;
   void emitOne(Vec2 worldOrigin);
+  // Makes a particle's look from its random numbers, as its emission drew them.
+  void shape(Particle& p, ParticleRandom& random) const;
   // Ages what only drawing reads by one step.
   void ageLook(Particle& p, StepTime dt) const;
   // Ages every living particle's look up to the last step.
@@ -106,8 +135,11 @@ class ParticleSystem : public Node {
   std::vector<Particle> pool_;
   std::vector<double> lives_;     // seconds left, beside the pool: the one thing aged every step
   std::vector<Vertex> vertices_;  // draw buffer, six per pooled particle
-  uint64_t steps_ = 0;            // updates so far
-  StepTime lookDt_ = 0;           // the step length the looks still have to catch up with
+  std::vector<OwedSteps> owed_;
+  uint64_t stepsOwed_ = 0;
+  int randomPerParticle_ = 0;  // numbers an emission draws
+  uint64_t steps_ = 0;         // updates so far
+  StepTime lookDt_ = 0;        // the step length the looks still have to catch up with
   int count_ = 0;
   double emitCounter_ = 0;
   double elapsed_ = 0;

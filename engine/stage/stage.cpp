@@ -229,12 +229,18 @@ void Stage::advance(double seconds) {
 }
 
 void Stage::draw(Renderer& renderer) {
+  lastDrawnFrame_ = frameCount_;
   if (running_) running_->visit(renderer, Transform::identity(), 255);
   if (uint8_t cover = fadeOpacity()) {
     Size design = designSize();
     renderer.fillRect(Transform::identity(), Rect(0, 0, design.width, design.height),
                       {0, 0, 0, cover});
   }
+}
+
+bool Stage::drawnLately() const {
+  constexpr uint64_t kLately = 60;
+  return lastDrawnFrame_ && frameCount_ - *lastDrawnFrame_ <= kLately;
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,9 @@ class Stage {
   void advance(double seconds);
   // Draws the current picture into renderer (the running scene and any fade).
   void draw(Renderer& renderer);
+  // Whether a picture was drawn in the last 60 steps: a window draws after
+  // every step, a headless run only the pictures it is asked for.
+  bool drawnLately() const;
 
  private:
   struct QueuedInput {
@@ -166,6 +170,7 @@ class Stage {
   double frameInterval_ = kDefaultFrameInterval;
   bool framesRunning_ = true;
   uint64_t frameCount_ = 0;
+  std::optional<uint64_t> lastDrawnFrame_;
   Scene* running_ = nullptr;
   Scene* incoming_ = nullptr;
   Scene* pending_ = nullptr;  // asked for while a fade was past its midpoint

@@ -29,7 +29,8 @@ bool shown(const engine::Node* node) { return node && node->isVisibleInTree(); }
 
 // A button a player can press: on the screen and not greyed out.
 bool live(const engine::ui::Widget* button) {
-  return button && button->isVisibleInTree() && !button->isInert();
+  // Inert says unseen too.
+  return button && !button->isInert();
 }
 
 // A tutorial prompt shows exactly one of the action buttons: the one it asks

@@ -1,6 +1,7 @@
 #include "panels/panel_layout.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 #include "defs/game_defs.h"
 #include "scene/game_scene.h"
@@ -34,9 +35,10 @@ engine::ui::Widget* findShown(engine::Node* root, int tag) {
 
 void setNumber(engine::ui::Label* label, int value) {
   if (!label) return;
+  // The score's label is set on every tick of the track: printf's parsing of "%d" was most of it.
   char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  label->setString(text);
+  char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  label->setString(std::string(text, end));
 }
 
 engine::ui::Label* findLabelIn(engine::Node* root, int panelTag, int labelTag) {

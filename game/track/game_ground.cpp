@@ -276,11 +276,13 @@ void GameGround::updateGround(float) {
       // The map manager keeps its objects from game to game: one that was on a
       // paused track (left through the pause panel) would keep that hold.
       pauseTree(o, false);
-      o->startUpdates();
     }
+    // Only a coin flying to the runner does anything in its update: the rest,
+    // some ninety items on the track, are not stepped at all.
     if (catching && !o->getDead() && o->getItemType() == ITEM_MONEY && o->getHasAddToGround() &&
         !o->getIsAutoMoving() && std::abs(static_cast<float>(x - left) - runner.x) <= 400) {
       o->setIsAutoMoving(true);
+      o->startUpdates();
     }
     if (o->getCanHurtHero() && o->getHasAddToGround() && !o->getHasBeAtt() && o->isVisible() &&
         !o->getDead()) {
