@@ -27,6 +27,8 @@ void logFrameTimes(const engine::FrameSummary& summary) {
 int runWindowed(const LaunchOptions& options, const Game& game) {
   engine::WindowOptions look;
   look.fullscreen = options.fullscreen;
+  look.width = options.size.width;
+  look.height = options.size.height;
   auto window = engine::SdlWindow::open(look, engine::Stage::kDefaultDesignSize);
   if (!window) return 1;
   window->setTitle(game.windowTitle);
@@ -34,6 +36,10 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
     return window->savePicture(stage, file);
   });
+  // Chosen once, for the window as it opens: a window later resized across
+  // the line keeps its set (a set is not swapped under the nodes that hold
+  // its pictures).
+  session.choosePictureSet(window->pixelSize());
   engine::WindowLoop loop(session.stage(), *window, {});
   // SDL turns SIGINT and SIGTERM into a request to close the window; the
   // terminal closing is taken here, minimised window and all.

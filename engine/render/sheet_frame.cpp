@@ -27,8 +27,9 @@ bool SheetFrame::init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Si
   texture_ = texture;
   rect_ = rect;
   rotated_ = rotated;
-  offset_ = offset;
-  originalSize_ = originalSize;
+  scale_ = texture->scale();
+  offset_ = Vec2(offset.x / scale_, offset.y / scale_);
+  originalSize_ = Size(originalSize.width / scale_, originalSize.height / scale_);
   return true;
 }
 
@@ -38,9 +39,10 @@ Rect SheetFrame::textureRegion() const {
 }
 
 Rect SheetFrame::placement() const {
-  float x = (originalSize_.width - rect_.size.width) / 2 + offset_.x;
-  float y = (originalSize_.height - rect_.size.height) / 2 + offset_.y;
-  return Rect(x, y, rect_.size.width, rect_.size.height);
+  float width = rect_.size.width / scale_, height = rect_.size.height / scale_;
+  float x = (originalSize_.width - width) / 2 + offset_.x;
+  float y = (originalSize_.height - height) / 2 + offset_.y;
+  return Rect(x, y, width, height);
 }
 
 bool FrameCache::addSheet(const std::string& plistPath) { return addSheet(plistPath, ""); }

@@ -27,7 +27,9 @@ class SheetFrame : public RefCounted {
   // is stored turned 90 degrees clockwise, covering rect.height x rect.width
   // pixels from that corner. offset: how far the centre of the trimmed picture
   // lies from the centre of the original (pixels, y up). originalSize: the
-  // picture before trimming. Null when texture is null. Autoreleased.
+  // picture before trimming, in pixels. Offset and original size are kept in
+  // design points (divided by the texture's scale), so that a frame of a
+  // sharper set takes the same points. Null when texture is null. Autoreleased.
   static SheetFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
                              Size originalSize);
   // The whole texture as one upright, untrimmed frame.
@@ -38,8 +40,10 @@ class SheetFrame : public RefCounted {
   bool init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);
 
   Texture* texture() const { return texture_; }
+  // In pixels of the texture.
   Rect rect() const { return rect_; }
   bool rotated() const { return rotated_; }
+  // In design points.
   Vec2 offset() const { return offset_; }
   Size originalSize() const { return originalSize_; }
   // The pixels the frame covers in its texture (rect with the size swapped when rotated).
@@ -53,6 +57,7 @@ class SheetFrame : public RefCounted {
   bool rotated_ = false;
   Vec2 offset_;
   Size originalSize_;
+  float scale_ = 1;  // the texture's pixels per design point
 };
 
 // Frames of the loaded sheets, by frame name; one cache belongs to the stage.

@@ -19,22 +19,24 @@ uint64_t nextSerial() {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, PixelBytes rgba, std::string name)
+Texture::Texture(int width, int height, PixelBytes rgba, std::string name, float scale)
     : width_(width),
       height_(height),
+      scale_(scale),
       pixels_(std::move(rgba)),
       name_(std::move(name)),
       serial_(nextSerial()),
       life_(std::make_shared<const bool>(true)) {}
 
-Texture* Texture::fromPixels(int width, int height, PixelBytes rgba, std::string name) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+Texture* Texture::fromPixels(int width, int height, PixelBytes rgba, std::string name,
+                             float scale) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !(scale > 0) ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     log::error("gfx", "%s: %zu bytes are not %d x %d RGBA pixels", name.c_str(), rgba.size(), width,
                height);
     return nullptr;
   }
-  return autoreleased(new Texture(width, height, std::move(rgba), std::move(name)));
+  return autoreleased(new Texture(width, height, std::move(rgba), std::move(name), scale));
 }
 
 Texture* Texture::load(const std::string& path) {
@@ -46,10 +48,17 @@ Texture* Texture::load(const std::string& path) {
     log::error("gfx", "%s: %s", path.c_str(), error.c_str());
     return nullptr;
   }
-  return fromPixels(picture->width, picture->height, std::move(picture->rgba), path);
+  return fromPixels(picture->width, picture->height, std::move(picture->rgba), path,
+                    assets::scaleOfFile(path));
 }
 
 Texture* TextureStore::get(const std::string& path) {
+  auto file = files_.find(path);
+  if (file == files_.end()) file = files_.emplace(path, assets::drawnFile(path)).first;
+  return getFile(file->second);
+}
+
+Texture* TextureStore::getFile(const std::string& path) {
   auto it = textures_.find(path);
   if (it != textures_.end()) return it->second;
   if (failed_.contains(path)) return nullptr;
@@ -83,11 +92,16 @@ void TextureStore::removeUnused() {
 void TextureStore::clear() {
   for (auto& [path, texture] : textures_) texture->release();
   textures_.clear();
+  files_.clear();
   failed_.clear();
 }
 
 Texture* textureFromStage(const std::string& path) {
   return haveStage("a texture") ? services().textures->get(path) : nullptr;
+}
+
+Texture* textureFileFromStage(const std::string& file) {
+  return haveStage("a texture") ? services().textures->getFile(file) : nullptr;
 }
 
 }  // namespace engine
