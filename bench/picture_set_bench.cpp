@@ -86,10 +86,11 @@ void BM_HeadlessTourPeakMemory(benchmark::State& state) {
   const std::string run = (dir / "run.png").string() + "@5.5";
   long peakKb = 0;
   for (auto _ : state) {
-    const char* argv[] = {binary.c_str(), "--headless",    "--size",       size.c_str(),
-                          "--script",     FLIPSIDE_SOURCE_DIR "/tools/headless_tour.txt",
-                          "--screenshot", menu.c_str(),    "--screenshot", run.c_str(),
-                          nullptr};
+    const char* argv[] = {
+        binary.c_str(), "--headless", "--size",
+        size.c_str(),   "--script",   FLIPSIDE_SOURCE_DIR "/tools/headless_tour.txt",
+        "--screenshot", menu.c_str(), "--screenshot",
+        run.c_str(),    nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) !=
         0) {

@@ -28,8 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScaleCase{"designSize", 960, 540, 1}, ScaleCase{"justShort", 1439, 810, 1},
                       ScaleCase{"exactlyOneAndAHalf", 1440, 810, 2},
                       ScaleCase{"fullHd", 1920, 1080, 2}, ScaleCase{"fourK", 3840, 2160, 2},
-                      ScaleCase{"wideButLow", 2880, 540, 1}, ScaleCase{"highButNarrow", 960, 1620, 1},
-                      ScaleCase{"smaller", 480, 270, 1}, ScaleCase{"nothing", 0, 0, 1}),
+                      ScaleCase{"wideButLow", 2880, 540, 1},
+                      ScaleCase{"highButNarrow", 960, 1620, 1}, ScaleCase{"smaller", 480, 270, 1},
+                      ScaleCase{"nothing", 0, 0, 1}),
     [](const ::testing::TestParamInfo<ScaleCase>& c) { return std::string(c.param.name); });
 
 // The fixtures' sheet and font again at twice their pixels under the sharper
@@ -44,12 +45,13 @@ class PictureSetsTest : public GfxTest {
     writePng(sharper / "pic.png", 12, 8, [](int, int) { return kBlue; });
     writePng(root_ / "only_plain.png", 3, 3, [](int, int) { return kGreen; });
     writePng(sharper / "sheet.png", 128, 64, [](int, int) { return kWhite; });
-    writeText(sharper / "sheet.plist",
-              applyEdits(readText(root_ / "sheet.plist"),
-                         {replace("{{2,4},{10,6}}", "{{4,8},{20,12}}"), replace("{1,-1}", "{2,-2}"),
-                          replace("{14,10}", "{28,20}"), replace("{{20,2},{12,8}}", "{{40,4},{24,16}}"),
-                          replace("<string>{12,8}</string>", "<string>{24,16}</string>"),
-                          replace("{64,32}", "{128,64}")}));
+    writeText(
+        sharper / "sheet.plist",
+        applyEdits(readText(root_ / "sheet.plist"),
+                   {replace("{{2,4},{10,6}}", "{{4,8},{20,12}}"), replace("{1,-1}", "{2,-2}"),
+                    replace("{14,10}", "{28,20}"), replace("{{20,2},{12,8}}", "{{40,4},{24,16}}"),
+                    replace("<string>{12,8}</string>", "<string>{24,16}</string>"),
+                    replace("{64,32}", "{128,64}")}));
     writePng(sharper / "font.png", 64, 64, [](int, int) { return kWhite; });
     writeText(sharper / "font.fnt",
               applyEdits(readText(root_ / "font.fnt"),
@@ -124,7 +126,8 @@ TEST_F(PictureSetsTest, ASheetOnlyThePlainSetHasKeepsItsPlainPage) {
 }
 
 TEST_F(PictureSetsTest, AFontOfTheSharperSetLaysOutTextInTheSamePoints) {
-  TextLayout plain = layoutText(*Stage::current()->fonts().get("font.fnt"), "AB A", TextAlign::Left);
+  TextLayout plain =
+      layoutText(*Stage::current()->fonts().get("font.fnt"), "AB A", TextAlign::Left);
   Stage stage;
   assets::setRoot(root_);
   assets::setPictureScale(2);

@@ -28,8 +28,8 @@ std::vector<std::string> plainFiles(const std::string& extension) {
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(kRoot)) {
     std::string relative = fs::relative(entry.path(), kRoot).generic_string();
-    if (entry.path().extension() != extension || relative.starts_with(engine::assets::kSharperSet) ||
-        relative.starts_with("map/")) {
+    if (entry.path().extension() != extension ||
+        relative.starts_with(engine::assets::kSharperSet) || relative.starts_with("map/")) {
       continue;
     }
     found.push_back(relative);

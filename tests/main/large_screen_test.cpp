@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 using engine::testing::Picture;
 using engine::testing::readPicture;
 using engine::testing::readWholeFile;
-using engine::testing::RunResult;
 using engine::testing::runCommand;
+using engine::testing::RunResult;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 const std::string kTour = FLIPSIDE_SOURCE_DIR "/tools/headless_tour.txt";

@@ -153,7 +153,7 @@ TEST(Launcher, HelpNamesEveryOptionAndFitsATerminal) {
         "--assets DIR", "--script FILE", "--trace FILE", "--epoch MS", "--set KEY=VALUE",
         "--show-profile", "--map FILE.tmx", "--check-map FILE.tmx", "--mute", "--fullscreen",
         "--verbose", "--demo", "--help", "F11 or Alt+Enter", "--autoplay", "--record FILE",
-        "--stats-every S"}) {
+        "--stats-every S", "--size WxH"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.find("Down: flip"), std::string::npos) << "Down flips, as its button does";

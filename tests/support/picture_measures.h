@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/render/texture_decode.h"
 
@@ -46,8 +47,8 @@ inline Picture halved(const Picture& p) {
   for (int y = 0; y < h.height; ++y) {
     for (int x = 0; x < h.width; ++x) {
       for (int c = 0; c < 4; ++c) {
-        float sum = p.at(2 * x, 2 * y, c) + p.at(2 * x + 1, 2 * y, c) +
-                    p.at(2 * x, 2 * y + 1, c) + p.at(2 * x + 1, 2 * y + 1, c);
+        float sum = p.at(2 * x, 2 * y, c) + p.at(2 * x + 1, 2 * y, c) + p.at(2 * x, 2 * y + 1, c) +
+                    p.at(2 * x + 1, 2 * y + 1, c);
         h.rgba[(static_cast<size_t>(y) * static_cast<size_t>(h.width) + static_cast<size_t>(x)) *
                    4 +
                static_cast<size_t>(c)] = sum / 4;
