@@ -27,7 +27,8 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
     canvas->draw(stage);
     return canvas->savePng(file);
   });
-  session.choosePictureSet(pictureSize);
+  // Before the game starts, so that every picture is read from that set.
+  session.stage().followPictureScale(pictureSize);
   // A script's keys go through the pump a window would use, without a window.
   engine::InputPump pump(session.stage(), {});
   session.start(game, {}, pump);

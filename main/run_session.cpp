@@ -22,17 +22,6 @@ RunSession::RunSession(const LaunchOptions& options, TakePicture takePicture)
   if (auto mixer = engine::MixerAudio::open()) engine::setAudioBackend(std::move(mixer));
 }
 
-void RunSession::choosePictureSet(engine::Size pixels) {
-  engine::Size design = stage_.designSize();
-  int scale =
-      engine::assets::pictureScaleFor(pixels.width, pixels.height, design.width, design.height);
-  engine::assets::setPictureScale(scale);
-  if (scale != 1) {
-    engine::log::info("main", "%.0f x %.0f pixels: pictures drawn from the %dx set", pixels.width,
-                      pixels.height, scale);
-  }
-}
-
 void RunSession::start(const Game& game, std::function<void()> quit, engine::InputPump& pump) {
   auto end = [this, quit] {
     quitAsked_ = true;

@@ -19,10 +19,6 @@ class RunSession {
   using TakePicture = std::function<bool(engine::Stage&, const std::string& file)>;
 
   RunSession(const LaunchOptions& options, TakePicture takePicture);
-  // Draws the run's pictures from the set that suits an output of pixels (the
-  // window's, or headless the pictures'); called before start, so that every
-  // picture comes from it.
-  void choosePictureSet(engine::Size pixels);
   // Starts the game on the stage and takes the pictures due before any step.
   // The game's keys go through pump, the run's keyboard.
   void start(const Game& game, std::function<void()> quit, engine::InputPump& pump);

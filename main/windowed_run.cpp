@@ -36,10 +36,9 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
     return window->savePicture(stage, file);
   });
-  // Chosen once, for the window as it opens: a window later resized across
-  // the line keeps its set (a set is not swapped under the nodes that hold
-  // its pictures).
-  session.choosePictureSet(window->pixelSize());
+  // Before the game starts, for the window as it opens; the loop follows
+  // the window's size from then on.
+  session.stage().followPictureScale(window->pixelSize());
   engine::WindowLoop loop(session.stage(), *window, {});
   // SDL turns SIGINT and SIGTERM into a request to close the window; the
   // terminal closing is taken here, minimised window and all.

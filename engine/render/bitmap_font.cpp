@@ -273,6 +273,16 @@ bool BitmapFont::init(const std::string& path) {
   return FntReader(path, this).read();
 }
 
+void BitmapFont::takeFont(BitmapFont& other) {
+  std::swap(lineHeight_, other.lineHeight_);
+  std::swap(base_, other.base_);
+  std::swap(scale_, other.scale_);
+  std::swap(glyphs_, other.glyphs_);
+  std::swap(kernings_, other.kernings_);
+  std::swap(pages_, other.pages_);  // other releases the old pages
+  ++generation_;
+}
+
 const Glyph* BitmapFont::glyph(uint32_t codePoint) const {
   auto it = glyphs_.find(codePoint);
   return it == glyphs_.end() ? nullptr : &it->second;
@@ -291,6 +301,12 @@ BitmapFont* BitmapFontCache::get(const std::string& path) {
   font->retain();
   fonts_.emplace(path, font);
   return font;
+}
+
+void BitmapFontCache::followPictureSet() {
+  for (auto& [path, font] : fonts_) {
+    if (BitmapFont* fresh = BitmapFont::load(path)) font->takeFont(*fresh);
+  }
 }
 
 void BitmapFontCache::clear() {

@@ -51,6 +51,10 @@ class BitmapFont : public RefCounted {
   float kerning(uint32_t first, uint32_t second) const;
   // The page pictures, in page-id order (retained by the font).
   const std::vector<Texture*>& pages() const { return pages_; }
+  // Takes over other, the same font read from the other set, in place.
+  void takeFont(BitmapFont& other);
+  // Counts the fonts taken over: a layout made before is out of date.
+  int generation() const { return generation_; }
 
  private:
   friend class FntReader;
@@ -58,6 +62,7 @@ class BitmapFont : public RefCounted {
   float lineHeight_ = 0;
   float base_ = 0;
   float scale_ = 1;
+  int generation_ = 0;
   std::unordered_map<uint32_t, Glyph> glyphs_;
   std::unordered_map<uint64_t, float> kernings_;
   std::vector<Texture*> pages_;
@@ -72,6 +77,10 @@ class BitmapFontCache {
   BitmapFontCache& operator=(const BitmapFontCache&) = delete;
   // The cached font for path, loading it on first use; null when it cannot be loaded.
   BitmapFont* get(const std::string& path);
+  // After the tree's set of pictures changed: every font is read again from
+  // the new set and takes the new reading in place. A font that cannot be
+  // read keeps what it had (its reader said why).
+  void followPictureSet();
   void clear();
 
  private:

@@ -10,7 +10,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/base/geometry.h"
 #include "engine/base/missing_names.h"
@@ -32,16 +31,20 @@ class SheetFrame : public RefCounted {
   // sharper set takes the same points. Null when texture is null. Autoreleased.
   static SheetFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
                              Size originalSize);
-  // The whole texture as one upright, untrimmed frame.
+  // The whole texture as one upright, untrimmed frame; it stays the whole of
+  // it when the texture takes another set's picture.
   static SheetFrame* createWhole(Texture* texture);
 
   SheetFrame() = default;
   ~SheetFrame() override;
   bool init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);
+  // Becomes other, the same frame read from the other set's sheet, in place:
+  // what shows this frame shows the new picture.
+  void assign(const SheetFrame& other);
 
   Texture* texture() const { return texture_; }
   // In pixels of the texture.
-  Rect rect() const { return rect_; }
+  Rect rect() const;
   bool rotated() const { return rotated_; }
   // In design points.
   Vec2 offset() const { return offset_; }
@@ -57,7 +60,7 @@ class SheetFrame : public RefCounted {
   bool rotated_ = false;
   Vec2 offset_;
   Size originalSize_;
-  float scale_ = 1;  // the texture's pixels per design point
+  bool whole_ = false;  // the whole texture, whatever its pixels
 };
 
 // Frames of the loaded sheets, by frame name; one cache belongs to the stage.
@@ -89,12 +92,16 @@ class FrameCache {
   // Adds (and retains) one frame under name, replacing any of that name.
   void addFrame(const std::string& name, SheetFrame* frame);
   size_t frameCount() const { return frames_.size(); }
+  // After the tree's set of pictures changed: every sheet is read again from
+  // the new set and each of its frames takes the new reading in place. A
+  // sheet that cannot be read keeps its frames (its reader said why).
+  void followPictureSet();
   // Forgets every frame and sheet.
   void removeAll();
 
  private:
   std::unordered_map<std::string, SheetFrame*> frames_;
-  std::unordered_set<std::string> sheets_;
+  std::unordered_map<std::string, std::string> sheets_;  // plist -> the texture given, if any
   MissingNames missing_;
 };
 

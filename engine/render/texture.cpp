@@ -52,6 +52,16 @@ Texture* Texture::load(const std::string& path) {
                     assets::scaleOfFile(path));
 }
 
+void Texture::takePicture(Texture& other) {
+  width_ = other.width_;
+  height_ = other.height_;
+  scale_ = other.scale_;
+  pixels_ = std::move(other.pixels_);
+  name_ = std::move(other.name_);
+  serial_ = nextSerial();
+  life_ = std::make_shared<const bool>(true);
+}
+
 Texture* TextureStore::get(const std::string& path) {
   auto file = files_.find(path);
   if (file == files_.end()) file = files_.emplace(path, assets::drawnFile(path)).first;
@@ -81,10 +91,34 @@ void TextureStore::add(const std::string& path, Texture* texture) {
   }
 }
 
+void TextureStore::followPictureSet() {
+  for (auto& [path, file] : files_) {
+    std::string drawn = assets::drawnFile(path);
+    if (drawn == file) continue;
+    auto loaded = textures_.find(file);
+    if (loaded == textures_.end()) {
+      file = drawn;
+      continue;
+    }
+    Texture* fresh = Texture::load(drawn);
+    if (!fresh) continue;
+    Texture* texture = loaded->second;
+    texture->takePicture(*fresh);
+    textures_.erase(loaded);
+    if (!textures_.try_emplace(drawn, texture).second) unnamed_.push_back(texture);
+    file = drawn;
+  }
+}
+
 void TextureStore::removeUnused() {
   std::erase_if(textures_, [](auto& entry) {
     if (entry.second->refCount() > 1) return false;
     entry.second->release();
+    return true;
+  });
+  std::erase_if(unnamed_, [](Texture* texture) {
+    if (texture->refCount() > 1) return false;
+    texture->release();
     return true;
   });
 }
@@ -92,6 +126,8 @@ void TextureStore::removeUnused() {
 void TextureStore::clear() {
   for (auto& [path, texture] : textures_) texture->release();
   textures_.clear();
+  for (Texture* texture : unnamed_) texture->release();
+  unnamed_.clear();
   files_.clear();
   failed_.clear();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
@@ -40,6 +41,10 @@ class Texture : public RefCounted {
   uint64_t serial() const { return serial_; }
   // Expires when the texture is destroyed, so that a device copy can go too.
   std::weak_ptr<const void> lifeToken() const { return life_; }
+  // Takes the picture of other, the same picture from the other set, in its
+  // place: what holds this texture draws the new pixels at the same design
+  // size; device copies of the old pixels go as if the texture were gone.
+  void takePicture(Texture& other);
 
  private:
   Texture(int width, int height, PixelBytes rgba, std::string name, float scale);
@@ -66,6 +71,10 @@ class TextureStore {
   // sheet or a font, which must be in its description's set.
   Texture* getFile(const std::string& file);
   void add(const std::string& path, Texture* texture);
+  // After the tree's set of pictures changed: every texture read through
+  // get() takes, in its place, the picture of the file the new set reads it
+  // from. One that cannot be read keeps its picture (its loader said why).
+  void followPictureSet();
   // Drops every texture that nothing else holds.
   void removeUnused();
   void clear();
@@ -73,6 +82,9 @@ class TextureStore {
  private:
   std::unordered_map<std::string, Texture*> textures_;  // by file
   std::unordered_map<std::string, std::string> files_;  // path -> the file it is read from
+  // Textures that took another file's picture while that file was loaded
+  // already: held for their holders, found by no name.
+  std::vector<Texture*> unnamed_;
   // Paths that did not load: said once, not read again.
   std::unordered_set<std::string> failed_;
 };

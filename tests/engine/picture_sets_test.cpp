@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
 #include "engine/stage/stage.h"
 #include "gfx_test_support.h"
 
@@ -143,6 +144,45 @@ TEST_F(PictureSetsTest, AFontOfTheSharperSetLaysOutTextInTheSamePoints) {
     EXPECT_EQ(sharper.quads[i].rect, plain.quads[i].rect) << i;
     EXPECT_EQ(sharper.quads[i].uv, plain.quads[i].uv) << i;
   }
+}
+
+TEST_F(PictureSetsTest, AStageFollowingItsOutputAcrossTheLineSwapsEveryPictureInPlace) {
+  Stage& stage = *Stage::current();
+  Sprite* sprite = Sprite::create("pic.png");
+  ASSERT_TRUE(stage.frames().addSheet("sheet.plist"));
+  SheetFrame* plain = stage.frames().frame("plain.png");
+  Text* text = Text::create("font.fnt", "AB");
+  ASSERT_TRUE(sprite && plain && text);
+  Texture* picture = sprite->texture();
+  BitmapFont* font = text->font();
+  Size textSize = text->contentSize();
+
+  EXPECT_FALSE(stage.followPictureScale({1439, 810})) << "still the plain set";
+  ASSERT_TRUE(stage.followPictureScale({1920, 1080}));
+  EXPECT_FALSE(stage.followPictureScale({1920, 1080})) << "already there";
+  EXPECT_EQ(sprite->texture(), picture) << "the same texture, with the other set's picture";
+  EXPECT_EQ(picture->name(), "@2x/pic.png");
+  EXPECT_EQ(picture->width(), 12);
+  EXPECT_EQ(sprite->frame()->rect(), Rect(0, 0, 12, 8));
+  EXPECT_EQ(sprite->frame()->placement(), Rect(0, 0, 6, 4));
+  EXPECT_EQ(sprite->contentSize(), Size(6, 4));
+  EXPECT_EQ(stage.frames().frame("plain.png"), plain) << "the same frame, read again";
+  EXPECT_EQ(plain->texture()->name(), "@2x/sheet.png");
+  EXPECT_EQ(plain->rect(), Rect(4, 8, 20, 12));
+  EXPECT_EQ(plain->placement(), Rect(3, 1, 10, 6));
+  EXPECT_EQ(text->font(), font);
+  EXPECT_EQ(font->pages()[0]->name(), "@2x/font.png");
+  RecordingRenderer renderer;
+  text->draw(renderer, Transform(), 255);
+  ASSERT_EQ(renderer.calls.size(), 1u);
+  EXPECT_EQ(renderer.calls[0].texture, font->pages()[0]) << "laid out again on the new page";
+  EXPECT_EQ(text->contentSize(), textSize);
+
+  ASSERT_TRUE(stage.followPictureScale({960, 540}));
+  EXPECT_EQ(picture->name(), "pic.png");
+  EXPECT_EQ(picture->scale(), 1);
+  EXPECT_EQ(plain->texture()->name(), "sheet.png");
+  EXPECT_EQ(font->pages()[0]->name(), "font.png");
 }
 
 }  // namespace

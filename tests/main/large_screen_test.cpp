@@ -160,4 +160,40 @@ TEST(LargeScreenWindow, CoveringAScreenOfDoubleSizeItDrawsFromTheSharperSet) {
   EXPECT_GT(engine::testing::finerThanHalf(window), 0.6);
 }
 
+// A window of the design size on that screen draws from the plain set until
+// F11 covers the screen with it; then from the sharper one, and from the
+// plain one again when F11 gives the window back.
+TEST(LargeScreenWindow, F11OntoAScreenOfDoubleSizeSwitchesToTheSharperSetAndBack) {
+  if (auto why = engine::testing::whyNoXvfb()) GTEST_SKIP() << "Xvfb cannot start here: " << *why;
+  engine::testing::TempFolder dir;
+  const fs::path d = dir.path();
+  auto at = [&](const char* name) { return "'" + (d / name).string() + "'"; };
+  std::ofstream(d / "play.sh") << engine::testing::windowScriptStart() << "'" << kBinary
+                               << "' --mute --profile-dir " << at("p") << " --script '"
+                               << kTour << "' --screenshot " << at("full.png")
+                               << "@3.5 --screenshot " << at("back.png") << "@5.5 > " << at("run.log")
+                               << " 2>&1 &\n"
+                               << "pid=$!\n"
+                               << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name "
+                                  "'^flipside$' | head -n 1)\n"
+                               << "sleep 0.5\n"
+                               << "xdotool windowfocus --sync \"$wid\" key F11\n"
+                               << "picture " << at("full.png") << "\n"
+                               << "xdotool windowfocus --sync \"$wid\" key F11\n"
+                               << "wait $pid\n";
+  RunResult x = runCommand("timeout 90 xvfb-run -a -s '-screen 0 1920x1080x24' sh " +
+                           (d / "play.sh").string());
+  const std::string log = readWholeFile(d / "run.log");
+  ASSERT_EQ(x.exitCode, 0) << x.output << log;
+  EXPECT_NE(log.find("1920 x 1080 pixels: pictures drawn from the 2x set"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("960 x 540 pixels: pictures drawn from the 1x set"), std::string::npos)
+      << log;
+  Picture full = readPicture(d / "full.png");
+  ASSERT_EQ(full.width, 1920);
+  ASSERT_EQ(full.height, 1080);
+  EXPECT_GT(engine::testing::finerThanHalf(full), 0.6);
+  EXPECT_EQ(readPicture(d / "back.png").width, 960);
+}
+
 }  // namespace
