@@ -1,8 +1,8 @@
 // The cost of each set of pictures (argument: pixels per design point, 1 or
 // 2). The loading step in a fresh process, as the first start of the app
-// meets it, with its time and the process's peak resident memory; and a
-// headless tour of the binary whose pictures are drawn at 960 x 540 or at
-// 1920 x 1080 (from the sharper set), with the run's peak resident memory.
+// meets it, with its time and the process's peak resident memory; the switch
+// of all it loaded from one set to the other; and a headless tour of the binary whose pictures are
+// drawn at 960 x 540 or at 1920 x 1080 (from the sharper set), with the run's peak resident memory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -24,8 +24,13 @@ extern char** environ;
 
 namespace {
 
-// The loading step at scale, timed alone; the process ends after it.
-[[noreturn]] void loadAndExit(int scale, int resultPipe) {
+// What is timed in the child.
+enum class Timed { Loading, SwitchToTheSharperSet };
+
+// The loading step at scale, and then, when that is what is timed, the
+// switch of everything it loaded to the sharper set (a window put on a large
+// screen); the process ends after it.
+[[noreturn]] void loadAndExit(int scale, Timed timed, int resultPipe) {
   engine::Stage stage;  // holds the asset tree
   engine::assets::setRoot(FLIPSIDE_BUILD_DIR "/assets");
   engine::assets::setPictureScale(scale);
@@ -35,34 +40,43 @@ namespace {
   auto* loader = static_cast<LoadScene*>(menu->children()[0]);
   auto began = std::chrono::steady_clock::now();
   loader->doLoading();
+  if (timed == Timed::SwitchToTheSharperSet) {
+    began = std::chrono::steady_clock::now();
+    stage.followPictureScale({1920, 1080});
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   bool sent = write(resultPipe, &seconds, sizeof seconds) == sizeof seconds;
   _exit(sent ? 0 : 1);  // no destructors, no flushes of the parent's buffers
+}
+
+// One child's timed part and peak resident memory; false when it failed.
+bool timeInChild(int scale, Timed timed, double& seconds, long& peakKb) {
+  int ends[2];
+  if (pipe(ends) != 0) return false;
+  pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    loadAndExit(scale, timed, ends[1]);
+  }
+  close(ends[1]);
+  bool received = child > 0 && read(ends[0], &seconds, sizeof seconds) == sizeof seconds;
+  close(ends[0]);
+  int status = 0;
+  rusage usage{};
+  if (child > 0) wait4(child, &status, 0, &usage);
+  peakKb = std::max(peakKb, usage.ru_maxrss);
+  return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void BM_LoadingStepPictureSet(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   long peakKb = 0;
   for (auto _ : state) {
-    int ends[2];
-    if (pipe(ends) != 0) return state.SkipWithError("no pipe");
-    pid_t child = fork();
-    if (child == 0) {
-      close(ends[0]);
-      loadAndExit(scale, ends[1]);
-    }
-    close(ends[1]);
     double seconds = 0;
-    bool received = child > 0 && read(ends[0], &seconds, sizeof seconds) == sizeof seconds;
-    close(ends[0]);
-    int status = 0;
-    rusage usage{};
-    if (child > 0) wait4(child, &status, 0, &usage);
-    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!timeInChild(scale, Timed::Loading, seconds, peakKb)) {
       return state.SkipWithError("the loading child failed");
     }
     state.SetIterationTime(seconds);
-    peakKb = std::max(peakKb, usage.ru_maxrss);
   }
   state.counters["scale"] = scale;
   state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
@@ -73,6 +87,21 @@ BENCHMARK(BM_LoadingStepPictureSet)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+
+// Everything the loading step loaded, switched from the plain set to the
+// sharper one: the pause of a window put on a large screen.
+void BM_SwitchToTheSharperSet(benchmark::State& state) {
+  long peakKb = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    if (!timeInChild(1, Timed::SwitchToTheSharperSet, seconds, peakKb)) {
+      return state.SkipWithError("the switching child failed");
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_SwitchToTheSharperSet)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The headless tour with its menu and run pictures, at scale times the design size.
 void BM_HeadlessTourPeakMemory(benchmark::State& state) {
