@@ -1,5 +1,6 @@
 # Bitmap fonts, made with our fontmaker from a free font Debian ships
-# (fonts-dejavu-core): each gives ${ASSET_OUT}/fonts/<name>.fnt and its page <name>.png.
+# (fonts-dejavu-core): each gives ${ASSET_OUT}/fonts/<name>.fnt and its page
+# <name>.png, and the same at twice the size under ${ASSET_OUT_2X}/fonts/.
 set(FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 if(NOT EXISTS ${FONT_BOLD})
   message(FATAL_ERROR "${FONT_BOLD} is missing: install fonts-dejavu-core (tools/setup.sh)")
@@ -29,14 +30,21 @@ foreach(font ${FONTS})
   list(GET parts 3 fill)
   list(GET parts 4 edge)
   list(GET parts 5 chars)
-  set(output ${ASSET_OUT}/fonts/${name}.fnt)
-  set(page ${ASSET_OUT}/fonts/${name}.png)
-  add_custom_command(
-    OUTPUT ${output} ${page}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ASSET_OUT}/fonts
-    COMMAND fontmaker ${FONT_BOLD} ${size} ${outline} ${fill} ${edge} ${chars} ${output}
-    DEPENDS fontmaker ${FONT_BOLD}
-    COMMENT "Making fonts/${name}.fnt"
-    VERBATIM)
-  list(APPEND ASSET_OUTPUTS ${output} ${page})
+  foreach(zoom 1 2)
+    set(out ${ASSET_OUT})
+    if(zoom EQUAL 2)
+      set(out ${ASSET_OUT_2X})
+    endif()
+    set(output ${out}/fonts/${name}.fnt)
+    set(page ${out}/fonts/${name}.png)
+    file(RELATIVE_PATH shown ${ASSET_OUT} ${output})
+    add_custom_command(
+      OUTPUT ${output} ${page}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/fonts
+      COMMAND fontmaker ${FONT_BOLD} ${size} ${outline} ${fill} ${edge} ${chars} ${output} ${zoom}
+      DEPENDS fontmaker ${FONT_BOLD}
+      COMMENT "Making ${shown}"
+      VERBATIM)
+    list(APPEND ASSET_OUTPUTS ${output} ${page})
+  endforeach()
 endforeach()

@@ -1,6 +1,6 @@
 # Pictures: every assets/pictures/<path>.svg becomes ${ASSET_OUT}/<path>.png,
-# drawn at the size the SVG declares (points of the 960 x 540 design screen)
-# by draw_svg.
+# drawn at the size the SVG declares (points of the 960 x 540 design screen),
+# and ${ASSET_OUT_2X}/<path>.png at twice that (draw_svg_sets).
 #
 # A picture may borrow drawing from another SVG of its folder (a pressed
 # button reuses its normal look through <use href="name.svg#part"/>), so each
@@ -11,7 +11,6 @@ file(GLOB_RECURSE PICTURE_SOURCES CONFIGURE_DEPENDS ${PICTURE_ROOT}/*.svg)
 foreach(source ${PICTURE_SOURCES})
   file(RELATIVE_PATH relative ${PICTURE_ROOT} ${source})
   string(REGEX REPLACE "\\.svg$" ".png" relative_png ${relative})
-  set(output ${ASSET_OUT}/${relative_png})
   get_filename_component(source_dir ${source} DIRECTORY)
 
   set(borrowed)
@@ -26,6 +25,5 @@ foreach(source ${PICTURE_SOURCES})
   list(REMOVE_DUPLICATES borrowed)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 
-  draw_svg(${source} ${output} ${borrowed})
-  list(APPEND ASSET_OUTPUTS ${output})
+  draw_svg_sets(${source} ${relative_png} ${borrowed})
 endforeach()

@@ -38,6 +38,27 @@ std::optional<int64_t> parseEpoch(std::string_view text) {
   return value;
 }
 
+// Larger than any screen, small enough that a picture of it stays a picture.
+constexpr int kMaxSide = 8192;
+
+// "WxH", each side a whole number of pixels from 1 to kMaxSide.
+std::optional<PixelSize> parsePixelSize(std::string_view text) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  auto side = [](std::string_view digits) -> std::optional<int> {
+    int value = 0;
+    const char* end = digits.data() + digits.size();
+    auto [rest, status] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || status != std::errc() || rest != end || value < 1 || value > kMaxSide) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  auto width = side(text.substr(0, x)), height = side(text.substr(x + 1));
+  if (!width || !height) return std::nullopt;
+  return PixelSize{*width, *height};
+}
+
 // A map file named on the command line: it must be one, so that the run
 // does not start only to find nothing to lay.
 std::string takeMapFile(std::string_view option, std::string_view value,
@@ -173,6 +194,18 @@ const Option kOptions[] = {
      }},
     {"--mute", "", "play no sound",
      [](LaunchOptions& o, std::string_view) { return (o.mute = true, std::string()); }},
+    {"--size", "WxH",
+     "the window's size in pixels, and headless the pictures' (default 960x540); from "
+     "1.5 times that on both sides the pictures are drawn from the sharper set",
+     [](LaunchOptions& o, std::string_view v) {
+       auto size = parsePixelSize(v);
+       if (!size) {
+         return "--size: '" + std::string(v) + "' is not WxH with sides of 1 to " +
+                std::to_string(kMaxSide) + " pixels";
+       }
+       o.size = *size;
+       return std::string();
+     }},
     {"--fullscreen", "", "cover the whole screen",
      [](LaunchOptions& o, std::string_view) { return (o.fullscreen = true, std::string()); }},
     {"--verbose", "", "show debug log lines",

@@ -23,6 +23,13 @@ struct ProfileSetting {
   bool operator==(const ProfileSetting&) const = default;
 };
 
+// Pixels across and down.
+struct PixelSize {
+  int width = 960;
+  int height = 540;
+  bool operator==(const PixelSize&) const = default;
+};
+
 struct LaunchOptions {
   bool headless = false;          // no window, no sound device, virtual clock
   std::optional<double> seconds;  // simulated seconds to run, then exit 0
@@ -31,6 +38,9 @@ struct LaunchOptions {
   std::filesystem::path assetsDir;   // empty: the installed or built assets (resolvedAssetsDir)
   bool mute = false;
   bool fullscreen = false;
+  // --size: the window's size, and headless the pictures'; the design area is
+  // stretched over it and its pictures drawn from the set that suits it.
+  PixelSize size;
   bool verbose = false;    // debug log lines
   bool demo = false;       // the engine showcase instead of the game
   std::string scriptFile;  // input to replay; empty for none

@@ -17,15 +17,19 @@ int runHeadless(const LaunchOptions& options, const Game& game) {
   Interrupts interrupts({SIGINT, SIGTERM, SIGHUP});
   std::unique_ptr<engine::SoftwareCanvas> canvas;  // made for the first picture, kept for the rest
   bool canvasFailed = false;
+  const engine::Size pictureSize(static_cast<float>(options.size.width),
+                                 static_cast<float>(options.size.height));
   RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
     if (!canvas && !canvasFailed) {
-      canvas = engine::SoftwareCanvas::create(stage.designSize());
+      canvas = engine::SoftwareCanvas::create(stage.designSize(), pictureSize);
       canvasFailed = !canvas;
     }
     if (!canvas) return false;
     canvas->draw(stage);
     return canvas->savePng(file);
   });
+  // Before the game starts, so that every picture is read from that set.
+  session.stage().followPictureScale(pictureSize);
   // A script's keys go through the pump a window would use, without a window.
   engine::InputPump pump(session.stage(), {});
   session.setSettings(readRunSettings(options), {});

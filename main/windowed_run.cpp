@@ -30,6 +30,8 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   engine::settings::Settings settings = readRunSettings(options);
   engine::WindowOptions look;
   look.fullscreen = options.fullscreen || settings.fullscreen;
+  look.width = options.size.width;
+  look.height = options.size.height;
   auto window = engine::SdlWindow::open(look, engine::Stage::kDefaultDesignSize);
   if (!window) return 1;
   window->setTitle(game.windowTitle);
@@ -37,6 +39,9 @@ int runWindowed(const LaunchOptions& options, const Game& game) {
   RunSession session(options, [&](engine::Stage& stage, const std::string& file) {
     return window->savePicture(stage, file);
   });
+  // Before the game starts, for the window as it opens; the loop follows
+  // the window's size from then on.
+  session.stage().followPictureScale(window->pixelSize());
   engine::WindowLoop loop(session.stage(), *window, {});
   loop.pump().setPushesKeySyms(true);
   session.setSettings(std::move(settings), [&window](bool on) {

@@ -63,6 +63,11 @@ def main():
     window = one(results["draw_bench"], "BM_ShowcaseWindow")
     memory = one(results["headless_memory_bench"], "BM_AutoplayTenMinutesPeakMemory")
     autoplay = one(results["autoplay_speed_bench"], "BM_AutoplayRealTimeFactor")
+    sets = {int(b["scale"]): b for name, b in results["picture_set_bench"].items()
+            if name.startswith("BM_LoadingStepPictureSet")}
+    switch = one(results["picture_set_bench"], "BM_SwitchToTheSharperSet")
+    tours = {int(b["scale"]): b for name, b in results["picture_set_bench"].items()
+             if name.startswith("BM_HeadlessTourPeakMemory")}
 
     frame_us = 16_667
     rows = [
@@ -97,6 +102,12 @@ def main():
         ("Headless real-time factor, normal run played by the bot (its planning included)", f"{normal['realtime_factor']:.0f}", ">= 3000", normal["realtime_factor"] >= 3000),
         ("Headless real-time factor, tutorial played by the bot", f"{tutorial['realtime_factor']:.0f}", ">= 3000", tutorial["realtime_factor"] >= 3000),
         (f"Peak memory of a {memory['run_seconds'] / 60:.0f}-minute autoplay run (headless)", f"{memory['peak_MB']:.1f} MB", "-", None),
+        ("Loading step drawn from the 2x set (1920 x 1080 and up), the first in a fresh process; its peak memory",
+         f"{us(sets[2]) / 1000:.1f} ms, {sets[2]['peak_MB']:.1f} MB (1x set: {us(sets[1]) / 1000:.1f} ms, {sets[1]['peak_MB']:.1f} MB)", "-", None),
+        ("A window put on a large screen: everything the loading step loaded switched to the 2x set",
+         f"{us(switch) / 1000:.1f} ms", "-", None),
+        ("Peak memory of the headless tour with its pictures at 1920 x 1080 (2x set)",
+         f"{tours[2]['peak_MB']:.1f} MB (at 960 x 540: {tours[1]['peak_MB']:.1f} MB)", "-", None),
     ]
     lines = [
         "# Benchmark report",

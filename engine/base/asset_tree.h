@@ -27,6 +27,7 @@ class FolderCache {
 struct Tree {
   std::filesystem::path root = ".";
   FolderCache folders;
+  int pictureScale = 1;  // pixels per design point of the set drawn (assets.h)
 };
 
 }  // namespace engine::assets

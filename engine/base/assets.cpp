@@ -1,5 +1,6 @@
 #include "engine/base/assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -140,6 +141,33 @@ bool exists(const std::string& relative) {
   auto path = resolve(relative);
   std::error_code ec;
   return path && fs::is_regular_file(*path, ec);
+}
+
+int pictureScaleFor(float pixelWidth, float pixelHeight, float designWidth, float designHeight) {
+  if (!(designWidth > 0 && designHeight > 0)) return 1;
+  constexpr float kSharperFrom = 1.5f;
+  float scale = std::min(pixelWidth / designWidth, pixelHeight / designHeight);
+  return scale >= kSharperFrom ? 2 : 1;
+}
+
+void setPictureScale(int scale) {
+  if (!haveStage("a picture set")) return;
+  services().assetTree->pictureScale = scale == 2 ? 2 : 1;
+}
+
+int pictureScale() {
+  const Tree* tree = services().assetTree;
+  return tree ? tree->pictureScale : 1;
+}
+
+std::string drawnFile(const std::string& relative) {
+  if (pictureScale() != 2 || relative.starts_with(kSharperSet)) return relative;
+  std::string sharper = std::string(kSharperSet) + relative;
+  return exists(sharper) ? sharper : relative;
+}
+
+float scaleOfFile(const std::string& relative) {
+  return relative.starts_with(kSharperSet) ? 2.0f : 1.0f;
 }
 
 }  // namespace engine::assets

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine::assets {
 
@@ -32,5 +33,25 @@ std::optional<std::string> siblingPath(const std::string& ownerFile, const std::
 std::optional<std::string> readFile(const std::string& relative, size_t maxBytes = 64u << 20);
 
 bool exists(const std::string& relative);
+
+// Pictures come in two sets with the same paths: the tree's own, at one pixel
+// a design point, and a sharper one at two, under kSharperSet. Only what is
+// drawn is there (pictures, sheets and their pages, fonts and their pages);
+// everything else is read from the tree itself.
+inline constexpr std::string_view kSharperSet = "@2x/";
+// The set a picture of pixelWidth x pixelHeight draws from, in pixels per
+// design point: 2 where both sides are at least one and a half times the
+// design size's, else 1.
+int pictureScaleFor(float pixelWidth, float pixelHeight, float designWidth, float designHeight);
+// Chooses the set the stage's pictures are read from (1 or 2; 1 by default).
+// Pictures already loaded keep theirs.
+void setPictureScale(int scale);
+int pictureScale();
+// The file a picture, sheet or font at relative is read from: its copy in the
+// sharper set when that set is chosen and has it, else relative itself (also
+// when relative already lies in the sharper set).
+std::string drawnFile(const std::string& relative);
+// Pixels per design point of a file of the tree: 2 in the sharper set, else 1.
+float scaleOfFile(const std::string& relative);
 
 }  // namespace engine::assets

@@ -46,10 +46,13 @@ void Text::setAlignment(TextAlign align) {
 
 void Text::relayout() {
   layoutText(*font_, text_, align_, layout_);
+  layoutGeneration_ = font_->generation();
   setContentSize(layout_.size);
 }
 
 void Text::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
+  // The font took the other set's reading: its pages' pixels lie elsewhere.
+  if (layoutGeneration_ != font_->generation()) relayout();
   if (layout_.quads.empty() || opacity == 0) return;
   Color3 tint = color();
   Color4 c{tint.r, tint.g, tint.b, opacity};

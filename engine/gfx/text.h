@@ -41,6 +41,7 @@ class Text : public Node {
   std::string text_;
   TextAlign align_ = TextAlign::Left;
   TextLayout layout_;
+  int layoutGeneration_ = 0;  // the font's generation the layout was made in
   std::vector<Vertex> vertices_;  // reused by every draw
 };
 

@@ -70,7 +70,9 @@ bool splitLine(std::string_view text, FntLine* line) {
 // Reads a .fnt file into a font; every fault ends with one log line.
 class FntReader {
  public:
-  FntReader(const std::string& path, BitmapFont* font) : path_(path), font_(font) {}
+  // The font is read from the set the tree draws, and its pages from the same set.
+  FntReader(const std::string& path, BitmapFont* font)
+      : path_(assets::drawnFile(path)), font_(font) {}
 
   bool read() {
     auto bytes = assets::readFile(path_, kMaxFileBytes);
@@ -221,11 +223,12 @@ class FntReader {
     for (auto& [id, file] : pageFiles_) {
       if (!assets::exists(file)) return fail("page file \"" + file + "\" is missing");
       // A page that exists but does not decode is reported by the texture loader.
-      Texture* texture = textureFromStage(file);
+      Texture* texture = textureFileFromStage(file);
       if (!texture) return false;
       texture->retain();
       font_->pages_.push_back(texture);
     }
+    toDesignPoints(font_->pages_.front()->scale());
     for (auto& [id, glyph] : font_->glyphs_) {
       const Texture* page = font_->pages_[static_cast<size_t>(glyph.page)];
       if (glyph.rect.maxX() > static_cast<float>(page->width()) ||
@@ -236,7 +239,20 @@ class FntReader {
     return true;
   }
 
-  const std::string& path_;
+  // The metrics of a sharper set's font are its pixels: a text takes the
+  // same points in either set.
+  void toDesignPoints(float scale) {
+    font_->scale_ = scale;
+    font_->lineHeight_ /= scale;
+    font_->base_ /= scale;
+    for (auto& [id, glyph] : font_->glyphs_) {
+      glyph.offset = Vec2(glyph.offset.x / scale, glyph.offset.y / scale);
+      glyph.advance /= scale;
+    }
+    for (auto& [key, amount] : font_->kernings_) amount /= scale;
+  }
+
+  const std::string path_;
   BitmapFont* font_;
   int lineNumber_ = 0;
   bool common_ = false;
@@ -257,6 +273,16 @@ bool BitmapFont::init(const std::string& path) {
   return FntReader(path, this).read();
 }
 
+void BitmapFont::takeFont(BitmapFont& other) {
+  std::swap(lineHeight_, other.lineHeight_);
+  std::swap(base_, other.base_);
+  std::swap(scale_, other.scale_);
+  std::swap(glyphs_, other.glyphs_);
+  std::swap(kernings_, other.kernings_);
+  std::swap(pages_, other.pages_);  // other releases the old pages
+  ++generation_;
+}
+
 const Glyph* BitmapFont::glyph(uint32_t codePoint) const {
   auto it = glyphs_.find(codePoint);
   return it == glyphs_.end() ? nullptr : &it->second;
@@ -275,6 +301,12 @@ BitmapFont* BitmapFontCache::get(const std::string& path) {
   font->retain();
   fonts_.emplace(path, font);
   return font;
+}
+
+void BitmapFontCache::followPictureSet() {
+  for (auto& [path, font] : fonts_) {
+    if (BitmapFont* fresh = BitmapFont::load(path)) font->takeFont(*fresh);
+  }
 }
 
 void BitmapFontCache::clear() {

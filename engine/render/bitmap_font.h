@@ -19,12 +19,11 @@ namespace engine {
 
 class Texture;
 
-// One character's picture and metrics, in pixels of its page (y down, as the
-// format writes them).
+// One character's picture and metrics (y down, as the format writes them).
 struct Glyph {
-  Rect rect;          // where the picture is on its page
-  Vec2 offset;        // from the pen position to the picture's top-left corner
-  float advance = 0;  // how far the pen moves after the glyph
+  Rect rect;          // where the picture is on its page, in the page's pixels
+  Vec2 offset;        // from the pen position to the picture's top-left corner, points
+  float advance = 0;  // how far the pen moves after the glyph, points
   int page = 0;
 };
 
@@ -40,22 +39,30 @@ class BitmapFont : public RefCounted {
   bool init(const std::string& path);
 
   const std::string& path() const { return path_; }
-  // Distance between baselines of consecutive lines, pixels.
+  // Distance between baselines of consecutive lines, design points.
   float lineHeight() const { return lineHeight_; }
-  // From the top of a line to its baseline, pixels.
+  // From the top of a line to its baseline, design points.
   float base() const { return base_; }
+  // Its pages' pixels per design point (every page is of one set).
+  float scale() const { return scale_; }
   // The glyph of a Unicode code point, or null when the font has none.
   const Glyph* glyph(uint32_t codePoint) const;
-  // Extra advance between two code points (usually negative), 0 when none.
+  // Extra advance between two code points (usually negative, points), 0 when none.
   float kerning(uint32_t first, uint32_t second) const;
   // The page pictures, in page-id order (retained by the font).
   const std::vector<Texture*>& pages() const { return pages_; }
+  // Takes over other, the same font read from the other set, in place.
+  void takeFont(BitmapFont& other);
+  // Counts the fonts taken over: a layout made before is out of date.
+  int generation() const { return generation_; }
 
  private:
   friend class FntReader;
   std::string path_;
   float lineHeight_ = 0;
   float base_ = 0;
+  float scale_ = 1;
+  int generation_ = 0;
   std::unordered_map<uint32_t, Glyph> glyphs_;
   std::unordered_map<uint64_t, float> kernings_;
   std::vector<Texture*> pages_;
@@ -70,6 +77,10 @@ class BitmapFontCache {
   BitmapFontCache& operator=(const BitmapFontCache&) = delete;
   // The cached font for path, loading it on first use; null when it cannot be loaded.
   BitmapFont* get(const std::string& path);
+  // After the tree's set of pictures changed: every font is read again from
+  // the new set and takes the new reading in place. A font that cannot be
+  // read keeps what it had (its reader said why).
+  void followPictureSet();
   void clear();
 
  private:

@@ -14,7 +14,9 @@ SheetFrame* SheetFrame::create(Texture* texture, Rect rect, bool rotated, Vec2 o
 SheetFrame* SheetFrame::createWhole(Texture* texture) {
   if (!texture) return nullptr;
   Size size = texture->size();
-  return create(texture, Rect(0, 0, size.width, size.height), false, Vec2(), size);
+  SheetFrame* frame = create(texture, Rect(0, 0, size.width, size.height), false, Vec2(), size);
+  frame->whole_ = true;
+  return frame;
 }
 
 SheetFrame::~SheetFrame() {
@@ -27,20 +29,42 @@ bool SheetFrame::init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Si
   texture_ = texture;
   rect_ = rect;
   rotated_ = rotated;
-  offset_ = offset;
-  originalSize_ = originalSize;
+  float scale = texture->scale();
+  offset_ = Vec2(offset.x / scale, offset.y / scale);
+  originalSize_ = Size(originalSize.width / scale, originalSize.height / scale);
   return true;
 }
 
+void SheetFrame::assign(const SheetFrame& other) {
+  other.texture_->retain();
+  texture_->release();
+  texture_ = other.texture_;
+  rect_ = other.rect_;
+  rotated_ = other.rotated_;
+  offset_ = other.offset_;
+  originalSize_ = other.originalSize_;
+  whole_ = other.whole_;
+}
+
+Rect SheetFrame::rect() const {
+  if (!whole_) return rect_;
+  Size size = texture_->size();
+  return Rect(0, 0, size.width, size.height);
+}
+
 Rect SheetFrame::textureRegion() const {
-  if (!rotated_) return rect_;
-  return Rect(rect_.origin.x, rect_.origin.y, rect_.size.height, rect_.size.width);
+  Rect r = rect();
+  if (!rotated_) return r;
+  return Rect(r.origin.x, r.origin.y, r.size.height, r.size.width);
 }
 
 Rect SheetFrame::placement() const {
-  float x = (originalSize_.width - rect_.size.width) / 2 + offset_.x;
-  float y = (originalSize_.height - rect_.size.height) / 2 + offset_.y;
-  return Rect(x, y, rect_.size.width, rect_.size.height);
+  Rect r = rect();
+  float scale = texture_->scale();
+  float width = r.size.width / scale, height = r.size.height / scale;
+  float x = (originalSize_.width - width) / 2 + offset_.x;
+  float y = (originalSize_.height - height) / 2 + offset_.y;
+  return Rect(x, y, width, height);
 }
 
 bool FrameCache::addSheet(const std::string& plistPath) { return addSheet(plistPath, ""); }
@@ -53,8 +77,23 @@ bool FrameCache::addSheet(const std::string& plistPath, const std::string& textu
     return false;
   }
   for (auto& [name, frame] : *frames) addFrame(name, frame);
-  sheets_.insert(plistPath);
+  sheets_.emplace(plistPath, texturePath);
   return true;
+}
+
+void FrameCache::followPictureSet() {
+  for (const auto& [plistPath, texturePath] : sheets_) {
+    auto frames = readSpriteSheet(plistPath, texturePath);
+    if (!frames) continue;
+    for (auto& [name, fresh] : *frames) {
+      auto it = frames_.find(name);
+      if (it == frames_.end()) {
+        addFrame(name, fresh);
+      } else {
+        it->second->assign(*fresh);
+      }
+    }
+  }
 }
 
 bool FrameCache::hasSheet(const std::string& plistPath) const {

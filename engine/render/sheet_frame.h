@@ -10,7 +10,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/base/geometry.h"
 #include "engine/base/missing_names.h"
@@ -27,19 +26,27 @@ class SheetFrame : public RefCounted {
   // is stored turned 90 degrees clockwise, covering rect.height x rect.width
   // pixels from that corner. offset: how far the centre of the trimmed picture
   // lies from the centre of the original (pixels, y up). originalSize: the
-  // picture before trimming. Null when texture is null. Autoreleased.
+  // picture before trimming, in pixels. Offset and original size are kept in
+  // design points (divided by the texture's scale), so that a frame of a
+  // sharper set takes the same points. Null when texture is null. Autoreleased.
   static SheetFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
                              Size originalSize);
-  // The whole texture as one upright, untrimmed frame.
+  // The whole texture as one upright, untrimmed frame; it stays the whole of
+  // it when the texture takes another set's picture.
   static SheetFrame* createWhole(Texture* texture);
 
   SheetFrame() = default;
   ~SheetFrame() override;
   bool init(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);
+  // Becomes other, the same frame read from the other set's sheet, in place:
+  // what shows this frame shows the new picture.
+  void assign(const SheetFrame& other);
 
   Texture* texture() const { return texture_; }
-  Rect rect() const { return rect_; }
+  // In pixels of the texture.
+  Rect rect() const;
   bool rotated() const { return rotated_; }
+  // In design points.
   Vec2 offset() const { return offset_; }
   Size originalSize() const { return originalSize_; }
   // The pixels the frame covers in its texture (rect with the size swapped when rotated).
@@ -53,6 +60,7 @@ class SheetFrame : public RefCounted {
   bool rotated_ = false;
   Vec2 offset_;
   Size originalSize_;
+  bool whole_ = false;  // the whole texture, whatever its pixels
 };
 
 // Frames of the loaded sheets, by frame name; one cache belongs to the stage.
@@ -84,12 +92,16 @@ class FrameCache {
   // Adds (and retains) one frame under name, replacing any of that name.
   void addFrame(const std::string& name, SheetFrame* frame);
   size_t frameCount() const { return frames_.size(); }
+  // After the tree's set of pictures changed: every sheet is read again from
+  // the new set and each of its frames takes the new reading in place. A
+  // sheet that cannot be read keeps its frames (its reader said why).
+  void followPictureSet();
   // Forgets every frame and sheet.
   void removeAll();
 
  private:
   std::unordered_map<std::string, SheetFrame*> frames_;
-  std::unordered_set<std::string> sheets_;
+  std::unordered_map<std::string, std::string> sheets_;  // plist -> the texture given, if any
   MissingNames missing_;
 };
 

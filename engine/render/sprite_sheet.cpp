@@ -57,7 +57,8 @@ constexpr FrameKeys kFormat3Keys{"textureRect", "spriteOffset", "textureRotated"
 
 class SheetReader {
  public:
-  explicit SheetReader(const std::string& path) : path_(path) {}
+  // The sheet is read from the set the tree draws, and its page from the same set.
+  explicit SheetReader(const std::string& path) : path_(assets::drawnFile(path)) {}
 
   std::optional<SheetFrames> read(const std::string& texturePath) {
     auto root = plist::load(path_, "gfx");
@@ -105,6 +106,9 @@ class SheetReader {
 
   Texture* loadTexture(const plist::Value* metadata, const std::string& explicitPath) {
     std::string path = explicitPath;
+    if (!path.empty() && assets::scaleOfFile(path_) != 1) {
+      path = std::string(assets::kSharperSet) + path;
+    }
     if (path.empty()) {
       const plist::Value* name = metadata ? metadata->find("realTextureFileName") : nullptr;
       if (!name && metadata) name = metadata->find("textureFileName");
@@ -124,7 +128,7 @@ class SheetReader {
       return nullptr;
     }
     // A texture that exists but does not decode is reported by its own loader.
-    return textureFromStage(path);
+    return textureFileFromStage(path);
   }
 
   SheetFrame* readFrame(const std::string& name, const plist::Value& entry, const FrameKeys& keys,
@@ -168,9 +172,10 @@ class SheetReader {
                       "x" + std::to_string(texture->height()) + " texture");
     }
     Rect placed = frame->placement();
+    Size original = frame->originalSize();
     if (placed.minX() < -kPlacementSlack || placed.minY() < -kPlacementSlack ||
-        placed.maxX() > source.width + kPlacementSlack ||
-        placed.maxY() > source.height + kPlacementSlack) {
+        placed.maxX() > original.width + kPlacementSlack ||
+        placed.maxY() > original.height + kPlacementSlack) {
       return failNull(where + "its offset puts the picture outside its source size");
     }
     return frame;
@@ -208,7 +213,7 @@ class SheetReader {
     return nullptr;
   }
 
-  const std::string& path_;
+  const std::string path_;
 };
 
 }  // namespace

@@ -64,8 +64,9 @@ void layoutText(const BitmapFont& font, std::string_view text, TextAlign align,
         const Texture* page = font.pages()[static_cast<size_t>(glyph->page)];
         float pageW = static_cast<float>(page->width()), pageH = static_cast<float>(page->height());
         TextLayout::Quad quad;
-        quad.rect = Rect(pen + glyph->offset.x, -glyph->offset.y - glyph->rect.size.height,
-                         glyph->rect.size.width, glyph->rect.size.height);
+        float width = glyph->rect.size.width / font.scale();
+        float height = glyph->rect.size.height / font.scale();
+        quad.rect = Rect(pen + glyph->offset.x, -glyph->offset.y - height, width, height);
         quad.uv = Rect(glyph->rect.minX() / pageW, glyph->rect.minY() / pageH,
                        glyph->rect.size.width / pageW, glyph->rect.size.height / pageH);
         quad.page = glyph->page;

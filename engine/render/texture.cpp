@@ -19,22 +19,24 @@ uint64_t nextSerial() {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, PixelBytes rgba, std::string name)
+Texture::Texture(int width, int height, PixelBytes rgba, std::string name, float scale)
     : width_(width),
       height_(height),
+      scale_(scale),
       pixels_(std::move(rgba)),
       name_(std::move(name)),
       serial_(nextSerial()),
       life_(std::make_shared<const bool>(true)) {}
 
-Texture* Texture::fromPixels(int width, int height, PixelBytes rgba, std::string name) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+Texture* Texture::fromPixels(int width, int height, PixelBytes rgba, std::string name,
+                             float scale) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !(scale > 0) ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     log::error("gfx", "%s: %zu bytes are not %d x %d RGBA pixels", name.c_str(), rgba.size(), width,
                height);
     return nullptr;
   }
-  return autoreleased(new Texture(width, height, std::move(rgba), std::move(name)));
+  return autoreleased(new Texture(width, height, std::move(rgba), std::move(name), scale));
 }
 
 Texture* Texture::load(const std::string& path) {
@@ -46,10 +48,27 @@ Texture* Texture::load(const std::string& path) {
     log::error("gfx", "%s: %s", path.c_str(), error.c_str());
     return nullptr;
   }
-  return fromPixels(picture->width, picture->height, std::move(picture->rgba), path);
+  return fromPixels(picture->width, picture->height, std::move(picture->rgba), path,
+                    assets::scaleOfFile(path));
+}
+
+void Texture::takePicture(Texture& other) {
+  width_ = other.width_;
+  height_ = other.height_;
+  scale_ = other.scale_;
+  pixels_ = std::move(other.pixels_);
+  name_ = std::move(other.name_);
+  serial_ = nextSerial();
+  life_ = std::make_shared<const bool>(true);
 }
 
 Texture* TextureStore::get(const std::string& path) {
+  auto file = files_.find(path);
+  if (file == files_.end()) file = files_.emplace(path, assets::drawnFile(path)).first;
+  return getFile(file->second);
+}
+
+Texture* TextureStore::getFile(const std::string& path) {
   auto it = textures_.find(path);
   if (it != textures_.end()) return it->second;
   if (failed_.contains(path)) return nullptr;
@@ -72,10 +91,34 @@ void TextureStore::add(const std::string& path, Texture* texture) {
   }
 }
 
+void TextureStore::followPictureSet() {
+  for (auto& [path, file] : files_) {
+    std::string drawn = assets::drawnFile(path);
+    if (drawn == file) continue;
+    auto loaded = textures_.find(file);
+    if (loaded == textures_.end()) {
+      file = drawn;
+      continue;
+    }
+    Texture* fresh = Texture::load(drawn);
+    if (!fresh) continue;
+    Texture* texture = loaded->second;
+    texture->takePicture(*fresh);
+    textures_.erase(loaded);
+    if (!textures_.try_emplace(drawn, texture).second) unnamed_.push_back(texture);
+    file = drawn;
+  }
+}
+
 void TextureStore::removeUnused() {
   std::erase_if(textures_, [](auto& entry) {
     if (entry.second->refCount() > 1) return false;
     entry.second->release();
+    return true;
+  });
+  std::erase_if(unnamed_, [](Texture* texture) {
+    if (texture->refCount() > 1) return false;
+    texture->release();
     return true;
   });
 }
@@ -83,11 +126,18 @@ void TextureStore::removeUnused() {
 void TextureStore::clear() {
   for (auto& [path, texture] : textures_) texture->release();
   textures_.clear();
+  for (Texture* texture : unnamed_) texture->release();
+  unnamed_.clear();
+  files_.clear();
   failed_.clear();
 }
 
 Texture* textureFromStage(const std::string& path) {
   return haveStage("a texture") ? services().textures->get(path) : nullptr;
+}
+
+Texture* textureFileFromStage(const std::string& file) {
+  return haveStage("a texture") ? services().textures->getFile(file) : nullptr;
 }
 
 }  // namespace engine

@@ -59,6 +59,12 @@ Size SdlWindow::size() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+Size SdlWindow::pixelSize() const {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(device_, &w, &h) != 0) return size();
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 void SdlWindow::toggleFullscreen() {
   // The whole screen is asked of the window system as a plain move and
   // resize of a window without borders, not as SDL's full-screen state: where

@@ -36,6 +36,9 @@ class SdlWindow {
   bool isAccelerated() const { return accelerated_; }
   // Current size in window units, as mouse positions are given.
   Size size() const;
+  // Current size in pixels of the picture drawn (more than size() on a screen
+  // that counts several pixels a unit).
+  Size pixelSize() const;
   // Between a window and the whole screen (the desktop's size, no mode
   // change); back to the window's place and size from before. What the
   // window system grants is what size() then reports, and what is drawn for.

@@ -6,8 +6,9 @@
 
 namespace engine {
 
-std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(Size designSize) {
-  int w = static_cast<int>(designSize.width), h = static_cast<int>(designSize.height);
+std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(Size designSize, Size pixelSize) {
+  if (pixelSize.width <= 0 || pixelSize.height <= 0) pixelSize = designSize;
+  int w = static_cast<int>(pixelSize.width), h = static_cast<int>(pixelSize.height);
   SDL_Surface* surface = w > 0 && h > 0
                              ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)
                              : nullptr;

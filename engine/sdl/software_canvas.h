@@ -14,12 +14,14 @@ namespace engine {
 
 class Stage;
 
-// Draws stage pictures with SDL's software renderer into an RGBA32 surface of
-// the design size. Needs no display; the same frame always gives the same pixels.
+// Draws stage pictures with SDL's software renderer into an RGBA32 surface,
+// the design area stretched over it. Needs no display; the same frame always
+// gives the same pixels.
 class SoftwareCanvas {
  public:
-  // Null, with one log line, when SDL cannot make the surface or renderer.
-  static std::unique_ptr<SoftwareCanvas> create(Size designSize);
+  // A surface of pixelSize (the design size when empty). Null, with one log
+  // line, when SDL cannot make the surface or renderer.
+  static std::unique_ptr<SoftwareCanvas> create(Size designSize, Size pixelSize = {});
   ~SoftwareCanvas();
   SoftwareCanvas(const SoftwareCanvas&) = delete;
   SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;

@@ -50,6 +50,9 @@ void WindowLoop::run() {
       if (afterStep_) afterStep_();
     }
     if (steps > 0) {
+      // A window resized across the line between the sets (F11 onto a large
+      // screen) draws from the set that suits it now.
+      stage_.followPictureScale(window_.pixelSize());
       window_.present(stage_);
       timeShown();
     } else {

@@ -5,6 +5,7 @@
 
 #include "engine/action/action.h"
 #include "engine/audio/audio.h"
+#include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
 #include "engine/gfx/particle_config.h"
@@ -77,6 +78,20 @@ Stage::~Stage() {
 }
 
 Stage* Stage::current() { return services().stage; }
+
+bool Stage::followPictureScale(Size pixels) {
+  Size design = designSize();
+  int scale = assets::pictureScaleFor(pixels.width, pixels.height, design.width, design.height);
+  if (scale == assets::pictureScale()) return false;
+  log::info("gfx", "%.0f x %.0f pixels: pictures drawn from the %dx set", pixels.width,
+            pixels.height, scale);
+  assets::setPictureScale(scale);
+  // Textures first: a sheet or a font read again finds its page's new picture.
+  textures_->followPictureSet();
+  frames_->followPictureSet();
+  fonts_->followPictureSet();
+  return true;
+}
 
 Vec2 Stage::toDesign(Vec2 windowPoint, Size windowSize) const {
   if (windowSize.width <= 0 || windowSize.height <= 0) return {};

@@ -89,6 +89,12 @@ class Stage {
   Size visibleSize() const { return services_.designSize; }
   // Window pixels (top-left origin) of a window of the given size -> design points.
   Vec2 toDesign(Vec2 windowPoint, Size windowSize) const;
+  // Draws from the set of pictures that suits an output of pixels
+  // (assets::pictureScaleFor). When that is another set, says so in one log
+  // line, and every texture, sheet frame and font already loaded takes the
+  // new set's picture in place: nodes keep what they hold, at the same design
+  // size. True when the set changed.
+  bool followPictureScale(Size pixels);
 
   // --- time ---
   // Seconds per step; 1/60 by default.

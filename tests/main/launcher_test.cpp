@@ -50,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_FALSE(o.seconds);
                    EXPECT_TRUE(o.screenshots.empty());
                    EXPECT_TRUE(o.assetsDir.empty());
+                   EXPECT_EQ(o.size, (PixelSize{960, 540}));
                  }},
+        GoodCase{"sizeBothFormsTheLastKept",
+                 {"--size", "1920x1080", "--size=8192x1"},
+                 [](const LaunchOptions& o) { EXPECT_EQ(o.size, (PixelSize{8192, 1})); }},
         GoodCase{"flags",
                  {"--headless", "--mute", "--fullscreen", "--verbose", "--demo", "--help"},
                  [](const LaunchOptions& o) {
@@ -134,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "it runs nothing else"},
         BadCase{"recordEmpty", {"--record="}, "--record: the file name is empty"},
         BadCase{"recordAReplay", {"--record", "a", "--script", "b"}, "a replay is not recorded"},
-        BadCase{"statsEveryZero", {"--stats-every", "0"}, "'0' is not a number of seconds"}),
+        BadCase{"statsEveryZero", {"--stats-every", "0"}, "'0' is not a number of seconds"},
+        BadCase{"sizeWithoutHeight", {"--size", "1920"}, "--size: '1920' is not WxH"},
+        BadCase{"sizeZero", {"--size", "0x540"}, "'0x540' is not WxH with sides of 1 to 8192"},
+        BadCase{"sizeOverTheLargest", {"--size=960x8193"}, "'960x8193' is not WxH"}),
     [](const ::testing::TestParamInfo<BadCase>& c) { return std::string(c.param.name); });
 
 TEST(Launcher, HelpNamesEveryOptionAndFitsATerminal) {
@@ -146,7 +153,7 @@ TEST(Launcher, HelpNamesEveryOptionAndFitsATerminal) {
         "--assets DIR", "--script FILE", "--trace FILE", "--epoch MS", "--set KEY=VALUE",
         "--show-profile", "--map FILE.tmx", "--check-map FILE.tmx", "--mute", "--fullscreen",
         "--verbose", "--demo", "--help", "F11 or Alt+Enter", "--autoplay", "--record FILE",
-        "--stats-every S"}) {
+        "--stats-every S", "--size WxH"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.find("Down: flip"), std::string::npos) << "Down flips, as its button does";

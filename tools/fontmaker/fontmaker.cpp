@@ -1,10 +1,13 @@
 // Makes a bitmap font from a TrueType font: one PNG page with every glyph,
 // outlined, and its description in the AngelCode BMFont text format.
 //
-//   fontmaker FONT.ttf SIZE OUTLINE FILL_RRGGBB OUTLINE_RRGGBB CHARS OUT.fnt
+//   fontmaker FONT.ttf SIZE OUTLINE FILL_RRGGBB OUTLINE_RRGGBB CHARS OUT.fnt [ZOOM]
 //
 // The page is written next to OUT.fnt with the same name and ".png", in the
-// form the game decodes fastest (tools/quickpng).
+// form the game decodes fastest (tools/quickpng). ZOOM (a whole number, 1 by
+// default) draws the glyphs ZOOM times as large for sharper screens, while
+// the advances and line metrics are ZOOM times those of the plain font, so
+// that a text laid out in either takes exactly the same points.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -52,15 +55,18 @@ SDL_Surface* renderGlyph(TTF_Font* font, int outline, char32_t code, SDL_Color f
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 8) {
-    std::fprintf(stderr, "usage: fontmaker FONT.ttf SIZE OUTLINE FILL OUTLINE_COLOR CHARS OUT.fnt\n");
+  if (argc != 8 && argc != 9) {
+    std::fprintf(stderr,
+                 "usage: fontmaker FONT.ttf SIZE OUTLINE FILL OUTLINE_COLOR CHARS OUT.fnt [ZOOM]\n");
     return 2;
   }
   int size = std::atoi(argv[2]);
   int outline = std::atoi(argv[3]);
+  int zoom = argc == 9 ? std::atoi(argv[8]) : 1;
   SDL_Color fill, edge;
-  if (size <= 0 || outline < 0 || !parseColor(argv[4], fill) || !parseColor(argv[5], edge)) {
-    std::fprintf(stderr, "fontmaker: bad size, outline or colour\n");
+  if (size <= 0 || outline < 0 || zoom < 1 || !parseColor(argv[4], fill) ||
+      !parseColor(argv[5], edge)) {
+    std::fprintf(stderr, "fontmaker: bad size, outline, colour or zoom\n");
     return 2;
   }
   std::string chars = argv[6];
@@ -69,13 +75,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fontmaker: %s\n", TTF_GetError());
     return 1;
   }
-  TTF_Font* font = TTF_OpenFont(argv[1], size);
+  // Metrics come from the plain font, glyph pictures from the zoomed one.
+  TTF_Font* plain = TTF_OpenFont(argv[1], size);
+  TTF_Font* font = plain && zoom > 1 ? TTF_OpenFont(argv[1], size * zoom) : plain;
   if (!font) {
     std::fprintf(stderr, "fontmaker: %s: %s\n", argv[1], TTF_GetError());
     return 1;
   }
-  int lineHeight = TTF_FontHeight(font) + 2 * outline;
-  int base = TTF_FontAscent(font) + outline;
+  int lineHeight = (TTF_FontHeight(plain) + 2 * outline) * zoom;
+  int base = (TTF_FontAscent(plain) + outline) * zoom;
 
   // CHARS is UTF-8: key caps name arrows.
   std::vector<char32_t> codes;
@@ -91,10 +99,10 @@ int main(int argc, char** argv) {
   int pageWidth = 2, rowHeight = 0;
   for (char32_t c : codes) {
     int minx, maxx, miny, maxy, advance;
-    if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
-    SDL_Surface* s = renderGlyph(font, outline, c, fill, edge);
+    if (TTF_GlyphMetrics32(plain, c, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+    SDL_Surface* s = renderGlyph(font, outline * zoom, c, fill, edge);
     if (!s) continue;
-    glyphs.push_back({c, s, pageWidth, 2, advance + outline});
+    glyphs.push_back({c, s, pageWidth, 2, (advance + outline) * zoom});
     pageWidth += s->w + 2;
     rowHeight = std::max(rowHeight, s->h);
   }
@@ -116,10 +124,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream fnt(out);
-  fnt << "info face=\"" << TTF_FontFaceFamilyName(font) << "\" size=" << size
+  fnt << "info face=\"" << TTF_FontFaceFamilyName(font) << "\" size=" << size * zoom
       << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 "
          "spacing=2,2 outline="
-      << outline << "\n";
+      << outline * zoom << "\n";
   fnt << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << page->w
       << " scaleH=" << page->h << " pages=1 packed=0\n";
   fnt << "page id=0 file=\"" << pagePath.filename().string() << "\"\n";
@@ -131,7 +139,8 @@ int main(int argc, char** argv) {
     SDL_FreeSurface(g.surface);
   }
   SDL_FreeSurface(page);
-  TTF_CloseFont(font);
+  if (font != plain) TTF_CloseFont(font);
+  TTF_CloseFont(plain);
   TTF_Quit();
   return fnt ? 0 : 1;
 }
