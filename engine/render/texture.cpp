@@ -90,4 +90,8 @@ Texture* textureFromStage(const std::string& path) {
   return haveStage("a texture") ? services().textures->get(path) : nullptr;
 }
 
+bool textureLoadedInStage(const std::string& path) {
+  return services().textures && services().textures->holds(path);
+}
+
 }  // namespace engine

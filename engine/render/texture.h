@@ -55,6 +55,8 @@ class TextureStore {
   // The cached texture for path, loading it on first use; null when it cannot be loaded.
   Texture* get(const std::string& path);
   void add(const std::string& path, Texture* texture);
+  // Whether path's texture is loaded already; asking reads no file.
+  bool holds(const std::string& path) const { return textures_.contains(path); }
   // Drops every texture that nothing else holds.
   void removeUnused();
   void clear();
@@ -67,5 +69,7 @@ class TextureStore {
 
 // The stage's texture for path (TextureStore::get); null without a stage.
 Texture* textureFromStage(const std::string& path);
+// Whether the stage holds path's texture already (TextureStore::holds).
+bool textureLoadedInStage(const std::string& path);
 
 }  // namespace engine
