@@ -63,7 +63,6 @@ Texture* TextureStore::get(const std::string& path) {
 }
 
 void TextureStore::add(const std::string& path, Texture* texture) {
-  ++additions_;
   failed_.erase(path);
   texture->retain();
   auto [it, inserted] = textures_.try_emplace(path, texture);

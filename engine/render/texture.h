@@ -57,12 +57,6 @@ class TextureStore {
   void add(const std::string& path, Texture* texture);
   // Whether path's texture is loaded already; asking reads no file.
   bool holds(const std::string& path) const { return textures_.contains(path); }
-  // Goes up with every texture added: a backend that has seen this many has seen them all.
-  uint64_t additions() const { return additions_; }
-  template <typename Visit>
-  void forEach(Visit visit) const {
-    for (const auto& [path, texture] : textures_) visit(*texture);
-  }
   // Drops every texture that nothing else holds.
   void removeUnused();
   void clear();
@@ -71,7 +65,6 @@ class TextureStore {
   std::unordered_map<std::string, Texture*> textures_;
   // Paths that did not load: said once, not read again.
   std::unordered_set<std::string> failed_;
-  uint64_t additions_ = 0;
 };
 
 // The stage's texture for path (TextureStore::get); null without a stage.

@@ -44,7 +44,6 @@ void SdlRenderer::dropDeviceCopies() {
     if (scratch.texture) SDL_DestroyTexture(scratch.texture);
     scratch = {};
   }
-  preparedStore_ = nullptr;
 }
 
 void SdlRenderer::dropMirroredCopies() {
@@ -65,13 +64,6 @@ SDL_Texture* SdlRenderer::deviceCopyOf(const Texture& texture, uint32_t way) {
   SDL_SetTextureBlendMode(copy, way & kUnblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   copies_.emplace(key, DeviceCopy{copy, texture.lifeToken()});
   return copy;
-}
-
-void SdlRenderer::prepareDeviceCopies(const TextureStore& store) {
-  if (&store == preparedStore_ && store.additions() == preparedAdditions_) return;
-  store.forEach([this](const Texture& texture) { deviceCopyOf(texture, kPlain); });
-  preparedStore_ = &store;
-  preparedAdditions_ = store.additions();
 }
 
 void SdlRenderer::beginFrame() {
