@@ -22,9 +22,9 @@ namespace engine {
 SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize);
 
 // Draws through an SDL_Renderer, keeping a device copy of every texture it
-// has drawn until that texture is gone. Upright quads (sprites, text, plain
-// rectangles) are copies and fills; turned quads, ribbons and particles are
-// triangles.
+// has drawn (on SDL's software renderer, one for each way it is drawn) until
+// that texture is gone. Upright quads (sprites, text, plain rectangles) are
+// copies and fills; turned quads, ribbons and particles are triangles.
 class SdlRenderer final : public Renderer {
  public:
   // renderer is not owned and must outlive this object.
