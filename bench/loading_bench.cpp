@@ -5,6 +5,7 @@
 // the app's life. The child times the step alone and hands the parent its
 // wall time (the iteration's time) and its CPU time.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,12 +23,18 @@ namespace {
 struct StepTimes {
   double wallSeconds = 0;
   double cpuSeconds = 0;
+  double systemSeconds = 0;
+  long pageFaults = 0;
 };
 
 double cpuSecondsNow() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
 }
 
 StepTimes loadOnce() {
@@ -37,11 +44,16 @@ StepTimes loadOnce() {
   engine::Scene* menu = LoadScene::scene();
   stage.runFirst(menu);
   auto* loader = static_cast<LoadScene*>(menu->children()[0]);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   double cpuBegan = cpuSecondsNow();
   auto began = std::chrono::steady_clock::now();
   loader->doLoading();
   std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
-  return {wall.count(), cpuSecondsNow() - cpuBegan};
+  double cpu = cpuSecondsNow() - cpuBegan;
+  getrusage(RUSAGE_SELF, &after);
+  return {wall.count(), cpu, seconds(after.ru_stime) - seconds(before.ru_stime),
+          after.ru_minflt - before.ru_minflt};
 }
 
 // The times of one loading step in a fresh child, or false when the child failed.
@@ -70,7 +82,8 @@ bool loadInChild(StepTimes& times) {
 }
 
 void BM_LoadingStep(benchmark::State& state) {
-  double cpuSeconds = 0;
+  double cpuSeconds = 0, systemSeconds = 0;
+  long pageFaults = 0;
   for (auto _ : state) {
     StepTimes times;
     if (!loadInChild(times)) {
@@ -79,9 +92,15 @@ void BM_LoadingStep(benchmark::State& state) {
     }
     state.SetIterationTime(times.wallSeconds);
     cpuSeconds += times.cpuSeconds;
+    systemSeconds += times.systemSeconds;
+    pageFaults += times.pageFaults;
   }
-  state.counters["cpu_ms"] =
-      benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  auto perStep = [](double total) {
+    return benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["cpu_ms"] = perStep(cpuSeconds * 1e3);
+  state.counters["kernel_ms"] = perStep(systemSeconds * 1e3);
+  state.counters["page_faults"] = perStep(static_cast<double>(pageFaults));
 }
 BENCHMARK(BM_LoadingStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev libinih-dev
+  libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev libinih-dev libdeflate-dev
   librsvg2-bin sox lame timgm6mb-soundfont fonts-dejavu-core
   xvfb xauth xdotool tiled python3
   # The Debian package: its manual page from --help, its dependencies, and

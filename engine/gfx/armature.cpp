@@ -24,7 +24,9 @@ struct FoundPicture {
 FoundPicture findPicture(const ArmatureData& data, const std::string& name) {
   if (SheetFrame* frame = frameFromStage(name)) return {true, frame};
   auto path = assets::siblingPath(data.sourceFile, name);
-  if (!path || !assets::exists(*path)) {
+  // A picture loaded already is not looked for again: pooled effects build
+  // the same armature dozens of times.
+  if (!path || (!textureLoadedInStage(*path) && !assets::exists(*path))) {
     log::error("armature",
                "%s: armature \"%s\" names picture \"%s\", which is neither a loaded "
                "sprite frame nor a file",

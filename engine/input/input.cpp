@@ -8,6 +8,19 @@ namespace engine {
 TouchListener* TouchListener::create() { return makeAutoreleased<TouchListener>(); }
 KeyListener* KeyListener::create() { return makeAutoreleased<KeyListener>(); }
 
+// Room for a run's listeners (86) and their draw places, so that the first
+// touches of play do not grow the lists a touch is sorted in.
+InputDispatcher::InputDispatcher() {
+  constexpr size_t kListeners = 128, kTurnsEach = 16, kTouches = 8;
+  candidates_.reserve(kListeners);
+  ordered_.reserve(kListeners);
+  places_.reserve(kListeners);
+  order_.reserve(kListeners);
+  drawTurns_.reserve(kListeners * kTurnsEach);
+  claims_.reserve(kTouches);
+  goingOn_.reserve(kTouches);
+}
+
 InputDispatcher::~InputDispatcher() { clear(); }
 
 void InputDispatcher::clear() {

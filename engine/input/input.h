@@ -68,7 +68,7 @@ class KeyListener : public Listener {
 // Tells the listeners; one belongs to the stage.
 class InputDispatcher final : public NodeFollower {
  public:
-  InputDispatcher() = default;
+  InputDispatcher();
   ~InputDispatcher() override;
   InputDispatcher(const InputDispatcher&) = delete;
   InputDispatcher& operator=(const InputDispatcher&) = delete;

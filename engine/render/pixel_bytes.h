@@ -1,7 +1,8 @@
 #pragma once
 // The bytes of a picture's pixels. Growing the list leaves the new bytes
 // unset, for a decoder that writes every one of them next: zeroing a sheet's
-// pixels first cost a tenth of the loading step.
+// pixels first cost a tenth of the loading step. A large picture's room comes
+// from the pixel arena (engine/render/pixel_arena.h).
 
 #include <cstdint>
 #include <memory>
@@ -9,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/pixel_arena.h"
+
 namespace engine {
 
-// std::allocator, except that a value made without arguments is left unset.
+// std::allocator, except that a value made without arguments is left unset
+// and that large lists live in the pixel arena.
 template <typename T>
 class UnsetAllocator : public std::allocator<T> {
  public:
@@ -21,6 +25,15 @@ class UnsetAllocator : public std::allocator<T> {
   };
   using std::allocator<T>::allocator;
 
+  T* allocate(size_t n) {
+    if (!inArena(n)) return std::allocator<T>::allocate(n);
+    return static_cast<T*>(pixel_arena::take(n * sizeof(T)));
+  }
+  void deallocate(T* at, size_t n) {
+    if (!inArena(n)) return std::allocator<T>::deallocate(at, n);
+    pixel_arena::give(at, n * sizeof(T));
+  }
+
   template <typename U>
   void construct(U* at) noexcept {
     ::new (static_cast<void*>(at)) U;
@@ -28,6 +41,11 @@ class UnsetAllocator : public std::allocator<T> {
   template <typename U, typename... Args>
   void construct(U* at, Args&&... args) {
     std::construct_at(at, std::forward<Args>(args)...);
+  }
+
+ private:
+  static bool inArena(size_t n) {
+    return pixel_arena::kInUse && n * sizeof(T) >= pixel_arena::kSmallest;
   }
 };
 

@@ -140,4 +140,8 @@ Texture* textureFileFromStage(const std::string& file) {
   return haveStage("a texture") ? services().textures->getFile(file) : nullptr;
 }
 
+bool textureLoadedInStage(const std::string& path) {
+  return services().textures && services().textures->holds(path);
+}
+
 }  // namespace engine

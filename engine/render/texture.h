@@ -75,6 +75,12 @@ class TextureStore {
   // get() takes, in its place, the picture of the file the new set reads it
   // from. One that cannot be read keeps its picture (its loader said why).
   void followPictureSet();
+  // Whether path's texture (from whichever set get() reads it) is loaded
+  // already; asking reads no file.
+  bool holds(const std::string& path) const {
+    auto file = files_.find(path);
+    return textures_.contains(file == files_.end() ? path : file->second);
+  }
   // Drops every texture that nothing else holds.
   void removeUnused();
   void clear();
@@ -93,5 +99,7 @@ class TextureStore {
 Texture* textureFromStage(const std::string& path);
 // The stage's texture of exactly that file (TextureStore::getFile); null without a stage.
 Texture* textureFileFromStage(const std::string& file);
+// Whether the stage holds path's texture already (TextureStore::holds).
+bool textureLoadedInStage(const std::string& path);
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/render/quick_png_decode.h"
+
 namespace engine {
 namespace {
 
@@ -92,6 +94,9 @@ bool decodeInto(png_structp png, png_infop info, Source& source, int maxSide,
 }  // namespace
 
 std::optional<DecodedPicture> decodePng(std::string_view bytes, int maxSide, std::string& error) {
+  // The asset build's own form reads without libpng; any other file, a damaged
+  // one too, goes through libpng, which also words the reason.
+  if (std::optional<DecodedPicture> quick = decodeQuickPng(bytes, maxSide)) return quick;
   if (bytes.empty()) {
     // libpng would only say it ran out of data.
     error = "not a readable PNG (the file is empty)";

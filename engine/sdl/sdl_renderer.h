@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,9 +22,9 @@ namespace engine {
 SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize);
 
 // Draws through an SDL_Renderer, keeping a device copy of every texture it
-// has drawn until that texture is gone. Upright quads (sprites, text, plain
-// rectangles) are copies and fills; turned quads, ribbons and particles are
-// triangles.
+// has drawn (on SDL's software renderer, one for each way it is drawn) until
+// that texture is gone. Upright quads (sprites, text, plain rectangles) are
+// copies and fills; turned quads, ribbons and particles are triangles.
 class SdlRenderer final : public Renderer {
  public:
   // renderer is not owned and must outlive this object.
@@ -55,9 +56,16 @@ class SdlRenderer final : public Renderer {
     DeviceCopy copy;
     SDL_Rect source;
     int width, height;
+    uint32_t way;  // how it is tinted
+  };
+  struct StretchScratch {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
   };
   static bool quarterTurned(const SDL_Vertex* triangle);
-  SDL_Texture* deviceCopyOf(const Texture& texture);
+  // The device copy for one way of drawing the picture (one for all but on
+  // the software renderer).
+  SDL_Texture* deviceCopyOf(const Texture& texture, uint32_t way);
   SDL_Vertex toPixel(const Vertex& v) const;
   // Draws scratch_ as triangles, then empties it.
   void drawScratch(SDL_Texture* texture);
@@ -72,22 +80,25 @@ class SdlRenderer final : public Renderer {
   // The quad of pixel corners bl, br, tr, tl as one, when a copy (or a fill,
   // without a texture) shows it as its triangles would.
   static std::optional<Upright> upright(const Texture* texture, const SDL_Vertex* corners);
-  void drawUpright(const Texture* texture, SDL_Texture* deviceTexture, const Upright& quad);
+  void drawUpright(const Texture* texture, const Upright& quad);
   // SDL's software renderer makes and frees scratch pictures for every
   // mirrored copy; a plain copy of what its mirrored copy drew needs none.
-  // One for each part of a picture shown mirrored at a pixel size, drawn the
-  // first time; null when the device cannot draw into a picture.
-  SDL_Texture* mirroredCopyOf(const Texture& texture, SDL_Texture* deviceTexture,
-                              const Upright& quad);
+  // One for each part of a picture shown mirrored at a pixel size and way of
+  // tinting, drawn the first time; null when the device cannot draw into a
+  // picture.
+  SDL_Texture* mirroredCopyOf(const Texture& texture, const Upright& quad);
+  // False when the device cannot draw into a picture: then SDL stretches it.
+  bool drawStretchedPastAnEdge(const Texture& texture, const Upright& quad);
   void dropMirroredCopies();
   SDL_Renderer* device_;
-  std::unordered_map<uint64_t, DeviceCopy> copies_;  // by texture serial
+  std::unordered_map<uint64_t, DeviceCopy> copies_;  // by texture serial * ways + way
   // By texture serial * 4 + flip.
   std::unordered_map<uint64_t, std::vector<MirroredCopy>> mirrors_;
   bool software_ = false;
   Size design_;
   Size output_;
   std::vector<SDL_Vertex> scratch_;
+  std::array<StretchScratch, 4> stretchScratch_{};  // by way of tinting
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/render/sheet_frame.h"
+#include "engine/render/texture.h"
 #include "engine/gfx/sprite.h"
 
 namespace engine::ui {
@@ -44,7 +45,7 @@ bool pictureAvailable(const layout::PictureRef& picture) {
     case PictureSource::None:
       return true;
     case PictureSource::File:
-      return assets::exists(picture.name);
+      return textureLoadedInStage(picture.name) || assets::exists(picture.name);
     case PictureSource::Frame:
       return frameFromStage(picture.name) != nullptr;
   }

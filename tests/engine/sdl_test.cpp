@@ -381,6 +381,26 @@ struct SoftwareDevice {
   SDL_Renderer* device;
 };
 
+// An upright quad that shows the texels of source (mirrored by flip) over the
+// pixels of target (origin top-left) of a 960 x 540 output.
+struct UprightQuad {
+  Vertex corners[4];
+};
+UprightQuad uprightQuad(const Texture& sheet, SDL_Rect source, SDL_FRect target, int flip,
+                        Color4 tint) {
+  const float texW = sheet.size().width, texH = sheet.size().height;
+  float u0 = source.x / texW, u1 = (source.x + source.w) / texW;
+  float v0 = source.y / texH, v1 = (source.y + source.h) / texH;
+  if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+  if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+  const float left = target.x, right = target.x + target.w;
+  const float top = 540 - target.y, bottom = 540 - target.y - target.h;
+  return {{{{left, bottom}, {u0, v1}, tint},
+           {{right, bottom}, {u1, v1}, tint},
+           {{right, top}, {u1, v0}, tint},
+           {{left, top}, {u0, v0}, tint}}};
+}
+
 // SDL's software renderer makes scratch pictures for each mirrored copy; the
 // renderer keeps its own mirrored copy instead, which must blend in exactly
 // the pixels SDL's mirrored copy would, drawn once or again.
@@ -407,21 +427,11 @@ TEST(SdlRenderer, AMirroredQuadDrawsTheBytesOfSdlsOwnMirroredCopy) {
     SoftwareDevice ours, sdls;
     {
       SdlRenderer renderer(ours.device, {960, 540});
-      const float texW = sheet->size().width, texH = sheet->size().height;
-      float u0 = c.source.x / texW, u1 = (c.source.x + c.source.w) / texW;
-      float v0 = c.source.y / texH, v1 = (c.source.y + c.source.h) / texH;
-      if (c.flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
-      if (c.flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
-      const float left = c.target.x, right = c.target.x + c.target.w;
-      const float top = 540 - c.target.y, bottom = 540 - c.target.y - c.target.h;
-      const Vertex corners[4] = {{{left, bottom}, {u0, v1}, c.tint},
-                                 {{right, bottom}, {u1, v1}, c.tint},
-                                 {{right, top}, {u1, v0}, c.tint},
-                                 {{left, top}, {u0, v0}, c.tint}};
+      const UprightQuad quad = uprightQuad(*sheet, c.source, c.target, c.flip, c.tint);
       for (int frame = 0; frame < 2; ++frame) {
         renderer.beginFrame();
         ours.clear();
-        renderer.drawQuads(sheet, corners, 1);
+        renderer.drawQuads(sheet, quad.corners, 1);
         SDL_RenderFlush(ours.device);
       }
       renderer.dropDeviceCopies();
@@ -439,6 +449,65 @@ TEST(SdlRenderer, AMirroredQuadDrawsTheBytesOfSdlsOwnMirroredCopy) {
     SDL_DestroyTexture(copy);
     EXPECT_TRUE(ours.bytes() == sdls.bytes()) << c.what;
   }
+  sheet->release();
+}
+
+// On SDL's software renderer each way a picture is drawn (tinted, faded,
+// stretched, stretched past the output's edges, mirrored) has a device copy
+// or a scratch picture of its own, so that SDL need not work out its blit
+// again each time the way changes; one frame of one picture drawn in every
+// way, in turn, twice, is the frame SDL's own copies of a single device copy draw.
+TEST(SdlRenderer, APictureDrawnEveryWayInTurnDrawsTheBytesOfSdlsOwnCopies) {
+  testing::StageHarness h;
+  Texture* sheet = oddShades(37, 23);
+  sheet->retain();
+  const Color4 white{255, 255, 255, 255}, tinted{200, 120, 255, 255}, faded{255, 255, 255, 99},
+      both{90, 255, 40, 170};
+  const struct {
+    SDL_Rect source;
+    SDL_FRect target;
+    int flip;
+    Color4 tint;
+  } quads[] = {
+      {{0, 0, 37, 23}, {101, 57, 37, 23}, SDL_FLIP_NONE, white},
+      {{0, 0, 37, 23}, {121, 67, 37, 23}, SDL_FLIP_NONE, tinted},
+      {{0, 0, 37, 23}, {141, 77, 37, 23}, SDL_FLIP_NONE, faded},
+      {{5, 1, 21, 17}, {300, 200, 55, 31}, SDL_FLIP_NONE, both},
+      {{0, 0, 37, 23}, {-30, -20, 111, 69}, SDL_FLIP_NONE, tinted},     // past the top left
+      {{3, 2, 19, 13}, {900, 500, 95, 65}, SDL_FLIP_NONE, faded},       // past the bottom right
+      {{0, 0, 37, 23}, {-40, 200, 1040, 60}, SDL_FLIP_NONE, white},     // past both sides
+      {{0, 0, 37, 23}, {1000, 100, 74, 46}, SDL_FLIP_NONE, both},       // wholly off the output
+      {{0, 0, 37, 23}, {-12, 400, 74, 46}, SDL_FLIP_HORIZONTAL, both},  // mirrored past an edge
+      {{0, 0, 37, 23}, {131, 62, 37, 23}, SDL_FLIP_NONE, white},
+  };
+  SoftwareDevice ours, sdls;
+  {
+    SdlRenderer renderer(ours.device, {960, 540});
+    for (int frame = 0; frame < 2; ++frame) {
+      renderer.beginFrame();
+      ours.clear();
+      for (const auto& q : quads) {
+        renderer.drawQuads(sheet, uprightQuad(*sheet, q.source, q.target, q.flip, q.tint).corners,
+                           1);
+      }
+      SDL_RenderFlush(ours.device);
+    }
+    renderer.dropDeviceCopies();
+  }
+  SDL_Texture* copy =
+      SDL_CreateTexture(sdls.device, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 37, 23);
+  SDL_UpdateTexture(copy, nullptr, sheet->pixels().data(), 37 * 4);
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  sdls.clear();
+  for (const auto& q : quads) {
+    SDL_SetTextureColorMod(copy, q.tint.r, q.tint.g, q.tint.b);
+    SDL_SetTextureAlphaMod(copy, q.tint.a);
+    SDL_RenderCopyExF(sdls.device, copy, &q.source, &q.target, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(q.flip));
+  }
+  SDL_RenderFlush(sdls.device);
+  SDL_DestroyTexture(copy);
+  EXPECT_TRUE(ours.bytes() == sdls.bytes());
   sheet->release();
 }
 
@@ -611,10 +680,14 @@ TEST(InputPump, GameKeysTapButtonsOnPressAndOnlyEscapeReachesTheListeners) {
   const struct {
     SDL_Keycode sym;
     KeyCode code;
-  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space}, {SDLK_UP, KeyCode::Up},
-                  {SDLK_DOWN, KeyCode::Down},   {SDLK_s, KeyCode::S},
-                  {SDLK_p, KeyCode::P},         {SDLK_RETURN, KeyCode::Enter},
-                  {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_r, KeyCode::R}};
+  } gameKeys[] = {{SDLK_SPACE, KeyCode::Space},
+                  {SDLK_UP, KeyCode::Up},
+                  {SDLK_DOWN, KeyCode::Down},
+                  {SDLK_s, KeyCode::S},
+                  {SDLK_p, KeyCode::P},
+                  {SDLK_RETURN, KeyCode::Enter},
+                  {SDLK_KP_ENTER, KeyCode::Enter},
+                  {SDLK_r, KeyCode::R}};
   std::vector<KeyCode> expected;
   for (auto k : gameKeys) {
     pump.handle(key(SDL_KEYDOWN, k.sym), window);

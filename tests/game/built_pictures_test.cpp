@@ -1,6 +1,6 @@
 // Every PNG of the built asset tree is stored in the form the loading step
-// decodes fastest (8-bit RGBA, unfiltered rows, light deflate), and storing it
-// so changed no pixel of what rsvg-convert drew.
+// decodes fastest (8-bit RGBA, unfiltered rows, light deflate) and is read
+// without libpng, and storing it so changed no pixel of what rsvg-convert drew.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/render/quick_png_decode.h"
 #include "engine/render/texture_decode.h"
 
 namespace {
@@ -72,8 +73,10 @@ TEST(BuiltPictures, AreStoredInTheFormTheGameDecodesFastest) {
     if (entry.path().extension() != ".png") continue;
     const std::string name = fs::relative(entry.path(), root).string();
     ++pictures;
-    std::optional<Stored> stored = readChunks(readBytes(entry.path()));
+    const std::string bytes = readBytes(entry.path());
+    std::optional<Stored> stored = readChunks(bytes);
     ASSERT_TRUE(stored) << name;
+    EXPECT_TRUE(engine::decodeQuickPng(bytes, 8192)) << name << ": left to libpng, twice as slow";
     EXPECT_EQ(stored->bitDepth, 8) << name;
     EXPECT_EQ(stored->colorType, 6) << name << ": RGBA needs no conversion on load";
     EXPECT_EQ(stored->interlace, 0) << name;

@@ -48,7 +48,7 @@ metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 [ -f "${metainfo[0]}" ] || fail "the package has no metainfo"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libc6; do
+for library in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libdeflate0 libc6; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends misses $library: $depends"
 done
 
