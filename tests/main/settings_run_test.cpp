@@ -21,14 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::settings::Action;
+using engine::testing::readWholeFile;
 using engine::testing::TracedRun;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -118,10 +114,10 @@ TEST(Settings, KeysymActsAsTheSettingsBindItInAWindow) {
   ASSERT_EQ(x.exitCode, 0) << x.output.substr(0, 4000);
   n = 0;
   for (const KeyCase& c : kKeyCases) {
-    EXPECT_EQ(reachedTheGame(readFile(dir.path() / std::to_string(n++) / "trace")), c.starts)
+    EXPECT_EQ(reachedTheGame(readWholeFile(dir.path() / std::to_string(n++) / "trace")), c.starts)
         << c.name;
   }
-  EXPECT_TRUE(reachedTheGame(readFile(xdgDir / "trace"))) << "the player's own file";
+  EXPECT_TRUE(reachedTheGame(readWholeFile(xdgDir / "trace"))) << "the player's own file";
 }
 
 // Settings page tags (assets/layer/menu.json).
@@ -131,7 +127,7 @@ constexpr int kJumpBox = 1003100;
 constexpr int kEnterBox = 1003104;
 
 engine::settings::Settings readBack(const fs::path& file) {
-  return engine::settings::parse(readFile(file), file.string(), engine::sdlKeyName);
+  return engine::settings::parse(readWholeFile(file), file.string(), engine::sdlKeyName);
 }
 
 // The page changes a volume and a key; Escape gives up another key's choice
@@ -183,9 +179,9 @@ TEST(Settings, ADamagedFileIsSaidOnceAndItsValidLinesSurviveAWrite) {
       "--headless --profile-dir " + quoted(dir.path() / "p") + " --settings " + quoted(file) +
           " --script " + quoted(dir.path() / "input.txt") + " --trace -",
       log.string());
-  ASSERT_EQ(run.exitCode, 0) << readFile(log);
+  ASSERT_EQ(run.exitCode, 0) << readWholeFile(log);
   EXPECT_TRUE(reachedTheGame(run)) << "G is still the enter key";
-  const std::string said = readFile(log);
+  const std::string said = readWholeFile(log);
   for (const char* fault : {"effects: 'loud' is not a volume", "line 4 is not NAME = VALUE",
                             "jump: 'Nokey' is not a key name"}) {
     size_t at = said.find(fault);
@@ -213,9 +209,9 @@ TEST(Settings, AFileThatCannotBeWrittenIsSaidOnceAndTheChangesHold) {
           " --settings /dev/null/settings.ini --script " + quoted(dir.path() / "input.txt") +
           " --trace -",
       log.string());
-  ASSERT_EQ(run.exitCode, 0) << readFile(log);
+  ASSERT_EQ(run.exitCode, 0) << readWholeFile(log);
   EXPECT_TRUE(reachedTheGame(run)) << "G, chosen on the page, started it";
-  const std::string said = readFile(log);
+  const std::string said = readWholeFile(log);
   const std::string fault = "the settings could not be written";
   size_t at = said.find(fault);
   ASSERT_NE(at, std::string::npos) << said;
@@ -242,7 +238,7 @@ TEST(Settings, AHeadlessRunLeavesThePlayersFileAlone) {
   // Return started it, not G: the first start would have hidden the settings button.
   ASSERT_FALSE(run.events("scene").empty());
   EXPECT_GT(run.events("scene").back()["t"].get<double>(), 2.5);
-  EXPECT_EQ(readFile(file), mine);
+  EXPECT_EQ(readWholeFile(file), mine);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(file.parent_path())) files.push_back(entry.path());
   EXPECT_EQ(files, std::vector<fs::path>{file});
@@ -274,11 +270,11 @@ TEST(Settings, AGameThatRemapsAKeyInAWindowReplaysFromItsRecording) {
   engine::testing::RunResult x = engine::testing::runCommand(
       "timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + quoted(dir.path() / "play.sh"));
   ASSERT_EQ(x.exitCode, 0) << x.output;
-  const std::string recorded = readFile(record);
+  const std::string recorded = readWholeFile(record);
   for (const char* line : {" keysym G ", " press back", " press enter"}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
   }
-  const std::string window = readFile(played);
+  const std::string window = readWholeFile(played);
   EXPECT_TRUE(reachedTheGame(window)) << "G started the game";
   EXPECT_EQ(readBack(playersFile).keysOf(Action::Enter), std::vector<std::string>{"G"});
 
@@ -287,8 +283,8 @@ TEST(Settings, AGameThatRemapsAKeyInAWindowReplaysFromItsRecording) {
       kBinary + " --headless --profile-dir " + quoted(dir.path() / "b") + " --settings " +
       quoted(replayFile) + " --script " + quoted(record) + " --trace " + quoted(replayed));
   ASSERT_EQ(h.exitCode, 0) << h.output;
-  EXPECT_TRUE(readFile(replayed) == window) << "the replay's trace differs from the game's";
-  EXPECT_EQ(readFile(replayFile), readFile(playersFile));
+  EXPECT_TRUE(readWholeFile(replayed) == window) << "the replay's trace differs from the game's";
+  EXPECT_EQ(readWholeFile(replayFile), readWholeFile(playersFile));
 }
 
 }  // namespace
