@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/base/draw_record.h"
 #include "engine/base/geometry.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ struct Services {
   // The services that keep raw node pointers; a node that goes or is cleaned
   // up is forgotten by each (its actions, its timers, its listeners).
   NodeFollower* followers[3] = {};
+  // When the stage last drew.
+  const DrawRecord* draws = nullptr;
   // The design area that new scenes and layers cover (the stage's).
   Size designSize;
 };

@@ -8,7 +8,6 @@
 #include "engine/base/services.h"
 #include "engine/base/step_time.h"
 #include "engine/render/texture.h"
-#include "engine/stage/stage.h"
 
 namespace engine {
 namespace {
@@ -243,7 +242,7 @@ void ParticleSystem::update(StepTime dt) {
     if (autoRemove_ && !emitting_ && count_ == 0) removeFromParent(true);
     return;
   }
-  if (stepsOwed_ >= kMostOwedWhileDrawn && services().stage && services().stage->drawnLately()) {
+  if (stepsOwed_ >= kMostOwedWhileDrawn && services().draws && services().draws->drawnLately()) {
     settle();
   }
   if (!owed_.empty() && owed_.back().dt == dt) {

@@ -49,6 +49,7 @@ Stage::Stage()
   services_.tilesetCache = tilesetCache_.get();
   services_.heldChildren = &heldChildren_;
   services_.audio = audio_.get();
+  services_.draws = &draws_;
   services_.followers[0] = actions_.get();
   services_.followers[1] = scheduler_.get();
   services_.followers[2] = input_.get();
@@ -233,6 +234,7 @@ void Stage::step() {
   }
   releasePool_->drain();
   ++frameCount_;
+  draws_.step = frameCount_;
 }
 
 void Stage::advance(double seconds) {
@@ -244,18 +246,13 @@ void Stage::advance(double seconds) {
 }
 
 void Stage::draw(Renderer& renderer) {
-  lastDrawnFrame_ = frameCount_;
+  draws_.lastDrawn = frameCount_;
   if (running_) running_->visit(renderer, Transform::identity(), 255);
   if (uint8_t cover = fadeOpacity()) {
     Size design = designSize();
     renderer.fillRect(Transform::identity(), Rect(0, 0, design.width, design.height),
                       {0, 0, 0, cover});
   }
-}
-
-bool Stage::drawnLately() const {
-  constexpr uint64_t kLately = 60;
-  return lastDrawnFrame_ && frameCount_ - *lastDrawnFrame_ <= kLately;
 }
 
 }  // namespace engine

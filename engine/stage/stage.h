@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,9 +134,6 @@ class Stage {
   void advance(double seconds);
   // Draws the current picture into renderer (the running scene and any fade).
   void draw(Renderer& renderer);
-  // Whether a picture was drawn in the last 60 steps: a window draws after
-  // every step, a headless run only the pictures it is asked for.
-  bool drawnLately() const;
 
  private:
   struct QueuedInput {
@@ -176,7 +172,7 @@ class Stage {
   double frameInterval_ = kDefaultFrameInterval;
   bool framesRunning_ = true;
   uint64_t frameCount_ = 0;
-  std::optional<uint64_t> lastDrawnFrame_;
+  DrawRecord draws_;
   Scene* running_ = nullptr;
   Scene* incoming_ = nullptr;
   Scene* pending_ = nullptr;  // asked for while a fade was past its midpoint
