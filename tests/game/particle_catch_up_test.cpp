@@ -147,12 +147,12 @@ TEST(ParticleCatchUp, AHiddenSystemOwesAtMostTenSecondsOfStepsWhileTheStageIsDra
     uint64_t mostOwed;
     uint64_t owedAtTheEnd;
   };
-  constexpr int kSteps = 1500;
+  constexpr int kHiddenSteps = 1500;
   const Case cases[] = {
       {"a window", [](int) { return true; }, 600, 1500 % 600},
-      {"headless, no picture", [](int) { return false; }, kSteps, kSteps},
+      {"headless, no picture", [](int) { return false; }, kHiddenSteps, kHiddenSteps},
       // A picture after step 700, with 700 steps owed: the next step takes them.
-      {"headless, one picture", [](int step) { return step == 700; }, kSteps - 700, kSteps - 700},
+      {"headless, one picture", [](int step) { return step == 700; }, kHiddenSteps - 700, kHiddenSteps - 700},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +164,7 @@ TEST(ParticleCatchUp, AHiddenSystemOwesAtMostTenSecondsOfStepsWhileTheStageIsDra
     aura->setVisible(false);
     h.scene()->addChild(aura);
     uint64_t mostOwed = 0;
-    for (int step = 1; step <= kSteps; ++step) {
+    for (int step = 1; step <= kHiddenSteps; ++step) {
       h.frames(1);
       if (c.drawnAfterStep(step)) {
         Recorder recorder;
