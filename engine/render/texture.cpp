@@ -82,6 +82,7 @@ Texture* TextureStore::getFile(const std::string& path) {
 }
 
 void TextureStore::add(const std::string& path, Texture* texture) {
+  ++additions_;
   failed_.erase(path);
   texture->retain();
   auto [it, inserted] = textures_.try_emplace(path, texture);

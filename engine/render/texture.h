@@ -81,11 +81,18 @@ class TextureStore {
     auto file = files_.find(path);
     return textures_.contains(file == files_.end() ? path : file->second);
   }
+  // Goes up with every texture added: a backend that has seen this many has seen them all.
+  uint64_t additions() const { return additions_; }
+  template <typename Visit>
+  void forEach(Visit visit) const {
+    for (const auto& [file, texture] : textures_) visit(*texture);
+  }
   // Drops every texture that nothing else holds.
   void removeUnused();
   void clear();
 
  private:
+  uint64_t additions_ = 0;
   std::unordered_map<std::string, Texture*> textures_;  // by file
   std::unordered_map<std::string, std::string> files_;  // path -> the file it is read from
   // Textures that took another file's picture while that file was loaded

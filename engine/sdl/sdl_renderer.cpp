@@ -44,6 +44,7 @@ void SdlRenderer::dropDeviceCopies() {
     if (scratch.texture) SDL_DestroyTexture(scratch.texture);
     scratch = {};
   }
+  preparedStore_ = nullptr;
 }
 
 void SdlRenderer::dropMirroredCopies() {
@@ -64,6 +65,24 @@ SDL_Texture* SdlRenderer::deviceCopyOf(const Texture& texture, uint32_t way) {
   SDL_SetTextureBlendMode(copy, way & kUnblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   copies_.emplace(key, DeviceCopy{copy, texture.lifeToken()});
   return copy;
+}
+
+void SdlRenderer::prepareDeviceCopies(const TextureStore& store) {
+  if (&store == preparedStore_ && store.additions() == preparedAdditions_) return;
+  store.forEach([this](const Texture& texture) {
+    const uint64_t key = texture.serial() * kWays + kPlain;
+    if (copies_.contains(key)) return;
+    SDL_Texture* copy = deviceCopyOf(texture, kPlain);
+    if (!copy) return;
+    // Copied once, plain, with only its last texel on the output's first
+    // pixel (the frame's clear covers it): SDL works out the blit of a plain
+    // copy onto the output now, not at the picture's first sight in play.
+    const SDL_Rect corner{1 - texture.width(), 1 - texture.height(), texture.width(),
+                          texture.height()};
+    SDL_RenderCopy(device_, copy, nullptr, &corner);
+  });
+  preparedStore_ = &store;
+  preparedAdditions_ = store.additions();
 }
 
 void SdlRenderer::beginFrame() {

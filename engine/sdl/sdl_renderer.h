@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class TextureStore;
+
 // A design point (origin bottom-left) -> output pixel (origin top-left), each
 // axis stretched on its own so the design area covers the whole output.
 SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize);
@@ -39,6 +41,10 @@ class SdlRenderer final : public Renderer {
   void beginFrame();
   // Frees every device copy; call before the SDL_Renderer is destroyed.
   void dropDeviceCopies();
+  // Makes the device copy of every texture of the store that has none yet,
+  // so that a picture first shown in play (a panel, a prompt, an effect)
+  // makes none then; a store that gained no texture since costs nothing.
+  void prepareDeviceCopies(const TextureStore& store);
   void drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) override;
   void drawQuads(const Texture* texture, const Vertex* corners, size_t quads) override;
   SDL_Renderer* device() const { return device_; }
@@ -95,6 +101,8 @@ class SdlRenderer final : public Renderer {
   // By texture serial * 4 + flip.
   std::unordered_map<uint64_t, std::vector<MirroredCopy>> mirrors_;
   bool software_ = false;
+  const TextureStore* preparedStore_ = nullptr;
+  uint64_t preparedAdditions_ = 0;
   Size design_;
   Size output_;
   std::vector<SDL_Vertex> scratch_;

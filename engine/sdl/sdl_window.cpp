@@ -97,6 +97,7 @@ void SdlWindow::place(const SDL_Rect& area, bool bordered) {
 
 void SdlWindow::drawFrame(Stage& stage) {
   renderer_->setDesignSize(stage.designSize());
+  renderer_->prepareDeviceCopies(stage.textures());
   renderer_->beginFrame();
   stage.draw(*renderer_);
   if (drawnOnTop_) drawnOnTop_(*renderer_);

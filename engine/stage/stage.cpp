@@ -18,6 +18,10 @@
 #include "engine/tmx/tileset_failures.h"
 
 namespace engine {
+namespace {
+// Children held by the walks in progress at once: a scene's tree nested as deep as it goes.
+constexpr size_t kHeldChildrenRoom = 1024;
+}  // namespace
 
 Stage::Stage()
     : releasePool_(std::make_unique<ReleasePool>()),
@@ -48,6 +52,9 @@ Stage::Stage()
   services_.tilesetFailures = tilesetFailures_.get();
   services_.tilesetCache = tilesetCache_.get();
   services_.heldChildren = &heldChildren_;
+  // Deep enough for the walks of a scene's tree (an armature entering a layer
+  // pushes all its parts above its parents'), so that play does not grow it.
+  heldChildren_.reserve(kHeldChildrenRoom);
   services_.audio = audio_.get();
   services_.draws = &draws_;
   services_.followers[0] = actions_.get();

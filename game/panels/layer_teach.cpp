@@ -46,6 +46,8 @@ bool LayerTeach::initWithLayer(GameScene* gameScene) {
   scene = gameScene;
   if (scene->isTeachMode()) {
     for (size_t i = 0; i < kPrompts; ++i) pictureOf(i);
+    // One prompt shows at a time: its room is made here, not at the first prompt.
+    reserveChildren(1);
   }
   return true;
 }

@@ -13,6 +13,8 @@ constexpr size_t kRoom = 8;
 
 ArrowCountdown::ArrowCountdown(engine::Node* countdownLayer) : layer(countdownLayer) {
   countdowns.reserve(kRoom);
+  // A countdown shows one picture at a time.
+  layer->reserveChildren(kRoom);
   for (int i = 0; i < arrow_flight::kMostPerWave; ++i) make();
 }
 

@@ -122,6 +122,8 @@ bool GameScene::init() {
   teachLayer = LayerTeach::creatWithLayer(this);
   addChild(teachLayer, z_order::kTutorial);
   topLayer = engine::Layer::create();
+  // It shows the pickups' armature effects: room for all at once, before play.
+  topLayer->reserveChildren(EffectPool::kEffectsAtOnce);
   addChild(topLayer, z_order::kTopLayer);
   // The panels have taken their parts; the rest of the layout is not needed.
   if (uiRoot) {

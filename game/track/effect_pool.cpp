@@ -6,10 +6,8 @@ namespace {
 
 // As many of each as a run shows at a time: a coin's sparkle lasts 0.4 s (a
 // row of coins taken at full speed, or pulled in by the auto-move, shows up
-// to 7 at once), a blast bursts every hazard on the screen, a pickup's effect
-// plays for a second or two.
+// to 7 at once), a blast bursts every hazard on the screen.
 constexpr size_t kBurstsAtOnce[] = {2, 16, 10, 2};  // bullet, dead, tips, fire
-constexpr size_t kEffectsAtOnce = 4;
 // A volley is one bullet per hazard coming on screen, each flying for up to a second.
 constexpr size_t kBulletsAtOnce = 8;
 

@@ -36,6 +36,9 @@ class EffectPool {
   // A new burst of type as the pool keeps it; null for types without one.
   static engine::ParticleSystem* makeBurst(EffectType type);
 
+  // Armature effects a run shows at once (a pickup's plays for a second or two).
+  static constexpr size_t kEffectsAtOnce = 4;
+
  private:
   static constexpr std::array<EffectType, 4> kBurstTypes = {EFFECT_BULLET, EFFECT_DEAD, EFFECT_TIPS,
                                                            EFFECT_FIRE};

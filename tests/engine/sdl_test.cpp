@@ -511,6 +511,88 @@ TEST(SdlRenderer, APictureDrawnEveryWayInTurnDrawsTheBytesOfSdlsOwnCopies) {
   sheet->release();
 }
 
+// Counts what SDL allocates between start() and stop(), passing every call on
+// to the functions SDL had.
+class SdlAllocations {
+ public:
+  SdlAllocations() {
+    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+    SDL_SetMemoryFunctions(countedMalloc, countedCalloc, countedRealloc, free_);
+  }
+  ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+  void start() { count_ = 0, counting_ = true; }
+  long stop() { return counting_ = false, count_; }
+
+ private:
+  static void* countedMalloc(size_t n) { return count_ += counting_, malloc_(n); }
+  static void* countedCalloc(size_t n, size_t size) { return count_ += counting_, calloc_(n, size); }
+  static void* countedRealloc(void* p, size_t n) { return count_ += counting_, realloc_(p, n); }
+  static inline SDL_malloc_func malloc_;
+  static inline SDL_calloc_func calloc_;
+  static inline SDL_realloc_func realloc_;
+  static inline SDL_free_func free_;
+  static inline long count_ = 0;
+  static inline bool counting_ = false;
+};
+
+// A window makes the device copies of the store's pictures before its next
+// frame, so that a picture first shown in play costs SDL nothing then; each
+// way of drawing the picture draws the same bytes as from a copy made when it
+// is first drawn, and the first frame of the plain ones allocates nothing in SDL.
+TEST(SdlRenderer, DeviceCopiesMadeAheadDrawTheBytesOfCopiesMadeAtFirstSight) {
+  testing::StageHarness h;
+  Texture* sheet = oddShades(37, 23);
+  h.stage().textures().add("odd shades", sheet);
+  Texture* other = oddShades(37, 23);  // drawn before, not in the store
+  other->retain();
+  const Color4 white{255, 255, 255, 255}, tinted{200, 120, 255, 255}, faded{255, 255, 255, 99};
+  const struct {
+    const char* way;
+    SDL_Rect source;
+    SDL_FRect target;
+    int flip;
+    Color4 tint;
+    bool allocatesNothing;  // a copy made ahead is the one this way draws from
+  } cases[] = {
+      {"plain", {0, 0, 37, 23}, {101, 57, 37, 23}, SDL_FLIP_NONE, white, true},
+      {"part of it", {3, 2, 19, 13}, {201, 57, 19, 13}, SDL_FLIP_NONE, white, true},
+      {"tinted", {0, 0, 37, 23}, {121, 67, 37, 23}, SDL_FLIP_NONE, tinted, false},
+      {"faded", {0, 0, 37, 23}, {141, 77, 37, 23}, SDL_FLIP_NONE, faded, false},
+      {"stretched", {5, 1, 21, 17}, {300, 200, 55, 31}, SDL_FLIP_NONE, white, false},
+      {"stretched past an edge", {0, 0, 37, 23}, {-30, -20, 111, 69}, SDL_FLIP_NONE, tinted, false},
+      {"mirrored", {0, 0, 37, 23}, {400, 300, 37, 23}, SDL_FLIP_HORIZONTAL, faded, false},
+  };
+  SdlAllocations sdlAllocations;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    const UprightQuad quad = uprightQuad(*sheet, c.source, c.target, c.flip, c.tint);
+    std::string bytes[2];
+    long allocations[2] = {0, 0};
+    for (int ahead = 0; ahead < 2; ++ahead) {
+      SoftwareDevice device;
+      SdlRenderer renderer(device.device, {960, 540});
+      // A frame of another picture first: SDL keeps its lists of commands from then.
+      renderer.beginFrame();
+      renderer.drawQuads(other, uprightQuad(*other, c.source, c.target, c.flip, c.tint).corners, 1);
+      SDL_RenderFlush(device.device);
+      if (ahead) renderer.prepareDeviceCopies(h.stage().textures());
+      renderer.beginFrame();
+      device.clear();
+      SDL_RenderFlush(device.device);
+      sdlAllocations.start();
+      renderer.drawQuads(sheet, quad.corners, 1);
+      SDL_RenderFlush(device.device);
+      allocations[ahead] = sdlAllocations.stop();
+      bytes[ahead] = device.bytes();
+      renderer.dropDeviceCopies();
+    }
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+    EXPECT_GT(allocations[0], 0);
+    if (c.allocatesNothing) EXPECT_EQ(allocations[1], 0);
+  }
+  other->release();
+}
+
 TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
   testing::StageHarness h;
   auto canvas = SoftwareCanvas::create(h.stage().designSize());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/stage/stage.h"
@@ -18,6 +19,8 @@
 #include "profile/game_data.h"
 #include "runner/runner.h"
 #include "support/game_harness.h"
+#include "track/arrow_flight.h"
+#include "track/effect_pool.h"
 #include "track/game_ground.h"
 
 namespace {
@@ -125,6 +128,37 @@ TEST(GameSceneStack, ThePhysicsWorldSeesTheBodiesFromTheTrack) {
   engine::PhysicsWorld* world = game.stage().runningScene()->physicsWorld();
   ASSERT_NE(world, nullptr);
   EXPECT_EQ(world->frame(), scene->getGround());
+}
+
+// What play shows at once in each layer fits the room the layer was built
+// with: showing it moves none of their child lists (a move is an allocation in play).
+TEST(GameSceneStack, ItsLayersHoldWhatPlayShowsAtOnceWithoutGrowing) {
+  GameHarness game;  // a first game: the tutorial's layer holds its prompts
+  GameScene* scene = startRun(game);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(scene->isTeachMode());
+  struct Row {
+    const char* name;
+    engine::Node* layer;
+    std::function<void()> showOne;
+    size_t times;
+  };
+  const Row rows[] = {
+      {"top layer", scene->getTopLayer(),
+       [&] { scene->addEffection(scene->getTopLayer(), {480, 270}, EFFECT_GETMONEY); },
+       EffectPool::kEffectsAtOnce},
+      {"countdown", scene->getCountdownLayer(), [&] { scene->showTime({480, 270}); },
+       static_cast<size_t>(arrow_flight::kMostPerWave)},
+      {"tutorial", scene->getTeachLayer(), [&] { scene->getTeachLayer()->showDown(true); }, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.layer->children().empty());
+    const engine::Node* const* room = row.layer->children().data();
+    for (size_t i = 0; i < row.times; ++i) row.showOne();
+    EXPECT_EQ(row.layer->children().size(), row.times);
+    EXPECT_EQ(row.layer->children().data(), room);
+  }
 }
 
 TEST(GameSceneStack, AReplacedGameSceneLeavesNoInstanceBehind) {
