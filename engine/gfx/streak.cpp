@@ -39,20 +39,21 @@ bool Streak::init(float fadeSeconds, float minSegment, float strokeWidth, Color3
 }
 
 void Streak::reset() {
-  points_.clear();
+  kept_.clear();
+  firstLive_ = 0;
   staleHead_ = position();
 }
 
 std::vector<Streak::Point> Streak::points() {
   ageAll();
   std::vector<Point> points;
-  points.reserve(points_.size());
-  for (const Kept& kept : points_) points.push_back(kept.point);
+  points.reserve(pointCount());
+  for (const Kept& kept : live()) points.push_back(kept.point);
   return points;
 }
 
 void Streak::ageAll() {
-  for (Kept& kept : points_) ageNow(kept);
+  for (Kept& kept : live()) ageNow(kept);
 }
 
 float Streak::ageNow(Kept& kept) {
@@ -85,24 +86,27 @@ void Streak::update(StepTime dt) {
   ++steps_;
   // Every point ages by the same steps from its birth, so the older never has the
   // smaller age: the dead are the oldest, at the front.
-  size_t dead = 0;
-  while (dead < points_.size() && !(ageNow(points_[dead]) < fade_)) ++dead;
-  points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(dead));
+  while (firstLive_ < kept_.size() && !(ageNow(kept_[firstLive_]) < fade_)) ++firstLive_;
+  if (firstLive_ > pointCount()) {
+    kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(firstLive_));
+    firstLive_ = 0;
+  }
   Vec2 head = position();
   if (staleHead_) {
     if (head == *staleHead_) return;
     staleHead_.reset();
   }
-  if (points_.empty() || points_.back().point.position.distance(head) >= minSegment_) {
-    if (points_.size() == kMaxPoints) points_.erase(points_.begin());
-    points_.push_back({{head, 0}, steps_, steps_});
+  if (pointCount() == 0 || kept_.back().point.position.distance(head) >= minSegment_) {
+    if (pointCount() == kMaxPoints) ++firstLive_;
+    kept_.push_back({{head, 0}, steps_, steps_});
   }
 }
 
 void Streak::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
-  size_t n = points_.size();
+  size_t n = pointCount();
   if (n < 2 || opacity == 0) return;
   ageAll();
+  std::span<const Kept> points = live();
   // The points live in the parent's space: undo the node's own placement.
   Transform parentWorld = world * localTransform().inverse();
   Color3 tint = color();
@@ -111,14 +115,14 @@ void Streak::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
   sides_.resize(2 * n);
   Vec2 normal{0, 1};
   for (size_t i = 0; i < n; ++i) {
-    Vec2 ahead = points_[std::min(i + 1, n - 1)].point.position;
-    Vec2 behind = points_[i == 0 ? 0 : i - 1].point.position;
+    Vec2 ahead = points[std::min(i + 1, n - 1)].point.position;
+    Vec2 behind = points[i == 0 ? 0 : i - 1].point.position;
     Vec2 along = ahead - behind;
     float length = along.length();
     // Two kept points are never closer than the minimum segment, so only a
     // hairpin turn gives no direction; the previous normal bridges it.
     if (length > 0) normal = Vec2(-along.y, along.x) * (1 / length);
-    const Point& point = points_[i].point;
+    const Point& point = points[i].point;
     float life = 1 - point.age / fade_;
     auto alpha = static_cast<uint8_t>(std::clamp(life, 0.0f, 1.0f) * opacity + 0.5f);
     Color4 c{tint.r, tint.g, tint.b, alpha};

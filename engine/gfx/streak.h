@@ -10,7 +10,9 @@
 // parent moves; the texture runs across the stroke (u) and along the ribbon
 // from head to tail (v).
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ class Streak : public Node {
   // Oldest first, their ages brought up to date.
   std::vector<Point> points();
   // As many as points() holds, without bringing their ages up to date.
-  size_t pointCount() const { return points_.size(); }
+  size_t pointCount() const { return kept_.size() - firstLive_; }
   float fadeSeconds() const { return fade_; }
   float strokeWidth() const { return stroke_; }
   Texture* texture() const { return texture_; }
@@ -78,7 +80,11 @@ class Streak : public Node {
   float minSegment_ = 0;
   float stroke_ = 0;
   Texture* texture_ = nullptr;
-  std::vector<Kept> points_;
+  // Oldest first, behind the dead not yet erased: they are erased in batches,
+  // so that a point's death does not move every live one.
+  std::vector<Kept> kept_;
+  size_t firstLive_ = 0;
+  std::span<Kept> live() { return std::span<Kept>(kept_).subspan(firstLive_); }
   // Steps taken, the first step of the current run of equal step lengths, and
   // that length.
   uint64_t steps_ = 0;
