@@ -151,6 +151,7 @@ float scatteredSteps(int step) {
   uint32_t bits = static_cast<uint32_t>(step) * 2654435761u;
   return 0.001f + static_cast<float>(bits % 49000) / 1e6f;
 }
+float frozenClock(int) { return 0; }
 float stalledSteps(int step) {
   int phase = (step / 50) % 3;
   return phase == 0 ? 0.0f : phase == 1 ? 1e-9f : kStep;
@@ -164,7 +165,10 @@ TEST_P(StreakAgeing, KeepsTheSamePointsAndAgesAsARibbonAgedEveryStep) {
   std::vector<Streak::Point> everyStep;
   RecordingRenderer renderer;
   Vec2 head{0, 0};
-  for (int step = 0; step < 900; ++step) {
+  // A clock that stands still keeps every point: the ribbon keeps the newest 1,024.
+  constexpr size_t kMostPoints = 1024;
+  constexpr int kSteps = 1200;
+  for (int step = 0; step < kSteps; ++step) {
     if (step % 7 != 3) head = head + Vec2(3, step % 5 == 0 ? 2.0f : 0.0f);
     streak->setPosition(head);
     float dt = GetParam().length(step);
@@ -172,11 +176,14 @@ TEST_P(StreakAgeing, KeepsTheSamePointsAndAgesAsARibbonAgedEveryStep) {
 
     for (Streak::Point& point : everyStep) point.age += dt;
     while (!everyStep.empty() && !(everyStep.front().age < kFade)) everyStep.erase(everyStep.begin());
-    if (everyStep.empty() || everyStep.back().position.distance(head) >= 1) everyStep.push_back({head, 0});
+    if (everyStep.empty() || everyStep.back().position.distance(head) >= 1) {
+      if (everyStep.size() == kMostPoints) everyStep.erase(everyStep.begin());
+      everyStep.push_back({head, 0});
+    }
 
     ASSERT_EQ(streak->pointCount(), everyStep.size()) << "step " << step;
     if (GetParam().drawn && step % 5 == 0) streak->visit(renderer, Transform::identity(), 255);
-    if (step % 61 == 0 || step == 899) {
+    if (step % 61 == 0 || step == kSteps - 1) {
       std::vector<Streak::Point> points = streak->points();
       ASSERT_EQ(points.size(), everyStep.size());
       for (size_t i = 0; i < points.size(); ++i) {
@@ -196,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepLengths{"RunsDrawn", runsOfSteps, true},
                       StepLengths{"Scattered", scatteredSteps, false},
                       StepLengths{"ScatteredDrawn", scatteredSteps, true},
-                      StepLengths{"StandingAndCreeping", stalledSteps, false}),
+                      StepLengths{"StandingAndCreeping", stalledSteps, false},
+                      StepLengths{"FrozenClock", frozenClock, true}),
     [](const ::testing::TestParamInfo<StepLengths>& info) { return info.param.name; });
 
 TEST_F(StreakTest, APointAloneDrawsNothing) {
