@@ -1,5 +1,6 @@
 #include "engine/tmx/layer_data.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -39,6 +40,26 @@ std::optional<uint32_t> readGid(const char*& p, const char* end) {
   return static_cast<uint32_t>(value);
 }
 
+// Whether the eight bytes at p are four one-digit cells and their commas,
+// "d,d,d,d,", and if so their values: the bytes are tested together, as
+// sixteen-bit lanes of one word that hold a digit each (the commas masked off).
+bool readFourDigitCells(const char* p, uint32_t* cells) {
+  uint64_t word;  // p[0] in the low byte
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  constexpr uint64_t kLanes = 0x0001000100010001u;
+  if ((word & (0xFF00 * kLanes)) != ',' * 0x100 * kLanes) return false;
+  uint64_t digits = word & (0xFF * kLanes);
+  // In each lane, b + 0x46 reaches 0x80 when b is past '9', and 0x12F - b
+  // reaches 0x100 when b is before '0'; no lane carries into the next.
+  uint64_t pastNine = (digits + 0x46 * kLanes) & (0x180 * kLanes);
+  uint64_t beforeZero = (0x12F * kLanes - digits) & (0x100 * kLanes);
+  if ((pastNine | beforeZero) != 0) return false;
+  digits -= '0' * kLanes;
+  for (int i = 0; i < 4; ++i) cells[i] = static_cast<uint32_t>(digits >> (16 * i) & 0xFF);
+  return true;
+}
+
 // Comma-separated decimal GIDs, wrapped over lines; a trailing comma is allowed.
 std::vector<uint32_t> decodeCsv(std::string_view text, size_t cellCount) {
   std::vector<uint32_t> cells(cellCount);
@@ -47,6 +68,12 @@ std::vector<uint32_t> decodeCsv(std::string_view text, size_t cellCount) {
   const char* end = p + text.size();
   skipBlanks(p, end);
   while (p != end) {
+    // A map's rows are mostly empty cells: four at a time while a line goes on.
+    while (end - p > 8 && !isBlank(p[8]) && cellCount - found >= 4 &&
+           readFourDigitCells(p, &cells[found])) {
+      found += 4;
+      p += 8;
+    }
     // Most cells are one digit and its comma, on a line with more to come.
     if (end - p > 2 && isDigit(p[0]) && p[1] == ',' && !isBlank(p[2]) && found < cellCount) {
       cells[found++] = static_cast<uint32_t>(p[0] - '0');

@@ -58,8 +58,8 @@ std::string readTreeText(const fs::path& root, const char* tree, const std::stri
   return text;
 }
 
-pugi::xml_node parseDocument(const std::string& text, pugi::xml_document& doc, const char* root) {
-  pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
+pugi::xml_node parseDocument(std::string& text, pugi::xml_document& doc, const char* root) {
+  pugi::xml_parse_result result = doc.load_buffer_inplace(text.data(), text.size());
   if (!result) {
     fail("XML error at byte %lld: %s", static_cast<long long>(result.offset), result.description());
   }

@@ -36,7 +36,9 @@ std::string readTreeText(const std::filesystem::path& root, const char* tree,
                          const std::string& path, size_t maxBytes);
 
 // Parses XML text into doc and returns its root element of the given name.
-pugi::xml_node parseDocument(const std::string& text, pugi::xml_document& doc, const char* root);
+// The parse is done in text itself (no copy of a map's text is made), which
+// must outlive doc.
+pugi::xml_node parseDocument(std::string& text, pugi::xml_document& doc, const char* root);
 
 // A whole decimal integer attribute within [min, max]; must be present.
 int64_t intAttribute(const pugi::xml_node& node, const char* name, int64_t min, int64_t max);

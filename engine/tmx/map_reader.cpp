@@ -140,17 +140,19 @@ class MapReader {
     } catch (const LoadError& error) {
       fail("layer \"%s\": %s", name, error.what());
     }
-    layer.gids_.resize(raw.size());
     layer.flips_.resize(raw.size());
+    // Neighbouring cells mostly share a tileset: the last owner is asked first.
+    const Tileset* owner = nullptr;
     for (size_t i = 0; i < raw.size(); ++i) {
       uint32_t gid = raw[i] & ~kFlipMask;
-      if (gid != 0 && !map_.tilesetFor(gid)) {
+      if (gid != 0 && !(owner && owner->owns(gid)) && !(owner = map_.tilesetFor(gid))) {
         fail("layer \"%s\": GID %u at column %zu, row %zu is in no tileset", name, gid,
              i % static_cast<size_t>(map_.width_), i / static_cast<size_t>(map_.width_));
       }
-      layer.gids_[i] = gid;
       layer.flips_[i] = static_cast<uint8_t>(raw[i] >> 29);
+      raw[i] = gid;
     }
+    layer.gids_ = std::move(raw);
     map_.layers_.push_back(std::move(layer));
   }
 

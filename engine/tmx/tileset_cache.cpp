@@ -8,8 +8,9 @@
 namespace engine::tmx {
 
 Tileset readTilesetFile(const std::string& source, const std::string& text, uint32_t firstGid) {
+  std::string buffer = text;  // the parse is done in place, and the cache keeps the text
   pugi::xml_document doc;
-  pugi::xml_node root = parseDocument(text, doc, "tileset");
+  pugi::xml_node root = parseDocument(buffer, doc, "tileset");
   return TilesetReader::read(root, firstGid, source);
 }
 

@@ -89,8 +89,10 @@ void Widget::notify(TouchPhase phase) {
 Widget* findWidgetByTag(Node* root, int tag) {
   if (!root) return nullptr;
   for (Node* child : root->children()) {
-    auto* widget = dynamic_cast<Widget*>(child);
-    if (widget && child->tag() == tag) return widget;
+    // The tag first: the cast costs more, and most nodes carry another tag.
+    if (child->tag() == tag) {
+      if (auto* widget = dynamic_cast<Widget*>(child)) return widget;
+    }
     if (Widget* found = findWidgetByTag(child, tag)) return found;
   }
   return nullptr;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "engine/scene/scene.h"
 #include "engine/stage/stage.h"
 #include "gfx_test_support.h"
@@ -127,6 +131,81 @@ TEST_F(StreakTest, DrawsAStripInTheParentsSpaceFadingTowardTheTail) {
   EXPECT_EQ(renderer.calls[0].vertices[11].color.a, 51);
   EXPECT_EQ(renderer.calls[0].vertices[0].color.a, 26);
 }
+
+// A ribbon ages its points only when their ages are asked for; it must keep
+// and drop the same points, and give the same ages to the bit, as a ribbon
+// that ages every point every step, whatever the steps' lengths.
+struct StepLengths {
+  const char* name;
+  float (*length)(int step);
+  bool drawn;
+};
+
+float steadyStep(int) { return kStep; }
+float alternatingSteps(int step) { return step % 2 ? kStep : 2 * kStep; }
+float runsOfSteps(int step) {
+  constexpr float kRuns[] = {kStep, 1.0f / 144, 0.02f, kStep};
+  return kRuns[(step / 37) % 4];
+}
+float scatteredSteps(int step) {
+  uint32_t bits = static_cast<uint32_t>(step) * 2654435761u;
+  return 0.001f + static_cast<float>(bits % 49000) / 1e6f;
+}
+float frozenClock(int) { return 0; }
+float stalledSteps(int step) {
+  int phase = (step / 50) % 3;
+  return phase == 0 ? 0.0f : phase == 1 ? 1e-9f : kStep;
+}
+
+class StreakAgeing : public StreakTest, public ::testing::WithParamInterface<StepLengths> {};
+
+TEST_P(StreakAgeing, KeepsTheSamePointsAndAgesAsARibbonAgedEveryStep) {
+  constexpr float kFade = 0.5f;
+  Streak* streak = make(kFade, 1);
+  std::vector<Streak::Point> everyStep;
+  RecordingRenderer renderer;
+  Vec2 head{0, 0};
+  // A clock that stands still keeps every point: the ribbon keeps the newest 1,024.
+  constexpr size_t kMostPoints = 1024;
+  constexpr int kSteps = 1200;
+  for (int step = 0; step < kSteps; ++step) {
+    if (step % 7 != 3) head = head + Vec2(3, step % 5 == 0 ? 2.0f : 0.0f);
+    streak->setPosition(head);
+    float dt = GetParam().length(step);
+    streak->update(dt);
+
+    for (Streak::Point& point : everyStep) point.age += dt;
+    while (!everyStep.empty() && !(everyStep.front().age < kFade)) everyStep.erase(everyStep.begin());
+    if (everyStep.empty() || everyStep.back().position.distance(head) >= 1) {
+      if (everyStep.size() == kMostPoints) everyStep.erase(everyStep.begin());
+      everyStep.push_back({head, 0});
+    }
+
+    ASSERT_EQ(streak->pointCount(), everyStep.size()) << "step " << step;
+    if (GetParam().drawn && step % 5 == 0) streak->visit(renderer, Transform::identity(), 255);
+    if (step % 61 == 0 || step == kSteps - 1) {
+      std::vector<Streak::Point> points = streak->points();
+      ASSERT_EQ(points.size(), everyStep.size());
+      for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].position, everyStep[i].position) << "step " << step << " point " << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(points[i].age), std::bit_cast<uint32_t>(everyStep[i].age))
+            << "step " << step << " point " << i;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StreakAgeing,
+    ::testing::Values(StepLengths{"Steady", steadyStep, false},
+                      StepLengths{"Alternating", alternatingSteps, false},
+                      StepLengths{"Runs", runsOfSteps, false},
+                      StepLengths{"RunsDrawn", runsOfSteps, true},
+                      StepLengths{"Scattered", scatteredSteps, false},
+                      StepLengths{"ScatteredDrawn", scatteredSteps, true},
+                      StepLengths{"StandingAndCreeping", stalledSteps, false},
+                      StepLengths{"FrozenClock", frozenClock, true}),
+    [](const ::testing::TestParamInfo<StepLengths>& info) { return info.param.name; });
 
 TEST_F(StreakTest, APointAloneDrawsNothing) {
   Streak* streak = make();
