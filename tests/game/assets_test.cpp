@@ -267,7 +267,8 @@ std::vector<std::string> helpPageTexts() {
 }
 
 // Every key the desktop gives the game is on the help page, on a key cap of
-// its own followed by what it does, and so is what the magnet pickup costs.
+// its own followed by what it does, and so are what the magnet pickup costs
+// and that a game controller plays too.
 TEST(HelpPage, ListsEveryKeyAndWhatTheMagnetCosts) {
   const std::vector<std::string> texts = helpPageTexts();
   ASSERT_FALSE(texts.empty());
@@ -288,6 +289,7 @@ TEST(HelpPage, ListsEveryKeyAndWhatTheMagnetCosts) {
   for (const std::string& t : texts) all += t + " ";
   EXPECT_NE(all.find("magnet pickup"), std::string::npos);
   EXPECT_NE(all.find("costs 150 coins"), std::string::npos);
+  EXPECT_NE(all.find("controllers too"), std::string::npos) << "a controller plays as well";
 }
 
 }  // namespace
