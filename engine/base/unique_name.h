@@ -8,7 +8,7 @@
 namespace engine {
 
 // Twelve random letters and digits, drawn from a generator of the calling
-// thread's own, seeded from the system's entropy.
+// thread's own, seeded from the system's entropy in each process.
 std::string uniqueNamePart();
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -305,6 +306,9 @@ TEST(KeyValueStore, GamesSavingOneProfileAtOnceNeverFailASave) {
         store.setInt("fuhuocount", game);
         if (!store.flush()) ++failed;
       }
+      // The parent only sees the status: the reason goes where ctest shows it.
+      for (const std::string& line : quiet.lines)
+        std::fprintf(stderr, "game %d: %s\n", game, line.c_str());
       _exit(failed > 0 ? 1 : 0);
     }
     games.push_back(child);
