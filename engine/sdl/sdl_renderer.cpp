@@ -6,21 +6,6 @@
 #include "engine/render/texture.h"
 
 namespace engine {
-namespace {
-
-// The ways a picture is drawn on SDL's software renderer. SDL works out a
-// picture's blit again, with a list node of its own, each time the picture's
-// tint, fade, blend or stretch changes: a device copy for each way that a
-// picture is drawn keeps each one's blit as it was.
-constexpr uint32_t kPlain = 0, kTinted = 1, kFaded = 2, kStretched = 4, kUnblended = 8,
-                   kTriangles = 16;
-constexpr uint64_t kWays = 32;
-
-uint32_t tintWay(SDL_Color c) {
-  return ((c.r & c.g & c.b) != 255 ? kTinted : kPlain) | (c.a != 255 ? kFaded : kPlain);
-}
-
-}  // namespace
 
 SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize) {
   if (designSize.width <= 0 || designSize.height <= 0) return {0, 0};
@@ -28,10 +13,15 @@ SDL_FPoint designToPixel(Vec2 designPoint, Size designSize, Size outputSize) {
           (designSize.height - designPoint.y) * outputSize.height / designSize.height};
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize, SDL_Surface* output)
     : device_(renderer), design_(designSize), output_(designSize) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (software_ && (output || SDL_RenderGetWindow(renderer))) {
+    blits_ = std::make_unique<SoftwareBlits>(renderer, output);
+  }
+  // Room for every effect of a run at once (some 2,600 vertices), made before play.
+  scratch_.reserve(4096);
 }
 
 SdlRenderer::~SdlRenderer() { dropDeviceCopies(); }
@@ -39,50 +29,43 @@ SdlRenderer::~SdlRenderer() { dropDeviceCopies(); }
 void SdlRenderer::dropDeviceCopies() {
   for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
   copies_.clear();
-  dropMirroredCopies();
-  for (StretchScratch& scratch : stretchScratch_) {
-    if (scratch.texture) SDL_DestroyTexture(scratch.texture);
-    scratch = {};
-  }
+  if (blits_) blits_->dropAll();
   preparedStore_ = nullptr;
 }
 
-void SdlRenderer::dropMirroredCopies() {
-  for (auto& [key, mirrors] : mirrors_) {
-    for (MirroredCopy& m : mirrors) SDL_DestroyTexture(m.copy.texture);
-  }
-  mirrors_.clear();
-}
-
-SDL_Texture* SdlRenderer::deviceCopyOf(const Texture& texture, uint32_t way) {
-  if (!software_) way = kPlain;
-  const uint64_t key = texture.serial() * kWays + way;
-  if (auto it = copies_.find(key); it != copies_.end()) return it->second.texture;
+SDL_Texture* SdlRenderer::deviceCopyOf(const Texture& texture) {
+  if (auto it = copies_.find(texture.serial()); it != copies_.end()) return it->second.texture;
   SDL_Texture* copy = SDL_CreateTexture(device_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                         texture.width(), texture.height());
   if (!copy) return nullptr;
   SDL_UpdateTexture(copy, nullptr, texture.pixels().data(), texture.width() * 4);
-  SDL_SetTextureBlendMode(copy, way & kUnblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  copies_.emplace(key, DeviceCopy{copy, texture.lifeToken()});
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  copies_.emplace(texture.serial(), DeviceCopy{copy, texture.lifeToken()});
   return copy;
 }
 
 void SdlRenderer::prepareDeviceCopies(const TextureStore& store) {
-  if (&store == preparedStore_ && store.additions() == preparedAdditions_) return;
+  if (blits_) blits_->followOutput();
+  const uint64_t generation = blits_ ? blits_->generation() : 0;
+  if (&store == preparedStore_ && store.additions() == preparedAdditions_ &&
+      generation == preparedGeneration_) {
+    return;
+  }
   store.forEach([this](const Texture& texture) {
-    const uint64_t key = texture.serial() * kWays + kPlain;
-    if (copies_.contains(key)) return;
-    SDL_Texture* copy = deviceCopyOf(texture, kPlain);
+    if (blits_) blits_->prepare(texture);
+    if (copies_.contains(texture.serial())) return;
+    SDL_Texture* copy = deviceCopyOf(texture);
     if (!copy) return;
-    // Copied once, plain, with only its last texel on the output's first
-    // pixel (the frame's clear covers it): SDL works out the blit of a plain
-    // copy onto the output now, not at the picture's first sight in play.
+    // Copied once, with only its last texel on the output's first pixel (the
+    // frame's clear covers it): SDL works out the copy onto the output now,
+    // not at the picture's first sight in play.
     const SDL_Rect corner{1 - texture.width(), 1 - texture.height(), texture.width(),
                           texture.height()};
     SDL_RenderCopy(device_, copy, nullptr, &corner);
   });
   preparedStore_ = &store;
   preparedAdditions_ = store.additions();
+  preparedGeneration_ = blits_ ? blits_->generation() : 0;
 }
 
 void SdlRenderer::beginFrame() {
@@ -91,17 +74,10 @@ void SdlRenderer::beginFrame() {
     SDL_DestroyTexture(entry.second.texture);
     return true;
   });
-  std::erase_if(mirrors_, [](auto& entry) {
-    if (!entry.second.empty() && !entry.second.front().copy.life.expired()) return false;
-    for (const MirroredCopy& m : entry.second) SDL_DestroyTexture(m.copy.texture);
-    return true;
-  });
+  if (blits_) blits_->beginFrame();
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(device_, &w, &h) == 0) {
-    Size output(static_cast<float>(w), static_cast<float>(h));
-    // Mirrored copies are drawn at their pixel size: those of another size are no use.
-    if (output.width != output_.width || output.height != output_.height) dropMirroredCopies();
-    output_ = output;
+    output_ = Size(static_cast<float>(w), static_cast<float>(h));
   }
   // Plain-colour triangles blend like textured ones.
   SDL_SetRenderDrawBlendMode(device_, SDL_BLENDMODE_BLEND);
@@ -115,14 +91,20 @@ SDL_Vertex SdlRenderer::toPixel(const Vertex& v) const {
                     SDL_FPoint{v.uv.x, v.uv.y}};
 }
 
+void SdlRenderer::reserveScratch(size_t count) {
+  // Particles come one more at a time: room for twice the need at each growth.
+  if (count > scratch_.capacity()) scratch_.reserve(std::max(count, 2 * scratch_.capacity()));
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) {
   count -= count % 3;
   if (count == 0) return;
   SDL_Texture* deviceTexture = nullptr;
   if (texture) {
-    deviceTexture = deviceCopyOf(*texture, kTriangles);
+    deviceTexture = deviceCopyOf(*texture);
     if (!deviceTexture) return;  // the device refused the picture; draw nothing rather than a box
   }
+  reserveScratch(count);
   scratch_.resize(count);
   std::transform(vertices, vertices + count, scratch_.begin(),
                  [this](const Vertex& v) { return toPixel(v); });
@@ -131,29 +113,21 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
 
 void SdlRenderer::drawQuads(const Texture* texture, const Vertex* corners, size_t quads) {
   // The device refused the picture: draw nothing rather than a box.
-  if (texture && !deviceCopyOf(*texture, kPlain)) return;
-  // Quads that are not upright go as triangles, in their copy of their own.
-  SDL_Texture* triangles = nullptr;
-  auto drawTurned = [&] {
-    if (scratch_.empty()) return;
-    if (texture && !triangles && !(triangles = deviceCopyOf(*texture, kTriangles))) {
-      scratch_.clear();
-      return;
-    }
-    drawScratch(triangles);
-  };
+  SDL_Texture* deviceTexture = texture ? deviceCopyOf(*texture) : nullptr;
+  if (texture && !deviceTexture) return;
   scratch_.clear();
   for (size_t q = 0; q < quads; ++q) {
     SDL_Vertex c[4];
     for (int i = 0; i < 4; ++i) c[i] = toPixel(corners[4 * q + static_cast<size_t>(i)]);
-    if (std::optional<Upright> quad = upright(texture, c)) {
-      drawTurned();  // what came before stays below
+    if (std::optional<UprightCopy> quad = upright(texture, c)) {
+      drawScratch(deviceTexture);  // what came before stays below
       drawUpright(texture, *quad);
     } else {
+      reserveScratch(scratch_.size() + 6);
       scratch_.insert(scratch_.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
     }
   }
-  drawTurned();
+  drawScratch(deviceTexture);
 }
 
 namespace {
@@ -176,8 +150,7 @@ bool sameColor(SDL_Color a, SDL_Color b) {
 
 }  // namespace
 
-std::optional<SdlRenderer::Upright> SdlRenderer::upright(const Texture* texture,
-                                                         const SDL_Vertex* c) {
+std::optional<UprightCopy> SdlRenderer::upright(const Texture* texture, const SDL_Vertex* c) {
   const SDL_Vertex &bl = c[0], &br = c[1], &tr = c[2], &tl = c[3];
   // Edges along the pixel rows and columns, the picture's rows along them too.
   bool square = bl.position.y == br.position.y && tl.position.y == tr.position.y &&
@@ -188,7 +161,7 @@ std::optional<SdlRenderer::Upright> SdlRenderer::upright(const Texture* texture,
   for (int i = 1; i < 4; ++i) {
     if (!sameColor(c[i].color, bl.color)) return std::nullopt;
   }
-  Upright quad{};
+  UprightCopy quad{};
   quad.color = bl.color;
   float left = pixelEdge(std::min(bl.position.x, br.position.x));
   float right = pixelEdge(std::max(bl.position.x, br.position.x));
@@ -215,7 +188,7 @@ std::optional<SdlRenderer::Upright> SdlRenderer::upright(const Texture* texture,
   return quad;
 }
 
-void SdlRenderer::drawUpright(const Texture* texture, const Upright& quad) {
+void SdlRenderer::drawUpright(const Texture* texture, const UprightCopy& quad) {
   const SDL_FRect& t = quad.target;
   if (t.w <= 0 || t.h <= 0) return;  // covers no pixel centre
   // Nothing of it shows (SDL's software renderer would still stretch it whole).
@@ -226,100 +199,15 @@ void SdlRenderer::drawUpright(const Texture* texture, const Upright& quad) {
     SDL_RenderFillRectF(device_, &t);
     return;
   }
-  const bool stretched =
-      quad.source.w != static_cast<int>(t.w) || quad.source.h != static_cast<int>(t.h);
-  const bool inside =
-      t.x >= 0 && t.y >= 0 && t.x + t.w <= output_.width && t.y + t.h <= output_.height;
-  if (software_ && quad.flip != SDL_FLIP_NONE) {
-    if (SDL_Texture* mirror = mirroredCopyOf(*texture, quad)) {
-      SDL_SetTextureColorMod(mirror, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(mirror, c.a);
-      SDL_RenderCopyF(device_, mirror, nullptr, &t);
-      return;
-    }
-  } else if (software_ && stretched && !inside && drawStretchedPastAnEdge(*texture, quad)) {
+  if (blits_) {
+    blits_->draw(*texture, quad);
     return;
   }
-  SDL_Texture* deviceTexture =
-      deviceCopyOf(*texture, tintWay(c) | (stretched ? kStretched : kPlain));
+  SDL_Texture* deviceTexture = deviceCopyOf(*texture);
   if (!deviceTexture) return;
   SDL_SetTextureColorMod(deviceTexture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(deviceTexture, c.a);
   SDL_RenderCopyExF(device_, deviceTexture, &quad.source, &t, 0, nullptr, quad.flip);
-}
-
-SDL_Texture* SdlRenderer::mirroredCopyOf(const Texture& texture, const Upright& quad) {
-  const int width = static_cast<int>(quad.target.w), height = static_cast<int>(quad.target.h);
-  const uint32_t way = tintWay(quad.color);
-  std::vector<MirroredCopy>& mirrors =
-      mirrors_[texture.serial() * 4 + static_cast<uint64_t>(quad.flip)];
-  for (const MirroredCopy& m : mirrors) {
-    if (SDL_RectEquals(&m.source, &quad.source) && m.width == width && m.height == height &&
-        m.way == way) {
-      return m.copy.texture;
-    }
-  }
-  SDL_Texture* unblended = deviceCopyOf(texture, kUnblended);
-  if (!unblended) return nullptr;
-  // The software renderer mirrors a whole picture shown at its size in the
-  // picture's own layout, anything else after stretching it into 0xAARRGGBB
-  // pixels; the blend at the end differs by layout, so the copy keeps it.
-  const bool wholePicture = quad.source.x == 0 && quad.source.y == 0 &&
-                            quad.source.w == texture.width() && quad.source.h == texture.height() &&
-                            width == texture.width() && height == texture.height();
-  SDL_Texture* mirror =
-      SDL_CreateTexture(device_, wholePicture ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888,
-                        SDL_TEXTUREACCESS_TARGET, width, height);
-  if (!mirror) return nullptr;
-  // Drawn by the device's own mirrored copy, untinted and unblended, so that
-  // its pixels are the ones that copy would blend in.
-  SDL_Texture* target = SDL_GetRenderTarget(device_);
-  const SDL_FRect whole{0, 0, quad.target.w, quad.target.h};
-  bool drawn =
-      SDL_SetRenderTarget(device_, mirror) == 0 &&
-      SDL_RenderCopyExF(device_, unblended, &quad.source, &whole, 0, nullptr, quad.flip) == 0;
-  SDL_SetRenderTarget(device_, target);
-  if (!drawn) {
-    SDL_DestroyTexture(mirror);
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(mirror, SDL_BLENDMODE_BLEND);
-  mirrors.push_back({{mirror, texture.lifeToken()}, quad.source, width, height, way});
-  return mirror;
-}
-
-// SDL's software renderer stretches a copy that reaches past the output's
-// edges whole, unblended and untinted, into a scratch picture of the target's
-// size in the picture's own layout, then blends that in; this does the same
-// in a scratch picture that is kept, one for each way of tinting.
-bool SdlRenderer::drawStretchedPastAnEdge(const Texture& texture, const Upright& quad) {
-  SDL_Texture* unblended = deviceCopyOf(texture, kUnblended | kStretched);
-  if (!unblended) return false;
-  const int width = static_cast<int>(quad.target.w), height = static_cast<int>(quad.target.h);
-  StretchScratch& scratch = stretchScratch_[tintWay(quad.color)];
-  if (!scratch.texture || scratch.width < width || scratch.height < height) {
-    // Room for the whole output and a quarter more than asked, so that a
-    // picture growing frame by frame does not make a scratch picture each time.
-    const int w = std::max({width + width / 4, scratch.width, static_cast<int>(output_.width)});
-    const int h = std::max({height + height / 4, scratch.height, static_cast<int>(output_.height)});
-    SDL_Texture* grown =
-        SDL_CreateTexture(device_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!grown) return false;
-    if (scratch.texture) SDL_DestroyTexture(scratch.texture);
-    SDL_SetTextureBlendMode(grown, SDL_BLENDMODE_BLEND);
-    scratch = {grown, w, h};
-  }
-  SDL_Texture* target = SDL_GetRenderTarget(device_);
-  const SDL_Rect area{0, 0, width, height};
-  bool drawn = SDL_SetRenderTarget(device_, scratch.texture) == 0 &&
-               SDL_RenderCopy(device_, unblended, &quad.source, &area) == 0;
-  SDL_SetRenderTarget(device_, target);
-  if (!drawn) return false;
-  const SDL_Color& c = quad.color;
-  SDL_SetTextureColorMod(scratch.texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(scratch.texture, c.a);
-  SDL_RenderCopyF(device_, scratch.texture, &area, &quad.target);
-  return true;
 }
 
 void SdlRenderer::drawScratch(SDL_Texture* texture) {

@@ -22,7 +22,7 @@ std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(Size designSize, Size pix
 }
 
 SoftwareCanvas::SoftwareCanvas(SDL_Surface* surface, SDL_Renderer* device, Size designSize)
-    : surface_(surface), device_(device), renderer_(device, designSize) {}
+    : surface_(surface), device_(device), renderer_(device, designSize, surface) {}
 
 SoftwareCanvas::~SoftwareCanvas() {
   renderer_.dropDeviceCopies();

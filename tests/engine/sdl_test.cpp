@@ -410,23 +410,51 @@ TEST(SdlRenderer, AMirroredQuadDrawsTheBytesOfSdlsOwnMirroredCopy) {
   sheet->retain();
   const struct {
     const char* what;
-    SDL_Rect source;  // texels
+    SDL_Rect source;   // texels
     SDL_FRect target;  // pixels, origin top-left
     int flip;
     Color4 tint;
   } cases[] = {
-      {"whole, across", {0, 0, 37, 23}, {101, 57, 37, 23}, SDL_FLIP_HORIZONTAL, {255, 255, 255, 255}},
-      {"whole, upside down", {0, 0, 37, 23}, {300, 200, 37, 23}, SDL_FLIP_VERTICAL, {255, 255, 255, 255}},
-      {"part, both ways", {3, 2, 19, 13}, {500, 100, 19, 13}, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL, {255, 255, 255, 255}},
-      {"part, stretched", {5, 1, 21, 17}, {40, 300, 55, 31}, SDL_FLIP_HORIZONTAL, {255, 255, 255, 255}},
-      {"whole, tinted and faded", {0, 0, 37, 23}, {700, 400, 37, 23}, SDL_FLIP_VERTICAL, {200, 120, 255, 150}},
-      {"whole, stretched, faded", {0, 0, 37, 23}, {800, 20, 75, 45}, SDL_FLIP_HORIZONTAL, {255, 255, 255, 99}},
-      {"half off the screen", {0, 0, 37, 23}, {-15, 530, 37, 23}, SDL_FLIP_HORIZONTAL, {255, 255, 255, 255}},
+      {"whole, across",
+       {0, 0, 37, 23},
+       {101, 57, 37, 23},
+       SDL_FLIP_HORIZONTAL,
+       {255, 255, 255, 255}},
+      {"whole, upside down",
+       {0, 0, 37, 23},
+       {300, 200, 37, 23},
+       SDL_FLIP_VERTICAL,
+       {255, 255, 255, 255}},
+      {"part, both ways",
+       {3, 2, 19, 13},
+       {500, 100, 19, 13},
+       SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL,
+       {255, 255, 255, 255}},
+      {"part, stretched",
+       {5, 1, 21, 17},
+       {40, 300, 55, 31},
+       SDL_FLIP_HORIZONTAL,
+       {255, 255, 255, 255}},
+      {"whole, tinted and faded",
+       {0, 0, 37, 23},
+       {700, 400, 37, 23},
+       SDL_FLIP_VERTICAL,
+       {200, 120, 255, 150}},
+      {"whole, stretched, faded",
+       {0, 0, 37, 23},
+       {800, 20, 75, 45},
+       SDL_FLIP_HORIZONTAL,
+       {255, 255, 255, 99}},
+      {"half off the screen",
+       {0, 0, 37, 23},
+       {-15, 530, 37, 23},
+       SDL_FLIP_HORIZONTAL,
+       {255, 255, 255, 255}},
   };
   for (const auto& c : cases) {
     SoftwareDevice ours, sdls;
     {
-      SdlRenderer renderer(ours.device, {960, 540});
+      SdlRenderer renderer(ours.device, {960, 540}, ours.surface);
       const UprightQuad quad = uprightQuad(*sheet, c.source, c.target, c.flip, c.tint);
       for (int frame = 0; frame < 2; ++frame) {
         renderer.beginFrame();
@@ -436,8 +464,8 @@ TEST(SdlRenderer, AMirroredQuadDrawsTheBytesOfSdlsOwnMirroredCopy) {
       }
       renderer.dropDeviceCopies();
     }
-    SDL_Texture* copy = SDL_CreateTexture(sdls.device, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STATIC, 37, 23);
+    SDL_Texture* copy =
+        SDL_CreateTexture(sdls.device, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 37, 23);
     SDL_UpdateTexture(copy, nullptr, sheet->pixels().data(), 37 * 4);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(copy, c.tint.r, c.tint.g, c.tint.b);
@@ -482,7 +510,7 @@ TEST(SdlRenderer, APictureDrawnEveryWayInTurnDrawsTheBytesOfSdlsOwnCopies) {
   };
   SoftwareDevice ours, sdls;
   {
-    SdlRenderer renderer(ours.device, {960, 540});
+    SdlRenderer renderer(ours.device, {960, 540}, ours.surface);
     for (int frame = 0; frame < 2; ++frame) {
       renderer.beginFrame();
       ours.clear();
@@ -525,7 +553,9 @@ class SdlAllocations {
 
  private:
   static void* countedMalloc(size_t n) { return count_ += counting_, malloc_(n); }
-  static void* countedCalloc(size_t n, size_t size) { return count_ += counting_, calloc_(n, size); }
+  static void* countedCalloc(size_t n, size_t size) {
+    return count_ += counting_, calloc_(n, size);
+  }
   static void* countedRealloc(void* p, size_t n) { return count_ += counting_, realloc_(p, n); }
   static inline SDL_malloc_func malloc_;
   static inline SDL_calloc_func calloc_;
@@ -536,31 +566,37 @@ class SdlAllocations {
 };
 
 // A window makes the device copies of the store's pictures before its next
-// frame, so that a picture first shown in play costs SDL nothing then; each
-// way of drawing the picture draws the same bytes as from a copy made when it
-// is first drawn, and the first frame of the plain ones allocates nothing in SDL.
+// frame, so that a picture first shown in play costs SDL nothing then, in
+// whichever way it is drawn, and draws the same bytes as from a copy made
+// when it is first drawn.
 TEST(SdlRenderer, DeviceCopiesMadeAheadDrawTheBytesOfCopiesMadeAtFirstSight) {
   testing::StageHarness h;
   Texture* sheet = oddShades(37, 23);
   h.stage().textures().add("odd shades", sheet);
   Texture* other = oddShades(37, 23);  // drawn before, not in the store
   other->retain();
-  const Color4 white{255, 255, 255, 255}, tinted{200, 120, 255, 255}, faded{255, 255, 255, 99};
+  const Color4 white{255, 255, 255, 255}, tinted{200, 120, 255, 255}, faded{255, 255, 255, 99},
+      both{90, 255, 40, 170};
   const struct {
     const char* way;
     SDL_Rect source;
     SDL_FRect target;
     int flip;
     Color4 tint;
-    bool allocatesNothing;  // a copy made ahead is the one this way draws from
   } cases[] = {
-      {"plain", {0, 0, 37, 23}, {101, 57, 37, 23}, SDL_FLIP_NONE, white, true},
-      {"part of it", {3, 2, 19, 13}, {201, 57, 19, 13}, SDL_FLIP_NONE, white, true},
-      {"tinted", {0, 0, 37, 23}, {121, 67, 37, 23}, SDL_FLIP_NONE, tinted, false},
-      {"faded", {0, 0, 37, 23}, {141, 77, 37, 23}, SDL_FLIP_NONE, faded, false},
-      {"stretched", {5, 1, 21, 17}, {300, 200, 55, 31}, SDL_FLIP_NONE, white, false},
-      {"stretched past an edge", {0, 0, 37, 23}, {-30, -20, 111, 69}, SDL_FLIP_NONE, tinted, false},
-      {"mirrored", {0, 0, 37, 23}, {400, 300, 37, 23}, SDL_FLIP_HORIZONTAL, faded, false},
+      {"plain", {0, 0, 37, 23}, {101, 57, 37, 23}, SDL_FLIP_NONE, white},
+      {"part of it", {3, 2, 19, 13}, {201, 57, 19, 13}, SDL_FLIP_NONE, white},
+      {"tinted", {0, 0, 37, 23}, {121, 67, 37, 23}, SDL_FLIP_NONE, tinted},
+      {"faded", {0, 0, 37, 23}, {141, 77, 37, 23}, SDL_FLIP_NONE, faded},
+      {"stretched", {5, 1, 21, 17}, {300, 200, 55, 31}, SDL_FLIP_NONE, white},
+      {"stretched past an edge", {0, 0, 37, 23}, {-30, -20, 111, 69}, SDL_FLIP_NONE, tinted},
+      {"mirrored", {0, 0, 37, 23}, {400, 300, 37, 23}, SDL_FLIP_HORIZONTAL, faded},
+      {"part of it mirrored", {3, 2, 19, 13}, {400, 300, 19, 13}, SDL_FLIP_VERTICAL, white},
+      {"mirrored, stretched and tinted",
+       {5, 1, 21, 17},
+       {40, 300, 55, 31},
+       SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL,
+       both},
   };
   SdlAllocations sdlAllocations;
   for (const auto& c : cases) {
@@ -570,7 +606,7 @@ TEST(SdlRenderer, DeviceCopiesMadeAheadDrawTheBytesOfCopiesMadeAtFirstSight) {
     long allocations[2] = {0, 0};
     for (int ahead = 0; ahead < 2; ++ahead) {
       SoftwareDevice device;
-      SdlRenderer renderer(device.device, {960, 540});
+      SdlRenderer renderer(device.device, {960, 540}, device.surface);
       // A frame of another picture first: SDL keeps its lists of commands from then.
       renderer.beginFrame();
       renderer.drawQuads(other, uprightQuad(*other, c.source, c.target, c.flip, c.tint).corners, 1);
@@ -588,7 +624,7 @@ TEST(SdlRenderer, DeviceCopiesMadeAheadDrawTheBytesOfCopiesMadeAtFirstSight) {
     }
     EXPECT_TRUE(bytes[0] == bytes[1]);
     EXPECT_GT(allocations[0], 0);
-    if (c.allocatesNothing) EXPECT_EQ(allocations[1], 0);
+    EXPECT_EQ(allocations[1], 0);
   }
   other->release();
 }
@@ -830,14 +866,15 @@ TEST(InputPump, BoundKeysStandForTheirActionsAndACaughtKeyForNothingElse) {
   pump.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE), window);
   pump.handle(key(SDL_KEYUP, SDLK_BACKSPACE), window);
   pump.handle(key(SDL_KEYDOWN, SDLK_w), window);  // the catch is over: a jump
-  pump.catchNextKey(nullptr);                      // a catch given up catches nothing
+  pump.catchNextKey(nullptr);                     // a catch given up catches nothing
   pump.handle(key(SDL_KEYDOWN, SDLK_s), window);
   h.frames(1);
   EXPECT_EQ(caught, std::vector<SDL_Keycode>{SDLK_BACKSPACE});
   EXPECT_EQ(buttons, (std::vector<KeyCode>{KeyCode::Space, KeyCode::S}));
   EXPECT_TRUE(heard.keys.empty());
-  EXPECT_EQ(told, (std::vector<HeardInput::Kind>{HeardInput::Kind::KeySym, HeardInput::Kind::KeyDown,
-                                                 HeardInput::Kind::KeyDown}));
+  EXPECT_EQ(told,
+            (std::vector<HeardInput::Kind>{HeardInput::Kind::KeySym, HeardInput::Kind::KeyDown,
+                                           HeardInput::Kind::KeyDown}));
 }
 
 // What a recording of a game keeps: every input the pump acts on, in order,
