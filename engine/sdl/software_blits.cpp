@@ -53,8 +53,7 @@ SoftwareBlits::~SoftwareBlits() { dropAll(); }
 void SoftwareBlits::dropAll() {
   for (auto& [serial, picture] : pictures_) free(picture);
   pictures_.clear();
-  free(plain_);
-  free(mirrored_);
+  freeScratch();
   output_ = nullptr;
   ++generation_;
 }
@@ -66,13 +65,20 @@ void SoftwareBlits::free(Picture& picture) {
   }
 }
 
-void SoftwareBlits::free(Scratch& scratch) {
-  for (SDL_Surface*& onto : scratch.onto) {
+void SoftwareBlits::free(ScratchLayout& layout) {
+  for (SDL_Surface*& onto : layout.onto) {
     SDL_FreeSurface(onto);
     onto = nullptr;
   }
-  SDL_FreeSurface(scratch.pixels);
-  scratch.pixels = nullptr;
+  SDL_FreeSurface(layout.into);
+  layout.into = nullptr;
+}
+
+void SoftwareBlits::freeScratch() {
+  free(plain_);
+  free(mirrored_);
+  scratch_ = {};
+  scratchWidth_ = scratchHeight_ = 0;
 }
 
 SDL_Surface* SoftwareBlits::outputNow() const {
@@ -90,11 +96,8 @@ void SoftwareBlits::followOutput() {
   outputHeight_ = height;
   ++generation_;
   // Made now rather than in play: room for a flash or a glow that reaches
-  // well past the output's edges, and for a mirrored picture of its size.
-  if (output_) {
-    grow(plain_, kPictureFormat, width * 3 / 2, height * 3 / 2);
-    grow(mirrored_, kMirroredFormat, width, height);
-  }
+  // well past the output's edges.
+  if (output_) grow(width * 3 / 2, height * 3 / 2);
 }
 
 void SoftwareBlits::beginFrame() {
@@ -128,31 +131,34 @@ SoftwareBlits::Picture* SoftwareBlits::surfacesOf(const Texture& texture) {
   return &pictures_.emplace(texture.serial(), picture).first->second;
 }
 
-bool SoftwareBlits::fit(Scratch& scratch, Uint32 format, int width, int height) {
-  const int haveWidth = scratch.pixels ? scratch.pixels->w : 0;
-  const int haveHeight = scratch.pixels ? scratch.pixels->h : 0;
-  if (width <= haveWidth && height <= haveHeight) return true;
+bool SoftwareBlits::fit(int width, int height) {
+  if (width <= scratchWidth_ && height <= scratchHeight_) return true;
   // A quarter more than asked: a picture that grows frame by frame does not
   // make a scratch picture each time.
-  return grow(scratch, format, std::max(haveWidth, width + width / 4),
-              std::max(haveHeight, height + height / 4));
+  return grow(std::max(scratchWidth_, width + width / 4),
+              std::max(scratchHeight_, height + height / 4));
 }
 
-bool SoftwareBlits::grow(Scratch& scratch, Uint32 format, int width, int height) {
-  Scratch grown;
-  grown.pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
-  if (!grown.pixels) return false;
-  for (int tint = 0; tint < 4; ++tint) {
-    grown.onto[tint] = over(grown.pixels->pixels, width, height, grown.pixels->pitch, format);
-    if (!grown.onto[tint]) {
-      free(grown);
-      return false;
-    }
-    setWay(grown.onto[tint], true, tint);
-  }
-  free(scratch);
-  scratch = grown;
+bool SoftwareBlits::grow(int width, int height) {
+  freeScratch();
   ++generation_;
+  scratch_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  auto layout = [&](ScratchLayout& view, Uint32 format) {
+    view.into = over(scratch_.data(), width, height, width * 4, format);
+    if (!view.into) return false;
+    for (int tint = 0; tint < 4; ++tint) {
+      if (!(view.onto[tint] = over(scratch_.data(), width, height, width * 4, format)))
+        return false;
+      setWay(view.onto[tint], true, tint);
+    }
+    return true;
+  };
+  if (!layout(plain_, kPictureFormat) || !layout(mirrored_, kMirroredFormat)) {
+    freeScratch();
+    return false;
+  }
+  scratchWidth_ = width;
+  scratchHeight_ = height;
   return true;
 }
 
@@ -175,13 +181,13 @@ bool SoftwareBlits::prepare(const Texture& texture) {
   for (int way = 0; way < kOntoOutput; ++way) {
     blit(picture->ways[way], output_, (way & kStretched) != 0);
   }
-  if (plain_.pixels && mirrored_.pixels) {
-    blit(picture->ways[kIntoPlain], plain_.pixels, true);
-    blit(picture->ways[kIntoMirrored], mirrored_.pixels, false);
-    blit(picture->ways[kIntoMirroredStretched], mirrored_.pixels, true);
+  if (scratchWidth_ > 0) {
+    blit(picture->ways[kIntoPlain], plain_.into, true);
+    blit(picture->ways[kIntoMirrored], mirrored_.into, false);
+    blit(picture->ways[kIntoMirroredStretched], mirrored_.into, true);
     if (scratchesPreparedIn_ != generation_) {
-      for (const Scratch* scratch : {&plain_, &mirrored_}) {
-        for (SDL_Surface* onto : scratch->onto) blit(onto, output_, false);
+      for (const ScratchLayout* layout : {&plain_, &mirrored_}) {
+        for (SDL_Surface* onto : layout->onto) blit(onto, output_, false);
       }
       scratchesPreparedIn_ = generation_;
     }
@@ -221,9 +227,9 @@ void SoftwareBlits::draw(const Texture& texture, const UprightCopy& copy) {
   if (stretched && !inside) {
     // Stretched whole, then clipped: stretching only the part inside would
     // take the texels at other places.
-    if (!fit(plain_, kPictureFormat, target.w, target.h)) return;
+    if (!fit(target.w, target.h)) return;
     SDL_Rect source = copy.source, area{0, 0, target.w, target.h};
-    SDL_BlitScaled(picture->ways[kIntoPlain], &source, plain_.pixels, &area);
+    SDL_BlitScaled(picture->ways[kIntoPlain], &source, plain_.into, &area);
     blitOnto(plain_.onto[tint], area, target, copy.color, false);
     return;
   }
@@ -239,9 +245,9 @@ void SoftwareBlits::drawMirrored(const Texture& texture, const Picture& picture,
   const bool whole = copy.source.x == 0 && copy.source.y == 0 && copy.source.w == texture.width() &&
                      copy.source.h == texture.height() && width == texture.width() &&
                      height == texture.height();
-  Scratch& scratch = whole ? plain_ : mirrored_;
-  if (!fit(scratch, whole ? kPictureFormat : kMirroredFormat, width, height)) return;
-  SDL_Surface* into = scratch.pixels;
+  if (!fit(width, height)) return;
+  const ScratchLayout& layout = whole ? plain_ : mirrored_;
+  SDL_Surface* into = layout.into;
   const SDL_Rect area{0, 0, width, height};
   if (whole) {
     const uint8_t* from = texture.pixels().data();
@@ -258,7 +264,7 @@ void SoftwareBlits::drawMirrored(const Texture& texture, const Picture& picture,
     }
   }
   mirrorInPlace(into, width, height, copy.flip);
-  blitOnto(scratch.onto[tintWay(copy.color)], area, target, copy.color, false);
+  blitOnto(layout.onto[tintWay(copy.color)], area, target, copy.color, false);
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/sdl/upright_copy.h"
 
@@ -60,25 +61,26 @@ class SoftwareBlits {
     std::weak_ptr<const void> life;  // the texture's: expired once it is gone
     uint64_t preparedIn = 0;         // the generation its blits were worked out in
   };
-  // A picture drawn into before it is blitted onto the output, with a
-  // surface over its pixels for each way of tinting.
-  struct Scratch {
-    SDL_Surface* pixels = nullptr;  // owns them
+  // A picture drawn into before it is blitted onto the output, seen in one
+  // pixel layout: a surface to draw into and one for each way of tinting.
+  struct ScratchLayout {
+    SDL_Surface* into = nullptr;
     std::array<SDL_Surface*, 4> onto{};
   };
   SDL_Surface* outputNow() const;
   Picture* surfacesOf(const Texture& picture);
   void workOutBlits(Picture& picture);
-  // Grows scratch, if need be, to hold width x height.
-  bool fit(Scratch& scratch, Uint32 format, int width, int height);
-  // Makes scratch anew at width x height.
-  bool grow(Scratch& scratch, Uint32 format, int width, int height);
+  // Grows the scratch picture, if need be, to hold width x height.
+  bool fit(int width, int height);
+  // Makes the scratch picture anew at width x height.
+  bool grow(int width, int height);
   void blitOnto(SDL_Surface* way, const SDL_Rect& source, const SDL_Rect& target, SDL_Color color,
                 bool stretched);
   void drawMirrored(const Texture& texture, const Picture& picture, const UprightCopy& copy,
                     const SDL_Rect& target);
   static void free(Picture& picture);
-  static void free(Scratch& scratch);
+  static void free(ScratchLayout& layout);
+  void freeScratch();
 
   SDL_Renderer* device_;
   SDL_Surface* fixedOutput_;
@@ -87,8 +89,11 @@ class SoftwareBlits {
   uint64_t generation_ = 1;
   uint64_t scratchesPreparedIn_ = 0;
   std::unordered_map<uint64_t, Picture> pictures_;  // by texture serial
-  Scratch plain_;     // RGBA32: stretched past an edge, or a whole picture mirrored
-  Scratch mirrored_;  // ARGB8888: a part of a picture, or one stretched, mirrored
+  // One draw at a time uses the scratch picture, in one of its two layouts.
+  std::vector<Uint32> scratch_;
+  int scratchWidth_ = 0, scratchHeight_ = 0;
+  ScratchLayout plain_;     // the pictures': stretched past an edge, or a whole picture mirrored
+  ScratchLayout mirrored_;  // 0xAARRGGBB: a part of a picture, or one stretched, mirrored
 };
 
 }  // namespace engine
