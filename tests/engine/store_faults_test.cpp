@@ -190,7 +190,7 @@ struct KilledSaveCase {
   Profile before;                                // what a load gave before the save
 };
 
-class KilledSave : public testing::TestWithParam<KilledSaveCase> {};
+class KilledSave : public ::testing::TestWithParam<KilledSaveCase> {};
 
 TEST_P(KilledSave, LeavesTheOldProfileOrTheNewOneWholeAndSavingGoesOn) {
   const KilledSaveCase& c = GetParam();
@@ -265,7 +265,7 @@ TEST_P(KilledSave, LeavesTheOldProfileOrTheNewOneWholeAndSavingGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, KilledSave,
-    testing::Values(KilledSaveCase{"FirstSave", [](const fs::path&) {}, kNoProfile},
+    ::testing::Values(KilledSaveCase{"FirstSave", [](const fs::path&) {}, kNoProfile},
                     KilledSaveCase{"SecondSave", [](const fs::path& f) { saveProfile(f, kFirst); },
                                    kFirst},
                     KilledSaveCase{"LaterSave",
@@ -425,7 +425,7 @@ struct DiskFaultCase {
   const char* reason;  // expected inside the one log line
 };
 
-class FailingDisk : public testing::TestWithParam<DiskFaultCase> {};
+class FailingDisk : public ::testing::TestWithParam<DiskFaultCase> {};
 
 TEST_P(FailingDisk, KeepsTheProfileInMemorySaysSoOnceAndSavesOnceItCan) {
   const DiskFaultCase& c = GetParam();
@@ -482,7 +482,7 @@ TEST_P(FailingDisk, KeepsTheProfileInMemorySaysSoOnceAndSavesOnceItCan) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, FailingDisk,
-    testing::Values(
+    ::testing::Values(
         DiskFaultCase{
             "FullDisk", {{"write", ENOSPC}}, true, "write temp file: No space left on device"},
         DiskFaultCase{"ReadOnlyFolder",
@@ -511,7 +511,7 @@ struct DeniedCase {
   Profile keptProfile;  // what a load gives once the file may be read again
 };
 
-class UnreadableStoreFile : public testing::TestWithParam<DeniedCase> {};
+class UnreadableStoreFile : public ::testing::TestWithParam<DeniedCase> {};
 
 // Root reads any file whatever its mode, so the refusal is played by the
 // stand-in disk; StoreFilePermissions below tries the real thing.
@@ -553,7 +553,7 @@ void savedTwice(const fs::path& folder) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStore, UnreadableStoreFile,
-    testing::Values(DeniedCase{"TheStoreFile",
+    ::testing::Values(DeniedCase{"TheStoreFile",
                                savedTwice,
                                "profile.store",
                                {"profile.store", "profile.store.bak"},

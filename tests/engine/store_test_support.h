@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "support/log_capture.h"
 #include "engine/store/store.h"
 
 namespace engine {
@@ -55,16 +56,7 @@ class TempFolder {
 };
 
 // Every log line of level info and up written while it lives, as "tag: text".
-class LogCapture {
- public:
-  LogCapture() {
-    log::setSink([this](LogLevel, const std::string& tag, const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
-  }
-  ~LogCapture() { log::setSink({}); }
-  std::vector<std::string> lines;
-};
+using LogCapture = engine::testing::LogText;
 
 inline std::string readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -91,7 +83,7 @@ template <typename Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 

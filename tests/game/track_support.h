@@ -13,6 +13,7 @@
 #include "engine/stage/stage.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "support/log_capture.h"
 #include "profile/game_data.h"
 #include "profile/wall_clock.h"
 #include "scene/game_scene.h"
@@ -161,21 +162,6 @@ inline std::vector<ItemObj*> objectsOf(int map, ITEM_TYPE type) {
   return out;
 }
 
-// Log lines that mention text, while the capture lives.
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::setSink([this](engine::LogLevel, const std::string& tag, const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
-  }
-  ~LogCapture() { engine::log::setSink(nullptr); }
-  int count(const std::string& text) const {
-    int n = 0;
-    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  std::vector<std::string> lines;
-};
+using LogCapture = engine::testing::LogText;
 
 }  // namespace track_testing

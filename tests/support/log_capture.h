@@ -25,4 +25,24 @@ class LogCapture {
   std::vector<Line> lines;
 };
 
+// The same, each line as "tag: text", for tests that look for words in it.
+class LogText {
+ public:
+  LogText() {
+    log::setSink([this](LogLevel, const std::string& tag, const std::string& text) {
+      lines.push_back(tag + ": " + text);
+    });
+  }
+  ~LogText() { log::setSink({}); }
+  LogText(const LogText&) = delete;
+  LogText& operator=(const LogText&) = delete;
+  // The lines that mention text.
+  int count(const std::string& text) const {
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> lines;
+};
+
 }  // namespace engine::testing
