@@ -15,10 +15,12 @@
 #include "engine/render/sprite_sheet.h"
 #include "engine/render/texture.h"
 #include "engine/stage/stage.h"
+#include "support/picture_measures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::pngSize;
 const fs::path kRoot = FLIPSIDE_ASSETS;
 const fs::path kSharper = kRoot / std::string(engine::assets::kSharperSet);
 
@@ -43,19 +45,6 @@ bool isPage(const std::string& png) {
   fs::path stem = fs::path(png).replace_extension();
   return fs::exists(kRoot / (stem.string() + ".fnt")) ||
          fs::exists(kRoot / (stem.string() + ".plist"));
-}
-
-// Width and height of a PNG, from its header.
-std::pair<int, int> pngSize(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string header(24, '\0');
-  if (!in.read(header.data(), 24)) return {0, 0};
-  auto word = [&](size_t at) {
-    int value = 0;
-    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(header[at + i]);
-    return value;
-  };
-  return {word(16), word(20)};
 }
 
 TEST(SharperSet, HoldsEveryPictureTheGameDrawsAtTwiceItsPixels) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/commands.h"
+#include "support/picture_measures.h"
 #include "support/temp_folder.h"
 #include "support/window_script.h"
 
@@ -20,17 +21,10 @@ using engine::testing::runCommand;
 
 const std::string kBinary = FLIPSIDE_BUILD_DIR "/main/flipside";
 
-
-// "WIDTHxHEIGHT" of a PNG file, from its header; empty when it is none.
-std::string pngSize(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char header[24] = {};
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
-  auto word = [&](int at) {
-    return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) |
-           (uint32_t{header[at + 2]} << 8) | header[at + 3];
-  };
-  return std::to_string(word(16)) + "x" + std::to_string(word(20));
+// "WIDTHxHEIGHT" of a PNG file; "0x0" when it is none.
+std::string pictureSize(const fs::path& file) {
+  auto [width, height] = engine::testing::pngSize(file);
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 // "WIDTHxHEIGHT" out of xdotool's window geometry.
@@ -54,18 +48,18 @@ TEST(Window, TheWholeScreenIsDrawnAndClickedAtTheSizeTheWindowIsGranted) {
   auto at = [&](const char* name) { return "'" + (d / name).string() + "'"; };
   // Each step waits for the picture before it, taken on the run's clock.
   std::ofstream(d / "play.sh")
-      << engine::testing::windowScriptStart()
-      << "'" << kBinary << "' --mute --seconds 12 --profile-dir " << at("p") << " --trace "
-      << at("run.trace") << " --screenshot " << at("full.png") << "@3 --screenshot "
-      << at("granted.png") << "@6 --screenshot " << at("back.png") << "@9 > " << at("run.log")
-      << " 2>&1 &\n"
+      << engine::testing::windowScriptStart() << "'" << kBinary
+      << "' --mute --seconds 12 --profile-dir " << at("p") << " --trace " << at("run.trace")
+      << " --screenshot " << at("full.png") << "@3 --screenshot " << at("granted.png")
+      << "@6 --screenshot " << at("back.png") << "@9 > " << at("run.log") << " 2>&1 &\n"
       << "pid=$!\n"
       << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^flipside$' | head -n 1)\n"
       << "xdotool getwindowname \"$wid\" > " << at("title") << "\n"
       << "sleep 0.5\n"
       << "xdotool windowfocus --sync \"$wid\" key F11\n"
       << "picture " << at("full.png") << "\n"
-      << "xdotool getwindowgeometry \"$wid\" > " << at("full.geometry") << "\n"
+      << "xdotool getwindowgeometry \"$wid\" > " << at("full.geometry")
+      << "\n"
       // The sound switch, at design point (900, 480), in the 1280 x 720 window.
       << "xdotool mousemove --window \"$wid\" 1200 80 click 1\n"
       // A window manager that grants less than the screen: 1000 x 600.
@@ -88,11 +82,11 @@ TEST(Window, TheWholeScreenIsDrawnAndClickedAtTheSizeTheWindowIsGranted) {
     const char* size;
   };
   for (const Step& step : {Step{"full.png", "full.geometry", "1280x720"},
-                             Step{"granted.png", "granted.geometry", "1000x600"},
-                             Step{"back.png", "back.geometry", "960x540"}}) {
+                           Step{"granted.png", "granted.geometry", "1000x600"},
+                           Step{"back.png", "back.geometry", "960x540"}}) {
     SCOPED_TRACE(step.picture);
     EXPECT_EQ(geometrySize(readWholeFile(d / step.geometry)), step.size);
-    EXPECT_EQ(pngSize(d / step.picture), step.size);
+    EXPECT_EQ(pictureSize(d / step.picture), step.size);
   }
   // Each click reached the sound switch: off in the whole screen, on again
   // in the part of it granted.

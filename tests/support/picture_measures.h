@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/texture_decode.h"
@@ -24,6 +25,21 @@ struct Picture {
                 static_cast<size_t>(channel)];
   }
 };
+
+// Width and height of a PNG file, from its header; 0 x 0 when it is none.
+inline std::pair<int, int> pngSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' ||
+      header[2] != 'N' || header[3] != 'G') {
+    return {0, 0};
+  }
+  auto word = [&](int at) {
+    return static_cast<int>((uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) |
+                            (uint32_t{header[at + 2]} << 8) | header[at + 3]);
+  };
+  return {word(16), word(20)};
+}
 
 inline Picture readPicture(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
