@@ -31,6 +31,15 @@ InputPump::InputPump(Stage& stage, PumpHooks hooks) : stage_(stage), hooks_(std:
     hear({.kind = HeardInput::Kind::Pad, .pad = heard});
   };
   pad_.hooks().pressed = [this](SDL_GameControllerButton button) {
+    // A key is being chosen: no button stands for one, and B or Back gives
+    // up the choice as Escape does.
+    if (caught_) {
+      if (button != SDL_CONTROLLER_BUTTON_B && button != SDL_CONTROLLER_BUTTON_BACK) return;
+      auto caught = std::move(caught_);
+      caught_ = nullptr;
+      caught(SDLK_ESCAPE);
+      return;
+    }
     if (hooks_.padToButton) hooks_.padToButton(button);
   };
 }

@@ -164,6 +164,33 @@ TEST(Settings, ThePageWritesTheFileWithEveryLineItHeld) {
                                {"network", "server", "example.invalid"}}));
 }
 
+// While the page waits for a key, a controller's buttons choose none: A does
+// nothing (the key pressed next is still the one chosen), and B gives up the
+// choice as Escape does, leaving the page open.
+TEST(Settings, AControllerButtonNeverActsWhileThePageWaitsForAKey) {
+  engine::testing::TempFolder dir;
+  const fs::path file = dir.path() / "settings.ini";
+  std::ostringstream script;
+  script << "0.5 tap-widget " << kSettingsButton << "\n"
+         << "1.0 tap-widget " << kJumpBox << "\n"
+         << "1.5 pad a\n"
+         << "2.0 keysym W\n"
+         << "2.5 tap-widget " << kEnterBox << "\n"
+         << "3.0 pad b\n"          // gives up the choice
+         << "3.5 keysym Escape\n"  // closes the page
+         << "4.0 keysym Return\n"  // still the enter key: starts
+         << "7 quit\n";
+  std::ofstream(dir.path() / "input.txt") << script.str();
+  TracedRun run = engine::testing::runFlipside(
+      "--headless --profile-dir " + quoted(dir.path() / "p") + " --settings " + quoted(file) +
+      " --script " + quoted(dir.path() / "input.txt") + " --trace -");
+  ASSERT_EQ(run.exitCode, 0) << run.text.substr(0, 2000);
+  EXPECT_TRUE(reachedTheGame(run));
+  engine::settings::Settings settings = readBack(file);
+  EXPECT_EQ(settings.keysOf(Action::Jump), std::vector<std::string>{"W"});
+  EXPECT_EQ(settings.keysOf(Action::Enter), engine::settings::defaultKeys(Action::Enter));
+}
+
 // A damaged file: each fault is said once, the game plays on the defaults of
 // what was damaged, and a write keeps every valid setting.
 TEST(Settings, ADamagedFileIsSaidOnceAndItsValidLinesSurviveAWrite) {
