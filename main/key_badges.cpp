@@ -16,6 +16,8 @@ using engine::KeyCode;
 
 // The badge inside its spot.
 constexpr int kBadgeTag = 9900;
+// As faint as a dimmed button's picture looks.
+constexpr uint8_t kDimmedBadgeOpacity = 110;
 
 // Escape taps no button, but the game's back key is what these buttons do:
 // the run's pause and the start panel's way back to the menu.
@@ -172,6 +174,7 @@ void KeyBadges::follow(engine::Stage& stage) {
   if (spots_.empty() || !isInScene(spots_.front().spot, scene)) {
     findSpots(scene);
   } else if (applied_ == shown_ && appliedKeys_ == keys) {
+    dimWithTheirButtons();
     return;
   }
   applied_ = shown_;
@@ -183,6 +186,16 @@ void KeyBadges::follow(engine::Stage& stage) {
       spot.spot->addChild(badge, 0, kBadgeTag);
     }
     badge->show(capsFor(spot.buttonTag, shown_));
+  }
+  dimWithTheirButtons();
+}
+
+void KeyBadges::dimWithTheirButtons() {
+  // A key does nothing while its button cannot act: its badge says so too.
+  for (const Spot& spot : spots_) {
+    const auto* button = dynamic_cast<const engine::ui::Widget*>(spot.spot->parent());
+    const uint8_t opacity = !button || button->isEnabled() ? 255 : kDimmedBadgeOpacity;
+    if (spot.spot->opacity() != opacity) spot.spot->setOpacity(opacity);
   }
 }
 

@@ -47,6 +47,7 @@ class KeyBadges {
     int buttonTag;
   };
   void findSpots(engine::Scene* scene);
+  void dimWithTheirButtons();
 
   InputSet shown_ = InputSet::Keys;
   std::optional<InputSet> applied_;  // the set the spots' badges show

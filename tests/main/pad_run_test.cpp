@@ -4,6 +4,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -164,6 +166,44 @@ TEST(PadBadges, TheRunsButtonsWearTheKeysOrTheControllersButtons) {
       EXPECT_NEAR(got.b, want.b, 24) << spot.x << "," << spot.y;
     }
   }
+}
+
+// The darkest pixel's brightness (the mean of its three colours) in a
+// rectangle of a picture (pixels, top-left origin).
+int darkestIn(const std::filesystem::path& picture, SDL_Rect area) {
+  SDL_Surface* loaded = IMG_Load(picture.c_str());
+  if (!loaded) return -1;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  int darkest = 255;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const auto* pixel = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + area.x * 4;
+    for (int x = 0; x < area.w; ++x, pixel += 4) {
+      darkest = std::min(darkest, (pixel[0] + pixel[1] + pixel[2]) / 3);
+    }
+  }
+  SDL_FreeSurface(rgba);
+  return darkest;
+}
+
+// A key does nothing while its button cannot act: the start panel's Enter
+// cap (its outline and its name) fades with the start button when there is
+// no stamina to start with.
+TEST(KeyBadges, FadeWithTheirButtonWhileItCannotAct) {
+  engine::testing::TempFolder folder;
+  int darkest[2] = {};  // by whether there is stamina
+  for (int stamina : {0, 3}) {
+    const std::filesystem::path picture =
+        folder.path() / ("stamina" + std::to_string(stamina) + ".png");
+    TracedRun run = engine::testing::runScript(
+        folder.path() / std::to_string(stamina), "0.3 key enter\n3 quit\n",
+        "--set isFirstGame=false --set tiliCount=" + std::to_string(stamina) + " --screenshot " +
+            picture.string() + "@2.5");
+    ASSERT_EQ(run.exitCode, 0) << run.text;
+    darkest[stamina > 0] = darkestIn(picture, {656, 336, 51, 10});  // the Enter cap's top
+  }
+  EXPECT_LT(darkest[1], 50) << "a live button's cap has a dark outline";
+  EXPECT_GT(darkest[0], darkest[1] + 30) << "a dimmed button's cap is faint";
 }
 
 }  // namespace
