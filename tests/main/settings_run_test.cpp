@@ -130,10 +130,31 @@ engine::settings::Settings readBack(const fs::path& file) {
   return engine::settings::parse(readWholeFile(file), file.string(), engine::sdlKeyName);
 }
 
-// The page changes a volume and a key; Escape gives up another key's choice
-// without closing the page, and a second Escape closes it. The file then reads
-// back the changes, the player's own lines and the lines the game does not know.
-TEST(Settings, ThePageWritesTheFileWithEveryLineItHeld) {
+// Plays script headless on the settings file, the profile and the script in dir.
+TracedRun playOn(const fs::path& dir, const fs::path& settings, const std::string& script) {
+  std::ofstream(dir / "input.txt") << script;
+  return engine::testing::runFlipside("--headless --profile-dir " + quoted(dir / "p") +
+                                      " --settings " + quoted(settings) + " --script " +
+                                      quoted(dir / "input.txt") + " --trace -");
+}
+
+// How a key's choice on the page is given up, and what else comes while the
+// page waits: a controller's buttons choose no key, A does nothing and B gives
+// up the choice as Escape does.
+struct ChoiceCase {
+  const char* name;
+  const char* whileWaiting;  // after the jump box is pressed, before W
+  const char* givingUp;      // the enter box's choice
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class PageChoice : public testing::TestWithParam<ChoiceCase> {};
+
+// The page changes a volume and a key; another key's choice is given up
+// without closing the page, and Escape closes it. The file then reads back the
+// changes, the player's own lines and the lines the game does not know.
+TEST_P(PageChoice, ThePageWritesTheFileWithEveryLineItHeld) {
   engine::testing::TempFolder dir;
   const fs::path file = dir.path() / "settings.ini";
   std::ofstream(file) << "# mine\n[keys]\nskill = X\n[network]\nserver = example.invalid\n";
@@ -141,16 +162,12 @@ TEST(Settings, ThePageWritesTheFileWithEveryLineItHeld) {
   script << "0.5 tap-widget " << kSettingsButton << "\n"
          << "1.0 tap-widget " << kMusicDown << "\n"
          << "1.5 tap-widget " << kJumpBox << "\n"
-         << "2.0 keysym W\n"
+         << GetParam().whileWaiting << "2.0 keysym W\n"
          << "2.5 tap-widget " << kEnterBox << "\n"
-         << "3.0 keysym Escape\n"   // gives up the choice
-         << "3.5 keysym Escape\n"   // closes the page
-         << "4.0 keysym Return\n"   // still the enter key: starts
+         << GetParam().givingUp << "3.5 keysym Escape\n"  // closes the page
+         << "4.0 keysym Return\n"                           // still the enter key: starts
          << "7 quit\n";
-  std::ofstream(dir.path() / "input.txt") << script.str();
-  TracedRun run = engine::testing::runFlipside(
-      "--headless --profile-dir " + quoted(dir.path() / "p") + " --settings " + quoted(file) +
-      " --script " + quoted(dir.path() / "input.txt") + " --trace -");
+  TracedRun run = playOn(dir.path(), file, script.str());
   ASSERT_EQ(run.exitCode, 0) << run.text.substr(0, 2000);
   EXPECT_TRUE(reachedTheGame(run));
 
@@ -164,32 +181,12 @@ TEST(Settings, ThePageWritesTheFileWithEveryLineItHeld) {
                                {"network", "server", "example.invalid"}}));
 }
 
-// While the page waits for a key, a controller's buttons choose none: A does
-// nothing (the key pressed next is still the one chosen), and B gives up the
-// choice as Escape does, leaving the page open.
-TEST(Settings, AControllerButtonNeverActsWhileThePageWaitsForAKey) {
-  engine::testing::TempFolder dir;
-  const fs::path file = dir.path() / "settings.ini";
-  std::ostringstream script;
-  script << "0.5 tap-widget " << kSettingsButton << "\n"
-         << "1.0 tap-widget " << kJumpBox << "\n"
-         << "1.5 pad a\n"
-         << "2.0 keysym W\n"
-         << "2.5 tap-widget " << kEnterBox << "\n"
-         << "3.0 pad b\n"          // gives up the choice
-         << "3.5 keysym Escape\n"  // closes the page
-         << "4.0 keysym Return\n"  // still the enter key: starts
-         << "7 quit\n";
-  std::ofstream(dir.path() / "input.txt") << script.str();
-  TracedRun run = engine::testing::runFlipside(
-      "--headless --profile-dir " + quoted(dir.path() / "p") + " --settings " + quoted(file) +
-      " --script " + quoted(dir.path() / "input.txt") + " --trace -");
-  ASSERT_EQ(run.exitCode, 0) << run.text.substr(0, 2000);
-  EXPECT_TRUE(reachedTheGame(run));
-  engine::settings::Settings settings = readBack(file);
-  EXPECT_EQ(settings.keysOf(Action::Jump), std::vector<std::string>{"W"});
-  EXPECT_EQ(settings.keysOf(Action::Enter), engine::settings::defaultKeys(Action::Enter));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PageChoice,
+    testing::Values(ChoiceCase{"Escape", "", "3.0 keysym Escape\n"},
+                    ChoiceCase{"ControllerButtons", "1.7 pad a\n1.8 pad start\n", "3.0 pad b\n"},
+                    ChoiceCase{"ControllersBack", "1.7 pad dpdown\n", "3.0 pad back\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A damaged file: each fault is said once, the game plays on the defaults of
 // what was damaged, and a write keeps every valid setting.
