@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/render/texture.h"
 
@@ -11,6 +12,9 @@ namespace {
 constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_RGBA32;
 // SDL's renderer stretches a picture it mirrors into this layout first.
 constexpr Uint32 kMirroredFormat = SDL_PIXELFORMAT_ARGB8888;
+// The scratch picture's most pixels (64 MB): a copy stretched past that is
+// drawn without it, and one mirrored past that is not drawn.
+constexpr int64_t kMostScratchPixels = int64_t{1} << 24;
 
 int tintWay(SDL_Color c) { return ((c.r & c.g & c.b) != 255 ? 1 : 0) | (c.a != 255 ? 2 : 0); }
 
@@ -77,7 +81,7 @@ void SoftwareBlits::free(ScratchLayout& layout) {
 void SoftwareBlits::freeScratch() {
   free(plain_);
   free(mirrored_);
-  scratch_ = {};
+  scratch_.reset();
   scratchWidth_ = scratchHeight_ = 0;
 }
 
@@ -96,8 +100,9 @@ void SoftwareBlits::followOutput() {
   outputHeight_ = height;
   ++generation_;
   // Made now rather than in play: room for a flash or a glow that reaches
-  // well past the output's edges.
-  if (output_) grow(width * 3 / 2, height * 3 / 2);
+  // well past the output's edges (on a huge output, for its own size).
+  if (!output_ || grow(width * 3 / 2, height * 3 / 2)) return;
+  grow(width, height);
 }
 
 void SoftwareBlits::beginFrame() {
@@ -140,15 +145,17 @@ bool SoftwareBlits::fit(int width, int height) {
 }
 
 bool SoftwareBlits::grow(int width, int height) {
+  const int64_t pixels = int64_t{width} * height;
+  if (width <= 0 || height <= 0 || pixels > kMostScratchPixels) return false;
   freeScratch();
   ++generation_;
-  scratch_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  scratch_.reset(new (std::nothrow) Uint32[static_cast<size_t>(pixels)]);
+  if (!scratch_) return false;
   auto layout = [&](ScratchLayout& view, Uint32 format) {
-    view.into = over(scratch_.data(), width, height, width * 4, format);
+    view.into = over(scratch_.get(), width, height, width * 4, format);
     if (!view.into) return false;
     for (int tint = 0; tint < 4; ++tint) {
-      if (!(view.onto[tint] = over(scratch_.data(), width, height, width * 4, format)))
-        return false;
+      if (!(view.onto[tint] = over(scratch_.get(), width, height, width * 4, format))) return false;
       setWay(view.onto[tint], true, tint);
     }
     return true;
@@ -226,12 +233,13 @@ void SoftwareBlits::draw(const Texture& texture, const UprightCopy& copy) {
                       target.y + target.h <= output_->h;
   if (stretched && !inside) {
     // Stretched whole, then clipped: stretching only the part inside would
-    // take the texels at other places.
-    if (!fit(target.w, target.h)) return;
-    SDL_Rect source = copy.source, area{0, 0, target.w, target.h};
-    SDL_BlitScaled(picture->ways[kIntoPlain], &source, plain_.into, &area);
-    blitOnto(plain_.onto[tint], area, target, copy.color, false);
-    return;
+    // take the texels at slightly other places.
+    if (fit(target.w, target.h)) {
+      SDL_Rect source = copy.source, area{0, 0, target.w, target.h};
+      SDL_BlitScaled(picture->ways[kIntoPlain], &source, plain_.into, &area);
+      blitOnto(plain_.onto[tint], area, target, copy.color, false);
+      return;
+    }
   }
   blitOnto(picture->ways[tint | (stretched ? kStretched : 0)], copy.source, target, copy.color,
            stretched);

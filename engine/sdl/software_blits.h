@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/sdl/upright_copy.h"
 
@@ -90,7 +89,7 @@ class SoftwareBlits {
   uint64_t scratchesPreparedIn_ = 0;
   std::unordered_map<uint64_t, Picture> pictures_;  // by texture serial
   // One draw at a time uses the scratch picture, in one of its two layouts.
-  std::vector<Uint32> scratch_;
+  std::unique_ptr<Uint32[]> scratch_;
   int scratchWidth_ = 0, scratchHeight_ = 0;
   ScratchLayout plain_;     // the pictures': stretched past an edge, or a whole picture mirrored
   ScratchLayout mirrored_;  // 0xAARRGGBB: a part of a picture, or one stretched, mirrored

@@ -629,6 +629,39 @@ TEST(SdlRenderer, DeviceCopiesMadeAheadDrawTheBytesOfCopiesMadeAtFirstSight) {
   other->release();
 }
 
+// A copy stretched far past the output's edges, more than a scratch picture
+// may hold, is still drawn over all of the output it covers; one mirrored so
+// large is left out rather than bought with a scratch picture of gigabytes.
+TEST(SdlRenderer, ACopyTooLargeForTheScratchPictureNeverCostsItsSize) {
+  testing::StageHarness h;
+  Texture* sheet = oddShades(37, 23);
+  sheet->retain();
+  const Color4 tinted{200, 120, 255, 255};
+  for (int flip : {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL}) {
+    SCOPED_TRACE(flip);
+    SoftwareDevice device;
+    SdlRenderer renderer(device.device, {960, 540}, device.surface);
+    renderer.beginFrame();
+    device.clear();
+    const SDL_FRect huge{-2000, -1700, 5000, 4000};  // 20 M pixels
+    renderer.drawQuads(sheet, uprightQuad(*sheet, {0, 0, 37, 23}, huge, flip, tinted).corners, 1);
+    SDL_RenderFlush(device.device);
+    SoftwareDevice cleared;
+    cleared.clear();
+    SDL_RenderFlush(cleared.device);
+    const std::string drawn = device.bytes(), clear = cleared.bytes();
+    size_t changed = 0;
+    for (size_t i = 0; i < drawn.size(); i += 4) changed += drawn.compare(i, 4, clear, i, 4) != 0;
+    if (flip == SDL_FLIP_NONE) {
+      EXPECT_EQ(changed, drawn.size() / 4) << "every pixel shows the picture";
+    } else {
+      EXPECT_EQ(changed, 0u);
+    }
+    renderer.dropDeviceCopies();
+  }
+  sheet->release();
+}
+
 TEST(SoftwareCanvas, AnUnwritablePathFailsWithOneLine) {
   testing::StageHarness h;
   auto canvas = SoftwareCanvas::create(h.stage().designSize());
