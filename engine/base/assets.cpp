@@ -7,6 +7,7 @@
 #include "engine/base/asset_tree.h"
 #include "engine/base/log.h"
 #include "engine/base/services.h"
+#include "engine/base/whole_file.h"
 
 namespace engine::assets {
 namespace fs = std::filesystem;
@@ -116,6 +117,8 @@ std::optional<std::string> readFile(const std::string& relative, size_t maxBytes
     log::error("assets", "%s: path is empty or leaves the asset tree", relative.c_str());
     return std::nullopt;
   }
+  if (auto bytes = readRegularFile(*path, maxBytes)) return bytes;
+  // Why not, in the words of each check.
   std::error_code ec;
   auto size = fs::file_size(*path, ec);
   if (ec) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/base/assets.h"
+#include "engine/base/whole_file.h"
 
 namespace engine::tmx {
 namespace fs = std::filesystem;
@@ -44,6 +45,8 @@ std::string readTreeText(const fs::path& root, const char* tree, const std::stri
                          size_t maxBytes) {
   auto full = assets::resolveIn(root, path);
   if (!full) fail("path is empty or leaves %s", tree);
+  if (auto text = readRegularFile(*full, maxBytes)) return std::move(*text);
+  // Why not, in the words of each check.
   std::error_code ec;
   if (!fs::is_regular_file(*full, ec)) fail("no such file");
   auto size = fs::file_size(*full, ec);

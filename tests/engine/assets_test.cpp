@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include "engine/base/whole_file.h"
 #include "engine/stage/stage.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -78,6 +80,53 @@ TEST_F(AssetPaths, AFolderMadeAfterALookIsFoundAndAnotherRootHasItsOwnInside) {
   EXPECT_EQ(assets::resolveIn(outside_, "secret.png"), outside_ / "secret.png");
   EXPECT_EQ(assets::resolveIn(tree_ / "pics", "out.png"), std::nullopt);
   EXPECT_EQ(assets::resolveIn(tree_ / "pics" / "away", "secret.png"), outside_ / "secret.png");
+}
+
+// A file of the tree comes whole (also one larger than a read's usual
+// buffer, and with zero bytes in it) or not at all, with one line that says why.
+TEST_F(AssetPaths, AFileIsReadWholeOrToldWhyNot) {
+  std::string large(300 * 1024, 'p');
+  large[7] = '\0';
+  std::ofstream(tree_ / "pics" / "large.png", std::ios::binary) << large;
+  std::ofstream(tree_ / "pics" / "empty.png", std::ios::binary);
+  struct Case {
+    const char* relative;
+    size_t maxBytes;
+    std::optional<std::string> bytes;
+    const char* told;  // part of the one log line; none when read
+  };
+  const Case cases[] = {
+      {"pics/a.png", 1, "x", nullptr},
+      {"pics/inner.png", 64, "x", nullptr},
+      {"pics/empty.png", 64, "", nullptr},
+      {"pics/large.png", large.size(), large, nullptr},
+      {"pics/large.png", large.size() - 1, std::nullopt, "307200 bytes is larger than the 307199"},
+      {"pics/missing.png", 64, std::nullopt, "cannot be read (No such file or directory)"},
+      {"pics", 64, std::nullopt, "cannot be read (Is a directory)"},
+      {"pics/out.png", 64, std::nullopt, "leaves the asset tree"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.relative) + " of at most " + std::to_string(c.maxBytes));
+    testing::LogCapture log;
+    EXPECT_EQ(assets::readFile(c.relative, c.maxBytes), c.bytes);
+    if (!c.told) {
+      EXPECT_TRUE(log.lines.empty());
+      continue;
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].text.find(c.told), std::string::npos) << log.lines[0].text;
+  }
+}
+
+// The quick read answers only for a regular file of at most maxBytes; the
+// caller's checks say why for everything else.
+TEST_F(AssetPaths, AQuickReadTakesOnlyARegularFileOfItsSize) {
+  const fs::path file = tree_ / "pics" / "a.png";
+  EXPECT_EQ(readRegularFile(file, 1), "x");
+  EXPECT_EQ(readRegularFile(file, 0), std::nullopt);
+  EXPECT_EQ(readRegularFile(tree_ / "pics", 64), std::nullopt);
+  EXPECT_EQ(readRegularFile(tree_ / "pics" / "missing.png", 64), std::nullopt);
+  EXPECT_EQ(readRegularFile("/dev/null", 64), std::nullopt);
 }
 
 }  // namespace
