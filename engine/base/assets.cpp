@@ -30,15 +30,20 @@ bool isInside(const fs::path& child, const fs::path& parent) {
 
 // Where a lexically normal path really leads: its folder's canonical form and
 // its own name, unless the file itself is a link (then, like a folder that is
-// not there, the whole path is made canonical).
-std::optional<fs::path> realPath(const fs::path& lexical) {
+// not there, the whole path is made canonical). *status, when asked for, is
+// what the file is when that look at it told (a link's is not known).
+std::optional<fs::path> realPath(const fs::path& lexical, fs::file_status* status = nullptr) {
   fs::path name = lexical.filename();
   if (!name.empty() && name != "." && name != "..") {
     assets::Tree* tree = services().assetTree;
     if (auto folder = tree ? tree->folders.canonical(lexical.parent_path()) : std::nullopt) {
       fs::path candidate = *folder / name;
       std::error_code ec;
-      if (!fs::is_symlink(fs::symlink_status(candidate, ec))) return candidate;
+      fs::file_status own = fs::symlink_status(candidate, ec);
+      if (!fs::is_symlink(own)) {
+        if (status) *status = own;
+        return candidate;
+      }
     }
   }
   std::error_code ec;
@@ -47,14 +52,15 @@ std::optional<fs::path> realPath(const fs::path& lexical) {
   return real;
 }
 
-// relative inside base, a canonical folder.
-std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& relative) {
+// relative inside base, a canonical folder; *status as realPath gives it.
+std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& relative,
+                                     fs::file_status* status = nullptr) {
   if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
   fs::path rel(relative);
   if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
   fs::path lexical = (base / rel).lexically_normal();
   if (!isInside(lexical, base)) return std::nullopt;
-  std::optional<fs::path> real = realPath(lexical);
+  std::optional<fs::path> real = realPath(lexical, status);
   if (!real || !isInside(*real, base)) return std::nullopt;
   return real;
 }
@@ -96,6 +102,8 @@ std::optional<fs::path> resolve(const std::string& relative) {
 }
 
 std::optional<fs::path> resolveIn(const fs::path& root, const std::string& relative) {
+  // The asset tree's own folder was made canonical when it was set.
+  if (root == assets::root()) return resolve(relative);
   std::optional<fs::path> base = realPath(fs::absolute(root).lexically_normal());
   if (!base) return std::nullopt;
   return resolveUnder(*base, relative);
@@ -141,9 +149,12 @@ std::optional<std::string> readFile(const std::string& relative, size_t maxBytes
 }
 
 bool exists(const std::string& relative) {
-  auto path = resolve(relative);
+  fs::file_status status;  // none until a look tells
+  auto path = resolveUnder(root(), relative, &status);
+  if (!path) return false;
+  if (status.type() != fs::file_type::none) return fs::is_regular_file(status);
   std::error_code ec;
-  return path && fs::is_regular_file(*path, ec);
+  return fs::is_regular_file(*path, ec);
 }
 
 int pictureScaleFor(float pixelWidth, float pixelHeight, float designWidth, float designHeight) {

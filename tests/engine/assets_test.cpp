@@ -82,6 +82,29 @@ TEST_F(AssetPaths, AFolderMadeAfterALookIsFoundAndAnotherRootHasItsOwnInside) {
   EXPECT_EQ(assets::resolveIn(tree_ / "pics" / "away", "secret.png"), outside_ / "secret.png");
 }
 
+// A file is there when it is a regular file inside the tree, through links or not.
+TEST_F(AssetPaths, AFileIsThereOnlyAsARegularFileInsideTheTree) {
+  fs::create_directory_symlink(tree_ / "other", tree_ / "pics" / "others");
+  fs::create_symlink(tree_ / "pics" / "gone.png", tree_ / "pics" / "dangling.png");
+  const std::pair<const char*, bool> cases[] = {
+      {"pics/a.png", true},
+      {"pics/inner.png", true},
+      {"pics/others/b.png", true},
+      {"pics/out.png", false},
+      {"pics/away/secret.png", false},
+      {"pics/dangling.png", false},
+      {"pics/missing.png", false},
+      {"pics", false},
+      {"pics/others", false},
+      {"", false},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (auto [relative, there] : cases) {
+      EXPECT_EQ(assets::exists(relative), there) << relative << " in round " << round;
+    }
+  }
+}
+
 // A file of the tree comes whole (also one larger than a read's usual
 // buffer, and with zero bytes in it) or not at all, with one line that says why.
 TEST_F(AssetPaths, AFileIsReadWholeOrToldWhyNot) {
