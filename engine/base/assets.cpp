@@ -52,9 +52,57 @@ std::optional<fs::path> realPath(const fs::path& lexical, fs::file_status* statu
   return real;
 }
 
+// A relative path of plain names only ("ui/menu/a.png"): no root, no "." or
+// "..", no empty name. Inside a folder it names just what it spells.
+bool isPlainRelative(std::string_view relative) {
+  if (relative.empty() || relative.find('\0') != std::string_view::npos) return false;
+  for (size_t start = 0; start <= relative.size();) {
+    size_t end = std::min(relative.find('/', start), relative.size());
+    std::string_view name = relative.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// realPath's answer for a plain relative path inside base, found from the
+// texts without taking paths apart: its folder's canonical form and its
+// name, when that folder is there and the name is no link. Nothing when the
+// general way must be taken.
+std::optional<fs::path> plainRealPath(const fs::path& base, std::string_view relative,
+                                      fs::file_status* status) {
+  assets::Tree* tree = services().assetTree;
+  if (!tree) return std::nullopt;
+  size_t cut = relative.rfind('/');
+  std::string lexicalFolder = base.native();
+  if (cut != std::string_view::npos) lexicalFolder.append("/").append(relative.substr(0, cut));
+  std::optional<fs::path> folder = tree->folders.canonical(lexicalFolder);
+  if (!folder) return std::nullopt;
+  std::string name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
+  fs::path candidate = *folder / name;
+  std::error_code ec;
+  fs::file_status own = fs::symlink_status(candidate, ec);
+  if (fs::is_symlink(own)) return std::nullopt;
+  if (status) *status = own;
+  return candidate;
+}
+
+// isInside for two canonical paths, as texts.
+bool isInsideCanonical(const std::string& child, const std::string& parent) {
+  return child.starts_with(parent) &&
+         (child.size() == parent.size() || child[parent.size()] == '/');
+}
+
 // relative inside base, a canonical folder; *status as realPath gives it.
 std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& relative,
                                      fs::file_status* status = nullptr) {
+  const std::string& baseText = base.native();
+  if (isPlainRelative(relative) && !baseText.empty() && baseText.back() != '/') {
+    if (auto real = plainRealPath(base, relative, status)) {
+      if (!isInsideCanonical(real->native(), baseText)) return std::nullopt;
+      return real;
+    }
+  }
   if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
   fs::path rel(relative);
   if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
@@ -68,13 +116,16 @@ std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& re
 }  // namespace
 
 std::optional<fs::path> FolderCache::canonical(const fs::path& folder) {
-  std::string key = folder.native();
+  return canonical(folder.native());
+}
+
+std::optional<fs::path> FolderCache::canonical(const std::string& folder) {
   std::lock_guard<std::mutex> hold(mutex_);
-  if (auto it = folders_.find(key); it != folders_.end()) return it->second;
+  if (auto it = folders_.find(folder); it != folders_.end()) return it->second;
   std::error_code ec;
-  fs::path real = fs::canonical(folder, ec);
+  fs::path real = fs::canonical(fs::path(folder), ec);
   if (ec) return std::nullopt;
-  folders_.emplace(std::move(key), real);
+  folders_.emplace(folder, real);
   return real;
 }
 

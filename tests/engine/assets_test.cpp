@@ -42,8 +42,12 @@ class AssetPaths : public ::testing::Test {
   fs::path tree_, outside_, oldRoot_;
 };
 
-// Each path twice: the second time its folder is already known.
+// Each path twice: the second time its folder is already known. A folder
+// beside the tree whose name starts with the tree's is still outside it.
 TEST_F(AssetPaths, ResolveStaysInsideTheTreeWhateverTheLinks) {
+  const fs::path twin = tree_.string() + "-twin";
+  touchFile(twin / "secret.png");
+  fs::create_directory_symlink(twin, tree_ / "pics" / "twin");
   struct Case {
     const char* relative;
     std::optional<fs::path> expected;  // relative to the tree
@@ -57,6 +61,8 @@ TEST_F(AssetPaths, ResolveStaysInsideTheTreeWhateverTheLinks) {
       {"pics/out.png", std::nullopt},
       {"pics/away/secret.png", std::nullopt},
       {"../outside/secret.png", std::nullopt},
+      {"pics//a.png", "pics/a.png"},
+      {"pics/twin/secret.png", std::nullopt},
       {"", std::nullopt},
   };
   for (int round = 0; round < 2; ++round) {
