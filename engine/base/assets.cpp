@@ -65,23 +65,33 @@ bool isPlainRelative(std::string_view relative) {
   return true;
 }
 
-// realPath's answer for a plain relative path inside base, found from the
-// texts without taking paths apart: its folder's canonical form and its
-// name, when that folder is there and the name is no link. Nothing when the
-// general way must be taken.
-std::optional<fs::path> plainRealPath(const fs::path& base, std::string_view relative,
-                                      fs::file_status* status) {
+// Where a plain relative path inside base, a canonical folder, leads when its
+// folder is there, found from the texts without taking paths apart: the
+// folder's canonical form and the name, which may still be a link. Nothing
+// when the general way must be taken.
+std::optional<fs::path> plainCandidate(const fs::path& base, std::string_view relative) {
+  const std::string& baseText = base.native();
   assets::Tree* tree = services().assetTree;
-  if (!tree) return std::nullopt;
+  if (!tree || !isPlainRelative(relative) || baseText.empty() || baseText.back() == '/') {
+    return std::nullopt;
+  }
   size_t cut = relative.rfind('/');
-  std::string lexicalFolder = base.native();
+  std::string lexicalFolder = baseText;
   if (cut != std::string_view::npos) lexicalFolder.append("/").append(relative.substr(0, cut));
   std::optional<fs::path> folder = tree->folders.canonical(lexicalFolder);
   if (!folder) return std::nullopt;
   std::string name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
-  fs::path candidate = *folder / name;
+  return *folder / name;
+}
+
+// realPath's answer for a plain relative path inside base: plainCandidate's,
+// when the name is no link.
+std::optional<fs::path> plainRealPath(const fs::path& base, std::string_view relative,
+                                      fs::file_status* status) {
+  std::optional<fs::path> candidate = plainCandidate(base, relative);
+  if (!candidate) return std::nullopt;
   std::error_code ec;
-  fs::file_status own = fs::symlink_status(candidate, ec);
+  fs::file_status own = fs::symlink_status(*candidate, ec);
   if (fs::is_symlink(own)) return std::nullopt;
   if (status) *status = own;
   return candidate;
@@ -96,12 +106,9 @@ bool isInsideCanonical(const std::string& child, const std::string& parent) {
 // relative inside base, a canonical folder; *status as realPath gives it.
 std::optional<fs::path> resolveUnder(const fs::path& base, const std::string& relative,
                                      fs::file_status* status = nullptr) {
-  const std::string& baseText = base.native();
-  if (isPlainRelative(relative) && !baseText.empty() && baseText.back() != '/') {
-    if (auto real = plainRealPath(base, relative, status)) {
-      if (!isInsideCanonical(real->native(), baseText)) return std::nullopt;
-      return real;
-    }
+  if (auto real = plainRealPath(base, relative, status)) {
+    if (!isInsideCanonical(real->native(), base.native())) return std::nullopt;
+    return real;
   }
   if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
   fs::path rel(relative);
@@ -170,7 +177,15 @@ std::optional<std::string> siblingPath(const std::string& ownerFile, const std::
   return text;
 }
 
+std::optional<std::string> readPlainFile(const std::string& relative, size_t maxBytes) {
+  std::optional<fs::path> candidate = plainCandidate(root(), relative);
+  if (!candidate || !isInsideCanonical(candidate->native(), root().native())) return std::nullopt;
+  // The open refuses a link, which the general way follows and checks.
+  return readRegularFile(*candidate, maxBytes, /*refuseLink=*/true);
+}
+
 std::optional<std::string> readFile(const std::string& relative, size_t maxBytes) {
+  if (auto bytes = readPlainFile(relative, maxBytes)) return bytes;
   auto path = resolve(relative);
   if (!path) {
     log::error("assets", "%s: path is empty or leaves the asset tree", relative.c_str());

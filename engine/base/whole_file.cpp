@@ -59,8 +59,9 @@ class OpenFile {
 
 }  // namespace
 
-std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes) {
-  OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes,
+                                           bool refuseLink) {
+  OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (refuseLink ? O_NOFOLLOW : 0)));
   struct stat info {};
   if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
       static_cast<uint64_t>(info.st_size) > maxBytes) {

@@ -20,8 +20,10 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
 
 // The bytes of the regular file at path, of at most maxBytes: one open, one
 // look at its size and one read where the file holds still. Nothing when it
-// cannot be opened, is not a regular file, is larger, or a read fails; the
-// caller's own checks then tell which, in its own words.
-std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes);
+// cannot be opened (with refuseLink, also when its name is a link), is not a
+// regular file, is larger, or a read fails; the caller's own checks then
+// tell which, in its own words.
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes,
+                                           bool refuseLink = false);
 
 }  // namespace engine

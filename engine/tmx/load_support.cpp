@@ -43,6 +43,9 @@ void fail(const char* format, ...) {
 
 std::string readTreeText(const fs::path& root, const char* tree, const std::string& path,
                          size_t maxBytes) {
+  if (root == assets::root()) {
+    if (auto text = assets::readPlainFile(path, maxBytes)) return std::move(*text);
+  }
   auto full = assets::resolveIn(root, path);
   if (!full) fail("path is empty or leaves %s", tree);
   if (auto text = readRegularFile(*full, maxBytes)) return std::move(*text);
