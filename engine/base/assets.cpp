@@ -169,6 +169,13 @@ std::optional<fs::path> resolveIn(const fs::path& root, const std::string& relat
 
 std::optional<std::string> siblingPath(const std::string& ownerFile, const std::string& reference) {
   if (reference.empty()) return std::nullopt;
+  // Plain names on both sides are joined as they are.
+  const size_t cut = ownerFile.rfind('/');
+  const std::string_view folder =
+      cut == std::string::npos ? std::string_view() : std::string_view(ownerFile).substr(0, cut);
+  if (isPlainRelative(reference) && (folder.empty() || isPlainRelative(folder))) {
+    return folder.empty() ? reference : std::string(folder).append("/").append(reference);
+  }
   fs::path ref(reference);
   if (ref.is_absolute() || ref.has_root_name()) return std::nullopt;
   fs::path joined = (fs::path(ownerFile).parent_path() / ref).lexically_normal();

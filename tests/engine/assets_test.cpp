@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "engine/base/whole_file.h"
 #include "engine/stage/stage.h"
@@ -108,6 +109,27 @@ TEST_F(AssetPaths, AFileIsThereOnlyAsARegularFileInsideTheTree) {
     for (auto [relative, there] : cases) {
       EXPECT_EQ(assets::exists(relative), there) << relative << " in round " << round;
     }
+  }
+}
+
+// A name inside an asset file is taken from that file's folder, and may not
+// leave the tree.
+TEST(AssetSiblings, ANamedFileIsTakenFromItsOwnersFolder) {
+  const std::tuple<const char*, const char*, std::optional<std::string>> cases[] = {
+      {"runman/hero.ExportJson", "hero_head.png", "runman/hero_head.png"},
+      {"map/map1.tmx", "items.tsx", "map/items.tsx"},
+      {"top.plist", "top.png", "top.png"},
+      {"a/b/c.plist", "d/e.png", "a/b/d/e.png"},
+      {"a/b/c.plist", "../e.png", "a/e.png"},
+      {"a/b/c.plist", "./e.png", "a/b/e.png"},
+      {"a//b/c.plist", "e.png", "a/b/e.png"},
+      {"a/c.plist", "../../e.png", std::nullopt},
+      {"a/c.plist", "..", std::nullopt},
+      {"a/c.plist", "/etc/passwd", std::nullopt},
+      {"a/c.plist", "", std::nullopt},
+  };
+  for (const auto& [owner, reference, expected] : cases) {
+    EXPECT_EQ(assets::siblingPath(owner, reference), expected) << owner << " names " << reference;
   }
 }
 
