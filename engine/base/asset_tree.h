@@ -17,6 +17,8 @@ class FolderCache {
   // The canonical form of folder, by its lexical path; nothing when it is not
   // there (then it is not kept: it may come).
   std::optional<std::filesystem::path> canonical(const std::filesystem::path& folder);
+  // The same for a folder's lexical text, which is then taken apart only the first time.
+  std::optional<std::filesystem::path> canonical(const std::string& folder);
   void clear();
 
  private:

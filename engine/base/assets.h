@@ -32,6 +32,13 @@ std::optional<std::string> siblingPath(const std::string& ownerFile, const std::
 // reason) when it cannot be resolved or read, or is larger than maxBytes.
 std::optional<std::string> readFile(const std::string& relative, size_t maxBytes = 64u << 20);
 
+// readFile's bytes where they come the quick way: a regular file of at most
+// maxBytes at a plain relative path ("ui/menu/a.png") in a folder already
+// met, opened without a look at it first. Nothing, and no log line, where
+// readFile must take the general way (a link, a path with "." or "..", a
+// file not there or too large), which tells why.
+std::optional<std::string> readPlainFile(const std::string& relative, size_t maxBytes);
+
 bool exists(const std::string& relative);
 
 // Pictures come in two sets with the same paths: the tree's own, at one pixel

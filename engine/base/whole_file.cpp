@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/base/unique_name.h"
@@ -41,7 +42,43 @@ bool writeAndClose(int fd, std::string_view bytes) {
   return written;
 }
 
+// Closes the file it holds when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes,
+                                           bool refuseLink) {
+  OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (refuseLink ? O_NOFOLLOW : 0)));
+  struct stat info {};
+  if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<uint64_t>(info.st_size) > maxBytes) {
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;  // cut short since its size was taken: what it holds now
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
 
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* whyNot) {
   struct stat info {};

@@ -9,24 +9,15 @@
 
 #include <cstddef>
 
+#include "engine/render/under_sanitizer.h"
+
 namespace engine::pixel_arena {
 
 // Pictures smaller than this take their room from malloc.
 constexpr size_t kSmallest = 64 * 1024;
 
 // Under a sanitizer pictures keep to malloc, so that it guards their edges.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kInUse = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-constexpr bool kInUse = false;
-#else
-constexpr bool kInUse = true;
-#endif
-#else
-constexpr bool kInUse = true;
-#endif
+constexpr bool kInUse = !kUnderSanitizer;
 
 // Room for bytes, aligned to 64 bytes; throws std::bad_alloc when the system has none.
 void* take(size_t bytes);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/base/assets.h"
+#include "engine/base/whole_file.h"
 
 namespace engine::tmx {
 namespace fs = std::filesystem;
@@ -42,8 +43,13 @@ void fail(const char* format, ...) {
 
 std::string readTreeText(const fs::path& root, const char* tree, const std::string& path,
                          size_t maxBytes) {
+  if (root == assets::root()) {
+    if (auto text = assets::readPlainFile(path, maxBytes)) return std::move(*text);
+  }
   auto full = assets::resolveIn(root, path);
   if (!full) fail("path is empty or leaves %s", tree);
+  if (auto text = readRegularFile(*full, maxBytes)) return std::move(*text);
+  // Why not, in the words of each check.
   std::error_code ec;
   if (!fs::is_regular_file(*full, ec)) fail("no such file");
   auto size = fs::file_size(*full, ec);

@@ -5,6 +5,7 @@
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/gfx/armature.h"
+#include "engine/render/heap_room.h"
 #include "engine/render/sheet_frame.h"
 #include "engine/stage/stage.h"
 #include "panels/panel_layout.h"
@@ -33,6 +34,8 @@ enum MenuTag {
   kSettingsButton = 1003090,
   kSettingsPage = 1003091,
 };
+
+constexpr size_t kLoadingHeapRoom = size_t{8} << 20;
 
 // Every widget the menu binds, so that a layout without one is refused
 // rather than shown as a menu that cannot be left.
@@ -144,6 +147,9 @@ void LoadScene::addLoadingAni() {
 }
 
 void LoadScene::doLoading() {
+  // The step grows the heap by about 4 MB in small allocations: the room is
+  // taken at once.
+  engine::heap_room::make(kLoadingHeapRoom);
   engine::Stage::current()->frames().addSheet("teach/teach.plist", "teach/teach.png");
   engine::Stage::current()->armatures().load("effection/Effection.ExportJson");
   engine::Stage::current()->armatures().load("runman/hero.ExportJson");

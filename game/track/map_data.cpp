@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/tmx/tmx.h"
@@ -139,7 +141,17 @@ void MapData::readItems(const std::optional<engine::tmx::Map>& map) {
   const auto tileHeight = static_cast<float>(map->tileHeight());
   tileSize = {tileWidth, tileHeight};
   contentSize = {static_cast<float>(columns) * tileWidth, static_cast<float>(rows) * tileHeight};
+  // Most columns hold no item: they are found in one pass over the rows,
+  // which lie along memory, rather than cell by cell down each column.
+  std::vector<uint32_t> columnGids(static_cast<size_t>(columns), 0);  // every GID's bits or'ed
+  std::span<const uint32_t> cells = layer->gids();
+  for (size_t start = 0; start < cells.size(); start += columnGids.size()) {
+    uint32_t* __restrict column = columnGids.data();
+    const uint32_t* __restrict row = cells.data() + start;
+    for (size_t c = 0; c < columnGids.size(); ++c) column[c] |= row[c];
+  }
   for (int c = 0; c < columns; ++c) {
+    if (columnGids[static_cast<size_t>(c)] == 0) continue;
     for (int r = 0; r < rows; ++r) {
       uint32_t gid = layer->gid(c, r);
       if (gid == 0) continue;
