@@ -169,11 +169,15 @@ void KeyBadges::follow(engine::Stage& stage) {
   // A layout's spots stay with their scene: found again only when it
   // changes, and their badges drawn again only when the set does.
   const auto& keys = engine::settings::live().keys;
+  // The keys themselves are compared only after the settings changed.
+  const uint64_t changes = engine::settings::liveChanges();
   if (spots_.empty() || !isInScene(spots_.front().spot, scene)) {
     findSpots(scene);
-  } else if (applied_ == shown_ && appliedKeys_ == keys) {
+  } else if (applied_ == shown_ && (keysSeenAt_ == changes || appliedKeys_ == keys)) {
+    keysSeenAt_ = changes;
     return;
   }
+  keysSeenAt_ = changes;
   applied_ = shown_;
   appliedKeys_ = keys;
   for (const Spot& spot : spots_) {
