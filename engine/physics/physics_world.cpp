@@ -142,15 +142,25 @@ struct PhysicsBody::InWorld {
       Box& partBox = partBoxes[i];
       partBox = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                  -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-      for (size_t k = 0; k < 4; ++k) {
-        Vec2 p = turned ? Vec2{c * local[k].x - s * local[k].y + centre.x,
-                               s * local[k].x + c * local[k].y + centre.y}
-                        : Vec2{local[k].x + centre.x, local[k].y + centre.y};
-        partCorners[i][k] = p;
-        partBox.minX = std::min(partBox.minX, p.x);
-        partBox.minY = std::min(partBox.minY, p.y);
-        partBox.maxX = std::max(partBox.maxX, p.x);
-        partBox.maxY = std::max(partBox.maxY, p.y);
+      if (turned) {
+        for (size_t k = 0; k < 4; ++k) {
+          Vec2 p{c * local[k].x - s * local[k].y + centre.x, s * local[k].x + c * local[k].y + centre.y};
+          partCorners[i][k] = p;
+          partBox.minX = std::min(partBox.minX, p.x);
+          partBox.minY = std::min(partBox.minY, p.y);
+          partBox.maxX = std::max(partBox.maxX, p.x);
+          partBox.maxY = std::max(partBox.maxY, p.y);
+        }
+      } else {
+        // Most bodies never turn: their corners share two xs and two ys, and
+        // the box takes the same mins and maxes of them as of all four corners.
+        const float left = local[0].x + centre.x, right = local[1].x + centre.x;
+        const float bottom = local[0].y + centre.y, top = local[2].y + centre.y;
+        partCorners[i] = {Vec2{left, bottom}, Vec2{right, bottom}, Vec2{right, top}, Vec2{left, top}};
+        partBox.minX = std::min(std::min(partBox.minX, left), right);
+        partBox.minY = std::min(std::min(partBox.minY, bottom), top);
+        partBox.maxX = std::max(std::max(partBox.maxX, left), right);
+        partBox.maxY = std::max(std::max(partBox.maxY, bottom), top);
       }
       box.minX = std::min(box.minX, partBox.minX);
       box.minY = std::min(box.minY, partBox.minY);
