@@ -162,6 +162,37 @@ TEST(TouchDispatch, ReplacingTheSceneFromATouchHandlerIsSafe) {
                                            "ended behind"}));
 }
 
+// A handler that wakes listeners or brings one to the front changes who
+// hears this touch only behind itself, in the order the touch began with:
+// one it wakes in front of it was passed over already.
+TEST(TouchDispatch, AHandlerWakingOrRaisingListenersKeepsTheTouchsOrder) {
+  StageHarness h;
+  std::vector<std::string> log;
+  Node* ahead = child(h.scene(), 4);
+  Node* asker = child(h.scene(), 3);
+  Node* behind = child(h.scene(), 2);
+  Node* rear = child(h.scene(), 1);
+  listen(ahead, "ahead", log, false);
+  TouchListener* waker = listen(asker, "asker", log, false);
+  waker->onBegan = [&](const Touch&) {
+    log.push_back("began asker");
+    ahead->resume();
+    behind->resume();
+    rear->setZOrder(10);
+    return false;
+  };
+  listen(behind, "behind", log, false);
+  listen(rear, "rear", log, true, true);
+  ahead->pause();
+  behind->pause();
+  h.tap({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"began asker", "began behind", "began rear",
+                                           "ended rear"}));
+  log.clear();
+  h.tap({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"began rear", "ended rear"}));
+}
+
 TEST(KeyDispatch, ReleasedKeysReachActiveListeners) {
   StageHarness h;
   std::vector<KeyCode> heard;
