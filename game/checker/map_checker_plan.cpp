@@ -161,7 +161,7 @@ class Search {
   }
 
   static uint64_t key(size_t decision, const RunnerPose& p) {
-    auto from = static_cast<uint64_t>(std::lround(p.moveFromY * 16.0f)) & 0xFFFFu;
+    auto from = static_cast<uint64_t>(roundHalfAway(p.moveFromY * 16.0f)) & 0xFFFFu;
     return static_cast<uint64_t>(decision) << 32 | static_cast<uint64_t>(p.motion) << 28 |
            static_cast<uint64_t>(p.doubleJumped) << 27 |
            (static_cast<uint64_t>(p.moveSteps) & 0x7FFu) << 16 | from;
