@@ -225,15 +225,6 @@ class Search {
   int doneFrame_ = 0;
 };
 
-engine::Rect grownBox(const Hazard& hazard, float margin) {
-  float closing = kFrameScroll - hazard.speed * kFrameSeconds;
-  engine::Rect box(hazard.box.minX() - margin, hazard.box.minY() - margin,
-                   hazard.box.size.width + 2 * margin, hazard.box.size.height + 2 * margin);
-  if (closing > 0) box.origin.x -= closing;
-  box.size.width += std::fabs(closing);
-  return box;
-}
-
 Planner::Planner() : search_(std::make_unique<Search>()) {}
 Planner::~Planner() = default;
 
