@@ -205,6 +205,8 @@ struct PhysicsWorld::State {
   std::vector<InWorld*> freePlaces;
   PairTable pairs;
   std::vector<PairKey> begun;  // kept for its capacity
+  // The bodies looked at this step, in the order of bodies: most keep their place.
+  std::vector<PhysicsBody*> active;
   size_t tested = 0;
   // While the listeners are told, bodies that join or leave wait here (one
   // reference each) and the world stays as the sweep left it.
@@ -284,9 +286,8 @@ struct PhysicsWorld::State {
       const InWorld* high = placeOf(pair.high);
       return (low->active || high->active) && !touching(*low, *high);
     });
-    for (PhysicsBody* body : bodies) {
+    for (PhysicsBody* body : active) {
       InWorld* a = placeOf(body);
-      if (!a->active) continue;
       for (Group& group : groups) {
         if ((group.category & body->collidesWith()) == 0) continue;
         std::vector<InWorld*>& list = group.byLeft;
@@ -350,6 +351,7 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
   state_->groups.reserve(8);
   state_->addPlaceBlock();
   state_->begun.reserve(64);
+  state_->active.reserve(State::kPlacesPerBlock);
   state_->deferred.reserve(64);
   state_->settling.reserve(64);
 }
@@ -496,6 +498,7 @@ void PhysicsWorld::refilter(PhysicsBody* body) {
 // only change when the other body moves.
 void PhysicsWorld::step(StepTime) {
   Transform sceneToFrame = frame_ ? frame_->worldTransform().inverse() : Transform::identity();
+  state_->active.clear();
   for (PhysicsBody* body : state_->bodies) {
     Vec2 centre;
     float angle = 0;
@@ -515,6 +518,7 @@ void PhysicsWorld::step(StepTime) {
       place->active = body->wake_;
     }
     body->wake_ = false;
+    if (place->active) state_->active.push_back(body);
   }
   state_->sortGroups();
   state_->sweep();
