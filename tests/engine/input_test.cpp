@@ -192,7 +192,7 @@ TEST(TouchDispatch, ReplacingTheSceneFromATouchHandlerIsSafe) {
 // A handler that wakes listeners or brings one to the front changes who
 // hears this touch only behind itself, in the order the touch began with:
 // one it wakes in front of it was passed over already.
-TEST(TouchDispatch, AHandlerWakingOrRaisingListenersKeepsTheTouchsOrder) {
+TEST(TouchDispatch, AHandlerWakingOrRaisingListenersKeepsTheOrderTheTouchBeganWith) {
   StageHarness h;
   std::vector<std::string> log;
   Node* ahead = child(h.scene(), 4);
