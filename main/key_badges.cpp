@@ -171,12 +171,16 @@ void KeyBadges::follow(engine::Stage& stage) {
   // A layout's spots stay with their scene: found again only when it
   // changes, and their badges drawn again only when the set does.
   const auto& keys = engine::settings::live().keys;
+  // The keys themselves are compared only after the settings changed.
+  const uint64_t changes = engine::settings::liveChanges();
   if (spots_.empty() || !isInScene(spots_.front().spot, scene)) {
     findSpots(scene);
-  } else if (applied_ == shown_ && appliedKeys_ == keys) {
+  } else if (applied_ == shown_ && (keysSeenAt_ == changes || appliedKeys_ == keys)) {
+    keysSeenAt_ = changes;
     dimWithTheirButtons();
     return;
   }
+  keysSeenAt_ = changes;
   applied_ = shown_;
   appliedKeys_ = keys;
   for (const Spot& spot : spots_) {
@@ -193,8 +197,9 @@ void KeyBadges::follow(engine::Stage& stage) {
 void KeyBadges::dimWithTheirButtons() {
   // A key does nothing while its button cannot act: its badge says so too.
   for (const Spot& spot : spots_) {
-    const auto* button = dynamic_cast<const engine::ui::Widget*>(spot.spot->parent());
-    const uint8_t opacity = !button || button->isEnabled() ? 255 : kDimmedBadgeOpacity;
+    // A spot's parent clears itself from the spot when it goes.
+    const bool stillOn = spot.button && spot.spot->parent() == spot.button;
+    const uint8_t opacity = !stillOn || spot.button->isEnabled() ? 255 : kDimmedBadgeOpacity;
     if (spot.spot->opacity() != opacity) spot.spot->setOpacity(opacity);
   }
 }
@@ -207,7 +212,8 @@ void KeyBadges::findSpots(engine::Scene* scene) {
   for (engine::Node* spot : found) {
     if (!spot->parent()) continue;
     spot->retain();
-    spots_.push_back({spot, spot->parent()->tag()});
+    spots_.push_back(
+        {spot, spot->parent()->tag(), dynamic_cast<const engine::ui::Widget*>(spot->parent())});
   }
 }
 

@@ -5,6 +5,7 @@
 // badge goes with an empty panel inside its button, tagged from
 // kFirstBadgeSpot to kLastBadgeSpot. The keys named are the settings' own.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "engine/settings/settings.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/stage/stage.h"
+
+namespace engine::ui {
+class Widget;
+}
 
 namespace flipside {
 
@@ -45,6 +50,7 @@ class KeyBadges {
   struct Spot {
     engine::Node* spot;  // retained
     int buttonTag;
+    const engine::ui::Widget* button;  // its parent, while it is
   };
   void findSpots(engine::Scene* scene);
   void dimWithTheirButtons();
@@ -53,6 +59,7 @@ class KeyBadges {
   std::optional<InputSet> applied_;  // the set the spots' badges show
   // The keys they name: a change on the settings page draws them again.
   decltype(engine::settings::Settings::keys) appliedKeys_;
+  uint64_t keysSeenAt_ = 0;  // liveChanges() when appliedKeys_ was last compared
   std::vector<Spot> spots_;
 };
 

@@ -1,13 +1,6 @@
 #include "engine/base/ref.h"
 
-#include <cassert>
-
 namespace engine {
-
-void RefCounted::release() {
-  assert(refs_ > 0);
-  if (--refs_ == 0) delete this;
-}
 
 RefCounted* RefCounted::autorelease() {
   if (!haveStage("the release pool")) {

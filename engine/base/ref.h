@@ -6,6 +6,7 @@
 // node, a RefList). Objects are never deleted while a callback of theirs runs:
 // the dispatchers retain the object for the duration of the call.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,8 +24,12 @@ class RefCounted {
 
   // Adds one owner.
   void retain() { ++refs_; }
-  // Drops one owner; deletes the object when none is left.
-  void release();
+  // Drops one owner; deletes the object when none is left. Inline: every
+  // pass of the stage holds and lets go of each object it visits.
+  void release() {
+    assert(refs_ > 0);
+    if (--refs_ == 0) delete this;
+  }
   // Hands one owner to the release pool: released when the frame ends.
   // Without a stage there is no pool: the owner is released at once, after
   // one log line, and the result is null (a new object is then gone).

@@ -16,6 +16,7 @@ InputDispatcher::InputDispatcher() {
   ordered_.reserve(kListeners);
   places_.reserve(kListeners);
   order_.reserve(kListeners);
+  packed_.reserve(kListeners);
   drawTurns_.reserve(kListeners * kTurnsEach);
   claims_.reserve(kTouches);
   goingOn_.reserve(kTouches);
@@ -112,6 +113,29 @@ std::strong_ordering InputDispatcher::drawOrder(const DrawPlace& a, const DrawPl
       turns + static_cast<std::ptrdiff_t>(b.begin), turns + static_cast<std::ptrdiff_t>(b.end));
 }
 
+// A scene's listeners sit a few levels deep among a few hundred siblings at
+// most: each turn plus one in a byte of its own, the first turn highest and
+// zeros after the last, the numbers order as the paths do (a path before
+// its own continuations), and a node outside the scene, as 0, behind all.
+bool InputDispatcher::packDrawPlaces() {
+  constexpr size_t kTurnsPacked = 8;
+  constexpr int kLargestTurn = 254;
+  packed_.clear();
+  for (const DrawPlace& place : places_) {
+    uint64_t key = 0;
+    if (place.inScene) {
+      if (place.end - place.begin > kTurnsPacked) return false;
+      int shift = 56;
+      for (size_t i = place.begin; i < place.end; ++i, shift -= 8) {
+        if (drawTurns_[i] > kLargestTurn) return false;
+        key |= static_cast<uint64_t>(drawTurns_[i] + 1) << shift;
+      }
+    }
+    packed_.push_back(key);
+  }
+  return true;
+}
+
 void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot) {
   drawTurns_.clear();
   places_.clear();
@@ -122,10 +146,16 @@ void InputDispatcher::orderFrontMostFirst(std::vector<TouchListener*>& listeners
   }
   // Front-most first, ties in the order the listeners were added (a node
   // outside the scene behind all).
-  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-    std::strong_ordering order = drawOrder(places_[a], places_[b]);
-    return order != 0 ? order > 0 : a < b;
-  });
+  if (packDrawPlaces()) {
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+      return packed_[a] != packed_[b] ? packed_[a] > packed_[b] : a < b;
+    });
+  } else {
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+      std::strong_ordering order = drawOrder(places_[a], places_[b]);
+      return order != 0 ? order > 0 : a < b;
+    });
+  }
   ordered_.clear();
   for (uint32_t i : order_) ordered_.push_back(listeners[i]);
   listeners.swap(ordered_);

@@ -122,6 +122,8 @@ class InputDispatcher final : public NodeFollower {
   // Which of two places is drawn later (greater) or first.
   std::strong_ordering drawOrder(const DrawPlace& a, const DrawPlace& b) const;
   void orderFrontMostFirst(std::vector<TouchListener*>& listeners, Node* sceneRoot);
+  // places_ as numbers in packed_ that order as they do; false when one does not fit.
+  bool packDrawPlaces();
 
   PassList<Entry> list_;
   std::vector<Claim> claims_;
@@ -132,6 +134,7 @@ class InputDispatcher final : public NodeFollower {
   std::vector<int> drawTurns_;
   std::vector<DrawPlace> places_;
   std::vector<uint32_t> order_;
+  std::vector<uint64_t> packed_;
   std::vector<TouchListener*> ordered_;
 };
 

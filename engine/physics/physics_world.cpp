@@ -142,15 +142,25 @@ struct PhysicsBody::InWorld {
       Box& partBox = partBoxes[i];
       partBox = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                  -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-      for (size_t k = 0; k < 4; ++k) {
-        Vec2 p = turned ? Vec2{c * local[k].x - s * local[k].y + centre.x,
-                               s * local[k].x + c * local[k].y + centre.y}
-                        : Vec2{local[k].x + centre.x, local[k].y + centre.y};
-        partCorners[i][k] = p;
-        partBox.minX = std::min(partBox.minX, p.x);
-        partBox.minY = std::min(partBox.minY, p.y);
-        partBox.maxX = std::max(partBox.maxX, p.x);
-        partBox.maxY = std::max(partBox.maxY, p.y);
+      if (turned) {
+        for (size_t k = 0; k < 4; ++k) {
+          Vec2 p{c * local[k].x - s * local[k].y + centre.x, s * local[k].x + c * local[k].y + centre.y};
+          partCorners[i][k] = p;
+          partBox.minX = std::min(partBox.minX, p.x);
+          partBox.minY = std::min(partBox.minY, p.y);
+          partBox.maxX = std::max(partBox.maxX, p.x);
+          partBox.maxY = std::max(partBox.maxY, p.y);
+        }
+      } else {
+        // Most bodies never turn: their corners share two xs and two ys, and
+        // the box takes the same mins and maxes of them as of all four corners.
+        const float left = local[0].x + centre.x, right = local[1].x + centre.x;
+        const float bottom = local[0].y + centre.y, top = local[2].y + centre.y;
+        partCorners[i] = {Vec2{left, bottom}, Vec2{right, bottom}, Vec2{right, top}, Vec2{left, top}};
+        partBox.minX = std::min(std::min(partBox.minX, left), right);
+        partBox.minY = std::min(std::min(partBox.minY, bottom), top);
+        partBox.maxX = std::max(std::max(partBox.maxX, left), right);
+        partBox.maxY = std::max(std::max(partBox.maxY, bottom), top);
       }
       box.minX = std::min(box.minX, partBox.minX);
       box.minY = std::min(box.minY, partBox.minY);
@@ -195,6 +205,8 @@ struct PhysicsWorld::State {
   std::vector<InWorld*> freePlaces;
   PairTable pairs;
   std::vector<PairKey> begun;  // kept for its capacity
+  // The bodies looked at this step, in the order of bodies: most keep their place.
+  std::vector<PhysicsBody*> active;
   size_t tested = 0;
   // While the listeners are told, bodies that join or leave wait here (one
   // reference each) and the world stays as the sweep left it.
@@ -274,9 +286,8 @@ struct PhysicsWorld::State {
       const InWorld* high = placeOf(pair.high);
       return (low->active || high->active) && !touching(*low, *high);
     });
-    for (PhysicsBody* body : bodies) {
+    for (PhysicsBody* body : active) {
       InWorld* a = placeOf(body);
-      if (!a->active) continue;
       for (Group& group : groups) {
         if ((group.category & body->collidesWith()) == 0) continue;
         std::vector<InWorld*>& list = group.byLeft;
@@ -340,6 +351,7 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
   state_->groups.reserve(8);
   state_->addPlaceBlock();
   state_->begun.reserve(64);
+  state_->active.reserve(State::kPlacesPerBlock);
   state_->deferred.reserve(64);
   state_->settling.reserve(64);
 }
@@ -486,6 +498,7 @@ void PhysicsWorld::refilter(PhysicsBody* body) {
 // only change when the other body moves.
 void PhysicsWorld::step(StepTime) {
   Transform sceneToFrame = frame_ ? frame_->worldTransform().inverse() : Transform::identity();
+  state_->active.clear();
   for (PhysicsBody* body : state_->bodies) {
     Vec2 centre;
     float angle = 0;
@@ -505,6 +518,7 @@ void PhysicsWorld::step(StepTime) {
       place->active = body->wake_;
     }
     body->wake_ = false;
+    if (place->active) state_->active.push_back(body);
   }
   state_->sortGroups();
   state_->sweep();

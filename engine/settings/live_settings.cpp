@@ -19,23 +19,32 @@ Live& state() {
   return live;
 }
 
+uint64_t changes = 0;
+
 }  // namespace
 
 void setLive(std::filesystem::path file, Settings settings, LiveHooks hooks) {
   Live& s = state();
   s = {true, std::move(file), std::move(settings), std::move(hooks)};
+  ++changes;
   if (s.hooks.apply) s.hooks.apply(s.settings);
 }
 
-void clearLive() { state() = {}; }
+void clearLive() {
+  state() = {};
+  ++changes;
+}
 
 bool hasLive() { return state().set; }
 
 const Settings& live() { return state().settings; }
 
+uint64_t liveChanges() { return changes; }
+
 void change(const Settings& settings) {
   Live& s = state();
   s.settings = settings;
+  ++changes;
   if (s.set && !s.file.empty()) {
     std::string why;
     if (!save(s.file, s.settings, &why)) {

@@ -5,6 +5,7 @@
 // is written to the run's settings file at once. Main thread only.
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ void clearLive();
 bool hasLive();
 // The live settings; the defaults when there are none.
 const Settings& live();
+// Grows each time live() may return something else: a follower that asks
+// every frame compares this number instead of the settings.
+uint64_t liveChanges();
 // Takes settings, writes them (a failure is said once and the change kept in
 // memory) and makes them take effect.
 void change(const Settings& settings);

@@ -17,7 +17,13 @@ bool Widget::isDisabledInTree() const {
   return false;
 }
 
-bool Widget::isInert() const { return !isVisibleInTree() || isDisabledInTree(); }
+// One climb for both: the bot asks its buttons every frame.
+bool Widget::isInert() const {
+  for (const Node* n = this; n; n = n->parent()) {
+    if (!n->isVisible() || !n->isEnabled()) return true;
+  }
+  return false;
+}
 
 bool Widget::hitTest(Vec2 point) const {
   Transform world = worldTransform();

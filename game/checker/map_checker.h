@@ -14,6 +14,7 @@
 // in the track's frame (a flying arrow with its own speed) and asks nextPress
 // in each tick, with the runner's track x and a goal a screen or so ahead.
 
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,8 +65,16 @@ struct Plan {
 // The box the planner tests a hazard by at the plan's start: grown by margin on
 // every side, and toward the runner by how far the two close in on each other
 // in one frame, so that testing once per frame misses no touch whatever the
-// frame's phase against the map.
-engine::Rect grownBox(const Hazard& hazard, float margin);
+// frame's phase against the map. Inline: the bot asks it of every hazard in
+// sight at every decision.
+inline engine::Rect grownBox(const Hazard& hazard, float margin) {
+  float closing = kFrameScroll - hazard.speed * kFrameSeconds;
+  engine::Rect box(hazard.box.minX() - margin, hazard.box.minY() - margin,
+                   hazard.box.size.width + 2 * margin, hazard.box.size.height + 2 * margin);
+  if (closing > 0) box.origin.x -= closing;
+  box.size.width += std::fabs(closing);
+  return box;
+}
 
 // A sequence of presses from start that touches no hazard and reaches the
 // goal running; the first one found prefers waiting over pressing.

@@ -87,11 +87,6 @@ const char* motionName(Motion motion) {
   return "?";
 }
 
-engine::Rect RunnerPose::box(float x) const {
-  float height = running() ? kRunHeight : kJumpHeightBox;
-  return {x - kRunWidth / 2, y - height / 2, kRunWidth, height};
-}
-
 bool applyPress(RunnerPose& pose, Press press) {
   switch (press) {
     case Press::None:

@@ -59,8 +59,19 @@ struct RunnerPose {
   // Standing on the top or the underside: the moves a map may hand over in.
   bool running() const { return motion == Motion::Run || motion == Motion::UnderRun; }
   // The body box with the runner's centre at track x.
-  engine::Rect box(float x) const;
+  engine::Rect box(float x) const {
+    float height = running() ? kRunHeight : kJumpHeightBox;
+    return {x - kRunWidth / 2, y - height / 2, kRunWidth, height};
+  }
 };
+
+// What std::lround gives, without its library call on every search step: a
+// float and a half add up exactly in a double (or too small to matter), and
+// the truncation of the sum rounds halves away from zero.
+inline long roundHalfAway(float value) {
+  double d = value;
+  return d >= 0 ? static_cast<long>(d + 0.5) : -static_cast<long>(0.5 - d);
+}
 
 // Starts the move a press asks for, as the runner would; false (and the pose
 // unchanged) when the runner ignores the press in its current move.

@@ -161,7 +161,7 @@ class Search {
   }
 
   static uint64_t key(size_t decision, const RunnerPose& p) {
-    auto from = static_cast<uint64_t>(std::lround(p.moveFromY * 16.0f)) & 0xFFFFu;
+    auto from = static_cast<uint64_t>(roundHalfAway(p.moveFromY * 16.0f)) & 0xFFFFu;
     return static_cast<uint64_t>(decision) << 32 | static_cast<uint64_t>(p.motion) << 28 |
            static_cast<uint64_t>(p.doubleJumped) << 27 |
            (static_cast<uint64_t>(p.moveSteps) & 0x7FFu) << 16 | from;
@@ -224,15 +224,6 @@ class Search {
   int blocker_ = -1;
   int doneFrame_ = 0;
 };
-
-engine::Rect grownBox(const Hazard& hazard, float margin) {
-  float closing = kFrameScroll - hazard.speed * kFrameSeconds;
-  engine::Rect box(hazard.box.minX() - margin, hazard.box.minY() - margin,
-                   hazard.box.size.width + 2 * margin, hazard.box.size.height + 2 * margin);
-  if (closing > 0) box.origin.x -= closing;
-  box.size.width += std::fabs(closing);
-  return box;
-}
 
 Planner::Planner() : search_(std::make_unique<Search>()) {}
 Planner::~Planner() = default;

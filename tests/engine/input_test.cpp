@@ -78,6 +78,33 @@ TEST(TouchDispatch, FrontMostFirstThroughNestedNegativeZ) {
                                            "began a1"}));
 }
 
+// Deeper than a few levels and wider than a few hundred siblings: the order
+// is the same as in a small scene.
+TEST(TouchDispatch, FrontMostFirstDeepAndWide) {
+  {
+    StageHarness h;
+    std::vector<std::string> log;
+    Node* parent = h.scene();
+    for (int depth = 0; depth < 11; ++depth) parent = child(parent, 0);
+    // The tenth level listens first: a tie would put it first.
+    listen(parent->parent(), "tenth", log, false);
+    listen(parent, "eleventh", log, false);
+    h.tap({1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"began eleventh", "began tenth"}));
+  }
+  {
+    StageHarness h;
+    std::vector<std::string> log;
+    std::vector<Node*> row;
+    for (int i = 0; i < 300; ++i) row.push_back(child(h.scene(), 0));
+    listen(row[44], "45th", log, false);
+    listen(row[299], "300th", log, false);
+    listen(row[254], "255th", log, false);
+    h.tap({1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"began 300th", "began 255th", "began 45th"}));
+  }
+}
+
 TEST(TouchDispatch, ClaimsSwallowingAndWhoHearsTheEnd) {
   struct Case {
     const char* name;
@@ -160,6 +187,37 @@ TEST(TouchDispatch, ReplacingTheSceneFromATouchHandlerIsSafe) {
   EXPECT_NE(h.stage().runningScene(), nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{"began button", "began behind", "ended button",
                                            "ended behind"}));
+}
+
+// A handler that wakes listeners or brings one to the front changes who
+// hears this touch only behind itself, in the order the touch began with:
+// one it wakes in front of it was passed over already.
+TEST(TouchDispatch, AHandlerWakingOrRaisingListenersKeepsTheOrderTheTouchBeganWith) {
+  StageHarness h;
+  std::vector<std::string> log;
+  Node* ahead = child(h.scene(), 4);
+  Node* asker = child(h.scene(), 3);
+  Node* behind = child(h.scene(), 2);
+  Node* rear = child(h.scene(), 1);
+  listen(ahead, "ahead", log, false);
+  TouchListener* waker = listen(asker, "asker", log, false);
+  waker->onBegan = [&](const Touch&) {
+    log.push_back("began asker");
+    ahead->resume();
+    behind->resume();
+    rear->setZOrder(10);
+    return false;
+  };
+  listen(behind, "behind", log, false);
+  listen(rear, "rear", log, true, true);
+  ahead->pause();
+  behind->pause();
+  h.tap({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"began asker", "began behind", "began rear",
+                                           "ended rear"}));
+  log.clear();
+  h.tap({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"began rear", "ended rear"}));
 }
 
 TEST(KeyDispatch, ReleasedKeysReachActiveListeners) {

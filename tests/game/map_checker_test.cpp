@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <string>
@@ -185,6 +186,21 @@ struct PlanCase {
   bool passes;
   int presses;  // presses (other than waiting) the found plan makes; -1: any
 };
+
+// The planner's keys round as std::lround does, on halves and their
+// neighbours, far from zero and next to it, on both sides.
+TEST(MapCheckerPlan, KeysRoundAsTheLibraryDoes) {
+  std::vector<float> values = {0.0f, -0.0f, 1e-30f, -1e-30f, 2.5f, -2.5f, 3.5f, 1e7f + 0.5f,
+                               -8388607.5f, 2500.0f * 16, 123.456f * 16};
+  for (float half : {0.5f, 1.5f, 2.5f, 40.5f, 4095.5f, 8388607.5f}) {
+    for (float v : {half, -half}) {
+      values.push_back(v);
+      values.push_back(std::nextafter(v, 0.0f));
+      values.push_back(std::nextafter(v, 2 * v));
+    }
+  }
+  for (float v : values) EXPECT_EQ(roundHalfAway(v), std::lround(v)) << v;
+}
 
 TEST(MapCheckerPlan, FindsAPathOrNamesTheBlocker) {
   const float wallTop = 505 - 25;  // the highest a double jump's box gets, less a little
