@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepLengths{"ScatteredDrawn", scatteredSteps, true},
                       StepLengths{"StandingAndCreeping", stalledSteps, false},
                       StepLengths{"FrozenClock", frozenClock, true}),
-    [](const ::testing::TestParamInfo<StepLengths>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StepLengths>& c) { return c.param.name; });
 
 TEST_F(StreakTest, APointAloneDrawsNothing) {
   Streak* streak = make();
