@@ -17,10 +17,10 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "autoplay.h"
+#include "keys/autoplay.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/sdl_window.h"
-#include "game_keys.h"
+#include "keys/game_keys.h"
 #include "panels/layer_fuhuo.h"
 #include "panels/layer_pause.h"
 #include "panels/layer_rank.h"
@@ -28,7 +28,7 @@
 #include "profile/profile_keys.h"
 #include "runner/runner.h"
 #include "scene/game_scene.h"
-#include "script.h"
+#include "launcher/script.h"
 #include "support/game_harness.h"
 #include "support/running_game.h"
 

@@ -4,26 +4,26 @@
 #include <memory>
 #include <optional>
 
-#include "app_entry.h"
-#include "autoplay.h"
+#include "launcher/app_entry.h"
+#include "keys/autoplay.h"
 #include "defs/host_names.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
-#include "game_entry.h"
-#include "game_keys.h"
+#include "launcher/game_entry.h"
+#include "keys/game_keys.h"
 #include "game_profile.h"
 #include "game_trace.h"
-#include "key_badges.h"
+#include "keys/key_badges.h"
 #include "map_maker.h"
 #include "own_profile.h"
-#include "pad_keys.h"
+#include "keys/pad_keys.h"
 #include "profile/wall_clock.h"
-#include "recorder.h"
+#include "launcher/recorder.h"
 #include "scene/game_scene.h"
-#include "script.h"
-#include "trace.h"
+#include "launcher/script.h"
+#include "launcher/trace.h"
 
 namespace flipside {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/stage/stage.h"
 #include "profile/game_watcher.h"
-#include "trace.h"
+#include "launcher/trace.h"
 
 namespace flipside {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "launcher/command_line.h"
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/sdl/platform.h"
 #include "engine/store/store.h"
-#include "game_entry.h"
+#include "launcher/game_entry.h"
 #include "game_profile.h"
 #include "map_maker.h"
-#include "runs.h"
+#include "launcher/runs.h"
 
 namespace {
 constexpr int kUsageError = 2;

@@ -2,7 +2,7 @@
 #include "showcase/showcase.h"
 
 #include "engine/ui/ui.h"
-#include "game_entry.h"
+#include "launcher/game_entry.h"
 
 namespace flipside {
 namespace {

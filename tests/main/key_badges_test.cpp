@@ -1,7 +1,7 @@
 // The badges name the keys the player's settings give each action: a key put
 // on another one shows that one, and a change on the settings page is shown
 // at the next step.
-#include "key_badges.h"
+#include "keys/key_badges.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/settings/live_settings.h"
-#include "key_badge.h"
+#include "keys/key_badge.h"
 #include "panels/button_tags.h"
 #include "support/stage_harness.h"
 

@@ -11,11 +11,11 @@
 #include <iterator>
 #include <sstream>
 
-#include "app_entry.h"
-#include "command_line.h"
+#include "launcher/app_entry.h"
+#include "launcher/command_line.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
-#include "screenshot_schedule.h"
+#include "launcher/screenshot_schedule.h"
 #include "support/commands.h"
 #include "support/stage_harness.h"
 

@@ -15,8 +15,8 @@
 #include "engine/input/input.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/virtual_pad.h"
-#include "recorder.h"
-#include "script.h"
+#include "launcher/recorder.h"
+#include "launcher/script.h"
 #include "support/stage_harness.h"
 #include "support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <sstream>
 
-#include "script.h"
+#include "launcher/script.h"
 
 namespace flipside {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "script.h"
+#include "launcher/script.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietStart();

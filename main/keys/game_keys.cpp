@@ -1,4 +1,4 @@
-#include "game_keys.h"
+#include "keys/game_keys.h"
 
 #include <algorithm>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 // --record: the input of a game as it is played, written as a script that
-// replays it (main/script.h). Each line is stamped with the start of the step
+// replays it (launcher/script.h). Each line is stamped with the start of the step
 // that takes the input in, so the replay feeds it to the same frame; the file
 // begins with the epoch of the game's wall clock, which the random draws
 // follow, and ends with a quit after the last step. Every line is flushed as
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/sdl/input_pump.h"
-#include "output_file.h"
+#include "launcher/output_file.h"
 
 namespace flipside {
 

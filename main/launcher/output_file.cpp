@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "launcher/output_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Runs a game that starts the way a phone starts it: a C-linkage start hook
 // creates the application object, then the launcher plays the host's part.
 
-#include "game_entry.h"
+#include "launcher/game_entry.h"
 
 namespace flipside {
 

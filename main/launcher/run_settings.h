@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "command_line.h"
+#include "launcher/command_line.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/settings/settings.h"
 

@@ -1,4 +1,4 @@
-#include "script.h"
+#include "launcher/script.h"
 
 #include <algorithm>
 #include <climits>

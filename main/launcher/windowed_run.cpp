@@ -4,10 +4,10 @@
 #include "engine/sdl/sdl_window.h"
 #include "engine/sdl/virtual_pad.h"
 #include "engine/sdl/window_loop.h"
-#include "interrupts.h"
-#include "run_session.h"
-#include "run_settings.h"
-#include "runs.h"
+#include "launcher/interrupts.h"
+#include "launcher/run_session.h"
+#include "launcher/run_settings.h"
+#include "launcher/runs.h"
 
 namespace flipside {
 namespace {

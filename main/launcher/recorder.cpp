@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "launcher/recorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "script.h"
+#include "launcher/script.h"
 
 namespace flipside {
 namespace {

@@ -2,8 +2,8 @@
 // The two ways to run a game: headless on the virtual clock, or in a window
 // paced by the wall clock. Both return the process exit code.
 
-#include "command_line.h"
-#include "game_entry.h"
+#include "launcher/command_line.h"
+#include "launcher/game_entry.h"
 
 namespace flipside {
 

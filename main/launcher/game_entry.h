@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "command_line.h"
+#include "launcher/command_line.h"
 #include "engine/input/input.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/stage/stage.h"

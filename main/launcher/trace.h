@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "output_file.h"
+#include "launcher/output_file.h"
 
 namespace flipside {
 

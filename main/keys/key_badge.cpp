@@ -1,4 +1,4 @@
-#include "key_badge.h"
+#include "keys/key_badge.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/stage/stage.h"
 #include "engine/ui/ui.h"
-#include "script.h"
+#include "launcher/script.h"
 
 namespace flipside {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "command_line.h"
+#include "launcher/command_line.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/settings/settings.h"
-#include "game_entry.h"
-#include "screenshot_schedule.h"
+#include "launcher/game_entry.h"
+#include "launcher/screenshot_schedule.h"
 
 namespace flipside {
 

@@ -1,4 +1,4 @@
-#include "autoplay.h"
+#include "keys/autoplay.h"
 
 #include "bot/sight.h"
 #include "engine/base/log.h"

@@ -1,4 +1,4 @@
-#include "app_entry.h"
+#include "launcher/app_entry.h"
 
 #include "engine/app/app.h"
 #include "engine/base/log.h"

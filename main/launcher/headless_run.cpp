@@ -6,10 +6,10 @@
 #include "engine/base/log.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/software_canvas.h"
-#include "interrupts.h"
-#include "run_session.h"
-#include "run_settings.h"
-#include "runs.h"
+#include "launcher/interrupts.h"
+#include "launcher/run_session.h"
+#include "launcher/run_settings.h"
+#include "launcher/runs.h"
 
 namespace flipside {
 

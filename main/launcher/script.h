@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "launcher/command_line.h"
 #include "engine/base/geometry.h"
 #include "engine/input/input.h"
 #include "engine/sdl/pad_input.h"

@@ -1,4 +1,4 @@
-#include "run_session.h"
+#include "launcher/run_session.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/mixer_audio.h"
 #include "engine/settings/live_settings.h"
-#include "run_settings.h"
-#include "run_stats.h"
+#include "launcher/run_settings.h"
+#include "launcher/run_stats.h"
 
 namespace flipside {
 

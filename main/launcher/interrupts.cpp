@@ -1,4 +1,4 @@
-#include "interrupts.h"
+#include "launcher/interrupts.h"
 
 #include <csignal>
 

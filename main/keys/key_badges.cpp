@@ -1,12 +1,12 @@
-#include "key_badges.h"
+#include "keys/key_badges.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "engine/settings/live_settings.h"
 #include "engine/ui/ui.h"
-#include "game_keys.h"
-#include "key_badge.h"
+#include "keys/game_keys.h"
+#include "keys/key_badge.h"
 #include "panels/button_tags.h"
 
 namespace flipside {

@@ -1,4 +1,4 @@
-#include "screenshot_schedule.h"
+#include "launcher/screenshot_schedule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "pad_keys.h"
+#include "keys/pad_keys.h"
 
-#include "game_keys.h"
+#include "keys/game_keys.h"
 #include "panels/button_tags.h"
 
 namespace flipside {

@@ -1,4 +1,4 @@
-#include "run_settings.h"
+#include "launcher/run_settings.h"
 
 #include "engine/audio/audio.h"
 #include "engine/settings/live_settings.h"

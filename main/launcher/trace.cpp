@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "launcher/trace.h"
 
 #include <cmath>
 
