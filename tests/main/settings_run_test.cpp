@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChoiceCase{"Escape", "", "3.0 keysym Escape\n"},
                     ChoiceCase{"ControllerButtons", "1.7 pad a\n1.8 pad start\n", "3.0 pad b\n"},
                     ChoiceCase{"ControllersBack", "1.7 pad dpdown\n", "3.0 pad back\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // A damaged file: each fault is said once, the game plays on the defaults of
 // what was damaged, and a write keeps every valid setting.
