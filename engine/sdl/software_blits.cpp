@@ -170,7 +170,6 @@ bool SoftwareBlits::grow(int width, int height) {
 }
 
 bool SoftwareBlits::prepare(const Texture& texture) {
-  followOutput();
   Picture* picture = surfacesOf(texture);
   if (!picture) return false;
   if (!output_ || picture->preparedIn == generation_) return true;

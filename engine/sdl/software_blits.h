@@ -40,8 +40,9 @@ class SoftwareBlits {
   void beginFrame();
   // Makes the picture's surfaces, if it has none, and has SDL work out the
   // blit of each one onto the output and the scratch pictures, if it has not
-  // since they last changed. Call between frames: it draws into a corner of
-  // the output, which the frame's clear covers. False when SDL refuses.
+  // since they last changed. Call between frames, after followOutput(): it
+  // draws into a corner of the output, which the frame's clear covers. False
+  // when SDL refuses.
   bool prepare(const Texture& picture);
   // Draws on top of what the device has drawn and queued so far.
   void draw(const Texture& picture, const UprightCopy& copy);
